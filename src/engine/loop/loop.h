@@ -1,0 +1,89 @@
+// The frame loop. Owns the clock and drives one frame at a time:
+//   clock tick -> input hook -> Scheduler::Update -> frame hooks -> Scheduler::EndOfFrame
+//   -> late hooks -> render hook.
+// A context service. Headless runs and tests step it with RunFrames / RunFor / RunUntil on the
+// default virtual clock; the window runs RunUntilQuit on a RealClock, paced by sleeping.
+// No exception leaves a frame: a throwing hook is reported to DiagnosticsLog. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+
+#include "engine/loop/clock.h"
+#include "engine/loop/scheduler.h"
+
+namespace velmora::engine {
+
+class Loop {
+public:
+    using Owner = Scheduler::Owner;
+    using HookId = uint64_t;  // 0: no hook
+    static constexpr double kDefaultTargetFps = 60.0;
+
+    Loop();  // a VirtualClock with the default step
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+    static Loop& Ins();  // the loop of the current context
+
+    // Replaces the clock; meant for start-up, before the first frame (waits already begun
+    // keep their deadlines in the old clock's time).
+    void SetClock(std::unique_ptr<Clock> clock);
+    Clock& GetClock() { return *clock_; }
+
+    double Now() const { return clock_->Now(); }  // game seconds at this frame's tick
+    double DeltaTime() const { return delta_; }   // game seconds of this frame; 0 before one
+    uint64_t FrameCount() const { return frames_; }  // frames begun so far
+
+    void RunFrame();
+
+    // Per-frame hooks run in the order added; one added during a frame first runs in the next.
+    HookId AddFrameHook(std::function<void()> fn, Owner owner = nullptr);  // after Update
+    HookId AddLateHook(std::function<void()> fn, Owner owner = nullptr);   // after EndOfFrame
+    void RemoveHook(HookId id);
+    void RemoveHooks(Owner owner);
+    void SetInputHook(std::function<void()> fn);   // first thing after the tick
+    void SetRenderHook(std::function<void()> fn);  // last thing in the frame
+
+    // Headless stepping.
+    void RunFrames(uint64_t count);
+    void RunFor(double seconds);  // frames until game time has advanced by `seconds`
+    // Frames until `done` holds (checked before each frame) or `maxSeconds` of game time have
+    // passed; answers whether it holds.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
+
+    void RequestQuit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    // Runs frames until a quit is requested. On a real-time clock frames are paced to the
+    // target rate by sleeping; on a virtual clock they run back to back.
+    void RunUntilQuit();
+    void SetTargetFps(double fps);  // frames per second, > 0
+    double TargetFps() const { return targetFps_; }
+
+private:
+    struct Hook {
+        HookId id;
+        Owner owner;
+        std::function<void()> fn;
+        bool removed = false;
+    };
+    void RunHooks(std::list<Hook>& hooks);
+
+    Scheduler& scheduler_;          // created before the loop, so it outlives it
+    std::unique_ptr<Clock> clock_;  // default VirtualClock(1/60 s)
+    std::list<Hook> frameHooks_;    // a list: adding during a frame moves nothing
+    std::list<Hook> lateHooks_;
+    std::function<void()> inputHook_;
+    std::function<void()> renderHook_;
+    double delta_ = 0.0;            // game seconds
+    uint64_t frames_ = 0;
+    HookId nextHookId_ = 1;
+    double targetFps_ = kDefaultTargetFps;
+    bool quit_ = false;
+    bool inFrame_ = false;
+};
+
+}  // namespace velmora::engine
