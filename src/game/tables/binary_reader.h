@@ -1,0 +1,67 @@
+// BinaryReader: reads table-file fields from an in-memory buffer (little-endian Int32, UInt32,
+// Single, Boolean; 7-bit length-prefixed UTF-8 strings; Int32-counted arrays).
+// Malformed UTF-8 decodes to U+FFFD, one per maximal invalid subpart. Bad framing never throws:
+// the first failure (a field cut off by the end, an impossible count or string length) is kept,
+// every later read answers a default, and the caller asks `Failed()` once per row.
+// Used by the record types (records.h) through their field lists and by storyc's dump.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class BinaryReader {
+public:
+    enum class Failure {
+        None,
+        CutOff,             // a field needs more bytes than are left
+        BadArrayCount,      // negative, or more elements than bytes left
+        BadStringLength,    // the string runs past the end of the buffer
+        LongStringPrefix,   // the length prefix runs over 5 bytes
+    };
+
+    explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
+
+    std::size_t Position() const { return pos_; }
+    std::size_t Length() const { return bytes_.size(); }
+    bool HasMore() const { return pos_ < bytes_.size(); }
+
+    int32_t ReadInt32();
+    uint32_t ReadUInt32();
+    float ReadSingle();
+    bool ReadBoolean();
+    std::string ReadString();
+    void ReadString(std::string& out);  // reuses out's storage
+    std::vector<uint32_t> ReadUInt32Array();
+    std::vector<int32_t> ReadInt32Array();
+    void ReadArray(std::vector<uint32_t>& out);
+    void ReadArray(std::vector<int32_t>& out);
+
+    bool Failed() const { return failure_ != Failure::None; }
+    Failure failure() const { return failure_; }
+    std::size_t FailurePosition() const { return failurePos_; }  // byte offset of the bad field
+    int64_t FailureValue() const { return failureValue_; }        // the bad count or length
+    // "string length 900 at byte 12 runs past the end (20 bytes)" and so on; empty when fine.
+    std::string FailureText() const;
+
+private:
+    bool Need(std::size_t count);  // true when count bytes are left, else records CutOff
+    void Fail(Failure failure, std::size_t pos, int64_t value);
+    template <typename T>
+    void ReadArrayOf(std::vector<T>& out);
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    Failure failure_ = Failure::None;
+    std::size_t failurePos_ = 0;
+    int64_t failureValue_ = 0;
+};
+
+// Appends `bytes` to `out` as UTF-8, replacing every maximal invalid subpart with U+FFFD.
+void AppendUtf8Sanitized(std::string_view bytes, std::string& out);
+
+}  // namespace velmora

@@ -1,0 +1,105 @@
+// Field lists: each record type describes its fields once, in read order, as
+// {name, member pointer}; the kind follows from the member's type. That one description drives
+// reading rows (ReadFields), writing them (WriteFields, used by storyc and tests), the header
+// row of table sources and storyc's dump (through the type-erased FieldInfo view).
+// Depends on the binary reader and writer; used by records.cpp, the loader and storyc.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/tables/binary_reader.h"
+#include "game/tables/binary_writer.h"
+
+namespace velmora {
+
+// On-disk encodings of a field (byte layout in binary_reader.h).
+enum class FieldKind : uint8_t {
+    Int32,        // 4 bytes
+    Single,       // 4 bytes, IEEE-754 binary32
+    Boolean,      // 1 byte
+    String,       // 7-bit length prefix + UTF-8
+    UInt32Array,  // Int32 count + count x 4 bytes
+    Int32Array,   // Int32 count + count x 4 bytes
+};
+
+// Name and encoding of one field, without the record type.
+struct FieldInfo {
+    std::string_view name;
+    FieldKind kind;
+};
+
+// One field of record type R: its name and where it lives in R.
+template <typename R>
+struct Field {
+    std::string_view name;
+    FieldKind kind;
+    union Member {
+        int32_t R::*i32;
+        float R::*f32;
+        bool R::*b;
+        std::string R::*str;
+        std::vector<uint32_t> R::*u32s;
+        std::vector<int32_t> R::*i32s;
+    } member;
+
+    constexpr Field(std::string_view n, int32_t R::*m)
+        : name(n), kind(FieldKind::Int32), member{.i32 = m} {}
+    constexpr Field(std::string_view n, float R::*m)
+        : name(n), kind(FieldKind::Single), member{.f32 = m} {}
+    constexpr Field(std::string_view n, bool R::*m)
+        : name(n), kind(FieldKind::Boolean), member{.b = m} {}
+    constexpr Field(std::string_view n, std::string R::*m)
+        : name(n), kind(FieldKind::String), member{.str = m} {}
+    constexpr Field(std::string_view n, std::vector<uint32_t> R::*m)
+        : name(n), kind(FieldKind::UInt32Array), member{.u32s = m} {}
+    constexpr Field(std::string_view n, std::vector<int32_t> R::*m)
+        : name(n), kind(FieldKind::Int32Array), member{.i32s = m} {}
+};
+
+// Reads every field of `row` in order. False when the reader failed (row cut off or bad
+// framing); the reader then holds the reason.
+template <typename R>
+bool ReadFields(R& row, BinaryReader& reader, std::span<const Field<R>> fields) {
+    for (const Field<R>& f : fields) {
+        switch (f.kind) {
+            case FieldKind::Int32: row.*f.member.i32 = reader.ReadInt32(); break;
+            case FieldKind::Single: row.*f.member.f32 = reader.ReadSingle(); break;
+            case FieldKind::Boolean: row.*f.member.b = reader.ReadBoolean(); break;
+            case FieldKind::String: reader.ReadString(row.*f.member.str); break;
+            case FieldKind::UInt32Array: reader.ReadArray(row.*f.member.u32s); break;
+            case FieldKind::Int32Array: reader.ReadArray(row.*f.member.i32s); break;
+        }
+    }
+    return !reader.Failed();
+}
+
+template <typename R>
+void WriteFields(const R& row, BinaryWriter& writer, std::span<const Field<R>> fields) {
+    for (const Field<R>& f : fields) {
+        switch (f.kind) {
+            case FieldKind::Int32: writer.WriteInt32(row.*f.member.i32); break;
+            case FieldKind::Single: writer.WriteSingle(row.*f.member.f32); break;
+            case FieldKind::Boolean: writer.WriteBoolean(row.*f.member.b); break;
+            case FieldKind::String: writer.WriteString(row.*f.member.str); break;
+            case FieldKind::UInt32Array: writer.WriteArray(row.*f.member.u32s); break;
+            case FieldKind::Int32Array: writer.WriteArray(row.*f.member.i32s); break;
+        }
+    }
+}
+
+// The type-erased view of R's field list, built once.
+template <typename R>
+std::span<const FieldInfo> FieldInfosOf() {
+    static const std::vector<FieldInfo> infos = [] {
+        std::vector<FieldInfo> out;
+        for (const auto& f : R::Fields()) out.push_back({f.name, f.kind});
+        return out;
+    }();
+    return infos;
+}
+
+}  // namespace velmora

@@ -1,0 +1,368 @@
+// Table records: one struct per table, fields named and ordered as they are read from the
+// table files, plus the per-file types (ChatData1..16, Chat1KOR..16KOR, LanguageKOR) whose only
+// job is to name their file. Each record's field list (record_schema.h) is its single layout
+// description. `Regist()` puts a freshly read row into the registry `Table` (table.h).
+// Used by the loader (table_load.h), DataBaseManager and everything that reads table rows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/tables/record_schema.h"
+
+namespace velmora {
+
+class BinaryReader;
+
+// Base of every table row.
+struct BReader {
+    BReader() = default;
+    BReader(const BReader&) = default;
+    BReader(BReader&&) = default;
+    BReader& operator=(const BReader&) = default;
+    BReader& operator=(BReader&&) = default;
+    virtual ~BReader() = default;
+
+    // Reads one row. The base reads nothing and answers whether bytes remain; a record answers
+    // false when nothing remains or when the row is cut off (the reader then says why).
+    virtual bool Read(BinaryReader& reader);
+    // Hands the row to the registry. Rows are moved in, so the object is left empty; the
+    // loader reads every row into a fresh object. Always answers true.
+    virtual bool Regist() { return true; }
+    virtual int NUM() const { return 0; }  // the row's key
+};
+
+struct Achievement : BReader {
+    static constexpr std::string_view kFileName = "Achievement";
+    int32_t num = 0;
+    int32_t exclusiveThumbnail = 0;  // kept, unused
+    int32_t imageCode = 0;           // image id, 0 = none
+    int32_t informationCode = 0;     // text id of the title
+    int32_t discriptionCode = 0;     // text id of the description
+    int32_t HintCode = 0;            // text id of the hint
+
+    static std::span<const Field<Achievement>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+struct Character : BReader {
+    static constexpr std::string_view kFileName = "Character";
+    int32_t num = 0;                 // also the index in the per-character progress list
+    int32_t type = 0;                // 1 = has an affinity stat
+    int32_t nameCode = 0;            // text id
+    int32_t notiTextID = 0;          // text id of the stat-change notification
+    int32_t profileImageCode = 0;    // image id of the thumbnail
+    int32_t wallpaperImageCode = 0;  // image id of the large picture
+    int32_t infoTextID = 0;          // text id of the description
+
+    static std::span<const Field<Character>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+// One chat node. Registered through DataBaseManager::AddChatData (first row with a key wins).
+struct ChatData : BReader {
+    int32_t num = 0;        // node id; chapter = num / 10000000
+    int32_t position = 0;   // 0 centre, 1 left, 2 right
+    int32_t type = 0;       // NodeType
+    int32_t thumbnail = 0;  // image id of the speaker picture, 0 = none
+    int32_t nameCode = 0;   // text id of the speaker name, 0 = none
+    bool selectIndexRandom = false;
+    std::vector<uint32_t> nextIndices;
+    int32_t command1 = 0;  // Command
+    int32_t param1 = 0;    // Parameter
+    std::string value1;
+    int32_t command2 = 0;
+    int32_t param2 = 0;
+    std::string value2;
+    int32_t command3 = 0;
+    int32_t param3 = 0;
+    std::string value3;
+    int32_t command4 = 0;
+    int32_t param4 = 0;
+    std::string value4;
+    float delay = 0.0f;  // seconds before the node shows
+
+    // Command slot `index` (0..3) as one view.
+    struct Slot {
+        int32_t command;
+        int32_t param;
+        const std::string& value;
+    };
+    Slot CommandSlot(int index) const;
+
+    int Num() const { return num; }
+    static std::span<const Field<ChatData>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+// The layout shared by Language and ChatLanguage: one text in every language column.
+struct LocalizedText : BReader {
+    int32_t num = 0;
+    std::string content;  // kept; lookups answer copies with the chosen language here
+    std::string kor;
+    std::string eng;
+    std::string cnt;  // Chinese (traditional)
+    std::string jpn;
+    std::string tha;
+    std::string esp;  // Spanish (Latin America)
+    std::string rus;
+    std::string ger;
+    std::string fre;
+    std::string tur;
+    std::string prt;  // Portuguese (Brazil)
+    std::string idn;
+    std::string vnm;
+    std::string cns;  // Chinese (simplified); read, never shown
+
+    static std::span<const Field<LocalizedText>> Fields();
+    bool Read(BinaryReader& reader) override;
+    int NUM() const override { return num; }
+};
+
+// Interface and data texts (text ids). First row with a key wins.
+struct Language : LocalizedText {
+    bool Regist() override;
+};
+
+// Chat node texts, keyed by node id. First row with a key wins.
+struct ChatLanguage : LocalizedText {
+    int Num() const { return num; }
+    bool Regist() override;
+};
+
+struct Checkpoint : BReader {
+    static constexpr std::string_view kFileName = "Checkpoint";
+    int32_t num = 0;
+    int32_t routeID = 0;  // key of its Route
+    int32_t resetID = 0;  // chat node id where play resumes
+    int32_t titleID = 0;  // text id
+    // Up to eight (character, stat) pairs applied on restart.
+    int32_t char1 = 0, stat1 = 0, char2 = 0, stat2 = 0, char3 = 0, stat3 = 0, char4 = 0,
+            stat4 = 0, char5 = 0, stat5 = 0, char6 = 0, stat6 = 0, char7 = 0, stat7 = 0,
+            char8 = 0, stat8 = 0;
+    std::vector<uint32_t> events;           // event ids that hold on restart
+    std::vector<uint32_t> charaterDisable;  // character ids to lock on restart
+    std::vector<uint32_t> historyDisable;   // album ids to disable on restart
+
+    // The eight (char, stat) pairs in order.
+    std::array<std::pair<int32_t, int32_t>, 8> CharStats() const;
+
+    static std::span<const Field<Checkpoint>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+struct Credit : BReader {
+    static constexpr std::string_view kFileName = "Credit";
+    int32_t num = 0;
+    int32_t type = 0;  // 0 section heading, 1 plain line, 2 large title
+    std::string content;
+
+    static std::span<const Field<Credit>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+// Endings, dreams and deaths.
+struct End : BReader {
+    static constexpr std::string_view kFileName = "End";
+    int32_t num = 0;
+    int32_t subtitleCode = 0;  // text id
+    int32_t imageCode = 0;     // image id
+    int32_t resetID = 0;       // chat node id where play resumes afterwards
+    std::string bgm;           // kept, unused
+
+    static std::span<const Field<End>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+struct Events : BReader {
+    static constexpr std::string_view kFileName = "Events";
+    int32_t num = 0;              // event id
+    int32_t informationCode = 0;  // text id
+
+    static std::span<const Field<Events>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+// An album entry.
+struct History : BReader {
+    static constexpr std::string_view kFileName = "History";
+    int32_t num = 0;
+    int32_t imageCode = 0;        // image id
+    int32_t informationCode = 0;  // text id of the description
+    int32_t titleCode = 0;        // text id
+    int32_t hintCode = 0;         // text id
+
+    static std::span<const Field<History>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+// One line of character information, hidden until unlocked.
+struct Information : BReader {
+    static constexpr std::string_view kFileName = "Information";
+    int32_t num = 0;
+    int32_t content = 0;    // text id
+    int32_t Character = 0;  // character index
+    int32_t type = 0;       // 0 shows its icon, other values no icon
+    int32_t iconCode = 0;   // image id
+
+    static std::span<const Field<Information>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+struct Notification : BReader {
+    static constexpr std::string_view kFileName = "Notification";
+    int32_t num = 0;
+    int32_t iconCode = 0;               // image id
+    std::vector<int32_t> contentCodes;  // text ids
+
+    static std::span<const Field<Notification>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+struct Prologue : BReader {
+    static constexpr std::string_view kFileName = "Prologue";
+    int32_t num = 0;
+    int32_t titleCode = 0;     // text id
+    int32_t subtitleCode = 0;  // text id
+    int32_t imageCode = 0;     // image id
+    std::string bgm;           // music item
+
+    static std::span<const Field<Prologue>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+struct Route : BReader {
+    static constexpr std::string_view kFileName = "Route";
+    int32_t num = 0;
+    int32_t chapter = 0;
+    int32_t imageID = 0;  // image id
+    int32_t titleID = 0;  // text id
+
+    static std::span<const Field<Route>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+// One configuration value, looked up by `key`.
+struct SettingValue : BReader {
+    static constexpr std::string_view kFileName = "SettingValue";
+    int32_t num = 0;
+    std::string key;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+
+    static std::span<const Field<SettingValue>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+struct SourceList : BReader {
+    static constexpr std::string_view kFileName = "SourceList";
+    int32_t Num = 0;
+    std::string Image;  // resource path of a picture, e.g. under "Images/"
+
+    static std::span<const Field<SourceList>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return Num; }
+};
+
+// The script vocabulary as text. No file of it is read and it registers nothing.
+struct Tag : BReader {
+    int32_t Num = 0;
+    std::string Type;
+    std::string NodeType;
+    std::string Command;
+    std::string Parameter;
+
+    static std::span<const Field<Tag>> Fields();
+    bool Read(BinaryReader& reader) override;
+    int NUM() const override { return Num; }
+};
+
+// One chapter entry of the chapter timeline.
+struct Timeline : BReader {
+    static constexpr std::string_view kFileName = "Timeline";
+    int32_t num = 0;
+    int32_t chapter = 0;
+    int32_t titleID = 0;  // text id
+    int32_t imageID = 0;  // image id
+    int32_t type = 0;     // layout: 0 and 2 one side, 1 the other
+
+    static std::span<const Field<Timeline>> Fields();
+    bool Read(BinaryReader& reader) override;
+    bool Regist() override;
+    int NUM() const override { return num; }
+};
+
+// Per-file types: one file per chapter script and per chapter text table. They add nothing
+// but the file name; every chapter's rows land in the one ChatData / ChatLanguage map.
+// clang-format off
+struct ChatData1 : ChatData { static constexpr std::string_view kFileName = "ChatData1"; };
+struct ChatData2 : ChatData { static constexpr std::string_view kFileName = "ChatData2"; };
+struct ChatData3 : ChatData { static constexpr std::string_view kFileName = "ChatData3"; };
+struct ChatData4 : ChatData { static constexpr std::string_view kFileName = "ChatData4"; };
+struct ChatData5 : ChatData { static constexpr std::string_view kFileName = "ChatData5"; };
+struct ChatData6 : ChatData { static constexpr std::string_view kFileName = "ChatData6"; };
+struct ChatData7 : ChatData { static constexpr std::string_view kFileName = "ChatData7"; };
+struct ChatData8 : ChatData { static constexpr std::string_view kFileName = "ChatData8"; };
+struct ChatData9 : ChatData { static constexpr std::string_view kFileName = "ChatData9"; };
+struct ChatData10 : ChatData { static constexpr std::string_view kFileName = "ChatData10"; };
+struct ChatData11 : ChatData { static constexpr std::string_view kFileName = "ChatData11"; };
+struct ChatData12 : ChatData { static constexpr std::string_view kFileName = "ChatData12"; };
+struct ChatData13 : ChatData { static constexpr std::string_view kFileName = "ChatData13"; };
+struct ChatData14 : ChatData { static constexpr std::string_view kFileName = "ChatData14"; };
+struct ChatData15 : ChatData { static constexpr std::string_view kFileName = "ChatData15"; };
+struct ChatData16 : ChatData { static constexpr std::string_view kFileName = "ChatData16"; };
+
+struct Chat1KOR : ChatLanguage { static constexpr std::string_view kFileName = "Chat1KOR"; };
+struct Chat2KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat2KOR"; };
+struct Chat3KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat3KOR"; };
+struct Chat4KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat4KOR"; };
+struct Chat5KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat5KOR"; };
+struct Chat6KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat6KOR"; };
+struct Chat7KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat7KOR"; };
+struct Chat8KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat8KOR"; };
+struct Chat9KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat9KOR"; };
+struct Chat10KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat10KOR"; };
+struct Chat11KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat11KOR"; };
+struct Chat12KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat12KOR"; };
+struct Chat13KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat13KOR"; };
+struct Chat14KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat14KOR"; };
+struct Chat15KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat15KOR"; };
+struct Chat16KOR : Chat1KOR { static constexpr std::string_view kFileName = "Chat16KOR"; };
+
+struct LanguageKOR : Language { static constexpr std::string_view kFileName = "LanguageKOR"; };
+// clang-format on
+
+}  // namespace velmora
