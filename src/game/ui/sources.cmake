@@ -1,1 +1,4 @@
-target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/popup_manager.cpp)
+target_sources(velmora_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/popup_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/notification_utility.cpp
+)

@@ -1,0 +1,158 @@
+#include "game/app/app_main.h"
+
+#include <exception>
+#include <format>
+
+#include "engine/core/context.h"
+#include "engine/loop/loop.h"
+#include "engine/loop/scheduler.h"
+#include "game/app/core.h"
+#include "game/chat/node_id.h"
+#include "game/media/sound_manager.h"
+#include "game/screens/game_ui_component.h"
+#include "game/services/outside_services.h"
+#include "game/storage/data_manager.h"
+#include "game/tables/data_base_manager.h"
+#include "game/tables/table_load.h"
+#include "game/ui/notification_utility.h"
+#include "game/ui/popup_manager.h"
+
+namespace velmora {
+
+namespace {
+// The one AppMain of the current context (the context owns no AppMain: main or a test does).
+struct AppMainSlot {
+    AppMain* instance = nullptr;
+};
+AppMainSlot& Slot() { return engine::Context::Current().Service<AppMainSlot>(); }
+
+constexpr int kDeveloperChapter = 99;
+}  // namespace
+
+AppMain::AppMain() {
+    Slot().instance = this;
+    engine::Loop::Ins().AddFrameHook([this] { OnFrame(); }, this);
+}
+
+AppMain::~AppMain() {
+    engine::Loop::Ins().RemoveHooks(this);
+    engine::Scheduler::Ins().StopAll(this);
+    if (Slot().instance == this) Slot().instance = nullptr;
+}
+
+AppMain* AppMain::Ins() { return Slot().instance; }
+
+const void* AppMain::ChatRunnerOwner() {
+    static const char owner = 0;
+    return &owner;
+}
+
+void AppMain::RunStep(const char* name, const std::function<void()>& step) {
+    if (state_ == BootState::Failed) return;
+    try {
+        step();
+    } catch (const std::exception& error) {
+        state_ = BootState::Failed;
+        bootError_ = std::format("{}: {}", name, error.what());
+    }
+}
+
+void AppMain::Start() {
+    RunStep("core services", [this] {
+        Core::Init();
+        DataManager::InitDefaultSaveSetting();
+        DataManager::InitLanguageSetting();
+        DataManager::InitPlayerData();
+        state_ = BootState::CoreReady;
+        NotificationUtility::Initialize();
+    });
+    // The audio task: the audio set loads one frame after start.
+    engine::Scheduler::Ins().CallNextFrame(
+        [this] {
+            RunStep("audio", [this] { SoundManager::Init([this] { OnAudioReady(); }); });
+        },
+        this);
+}
+
+void AppMain::OnAudioReady() {
+    RunStep("screens and lookups", [this] {
+        SoundManager::Music_Volume(DataManager::BackgroundMusicVolume());
+        SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
+        scene_.Init();
+        rootUI_.Init();
+        fontManager_.ChangeAllFonts();
+        DataBaseManager::Ins().Init();
+        PluginManager::Init();
+        state_ = BootState::AudioReady;
+        const std::string code(LanguageCode(DataManager::LanguageSetting()));
+        DataBaseManager::Ins().CommDBLoad(code, [this] { OnTablesReady(); });
+    });
+}
+
+void AppMain::OnTablesReady() {
+    RunStep("configuration", [this] {
+        Core::System().Setting().Init();
+        Core::System().OptionSetting().Init();
+        Core::System().OpitonSettingWithPlaying().Init();
+        prefabs_.Load();
+        DataManager::LoadGameDataFromAutoSavedGameData();
+        state_ = BootState::TablesReady;
+        OnLoadingScreenReady();
+    });
+}
+
+void AppMain::OnLoadingScreenReady() {
+    rootUI_.LoadingUI().OnInitializeComplete();
+    state_ = BootState::LoadingInteractive;
+}
+
+void AppMain::NextChapterStart() {
+    spriteAtlas_.Load([this] {
+        titleBgmPlaying_ = false;
+        DoChapterLoad();
+    });
+}
+
+void AppMain::DoChapterLoad() {
+    DataBaseManager::Ins().ChapterDataLoad(DataManager::Chapter(), DataManager::LanguageSetting(),
+                                           [this] {
+                                               scene_.InitChatUI();
+                                               scene_.EndMoveTitleSceneToGameScene();
+                                           });
+}
+
+void AppMain::SetCompleteAndReStart() {
+    DataManager::LoadGameDataFromAutoSavedGameData();
+    OnLoadingScreenReady();
+}
+
+void AppMain::ResetChatDataPoc(int id) {
+    if (id == kDeveloperChapter) {
+        DataManager::SetId(kDeveloperChapter * CHAPTER_DIGIT_VAR);
+        DataManager::SaveChatDataWithEmptyData();
+        RestartChatRunner();
+        return;
+    }
+    const int chapter = ChapterOf(id);
+    if (!TableLoad::HasEntry(std::format("ChatData{}", chapter))) {
+        PopupManager::Error(std::format("{} 챕터는 없습니다.", chapter));
+        return;
+    }
+    DataManager::SaveChatDataWithEmptyData();
+    DataManager::SetId(id);
+    RestartChatRunner();
+}
+
+void AppMain::RestartChatRunner() {
+    // Nothing of the old chapter may run against the new one: stop the runner first.
+    engine::Scheduler::Ins().StopAll(ChatRunnerOwner());
+    DoChapterLoad();
+}
+
+void AppMain::OnFrame() {
+    if (!backKeyReleased_) return;
+    backKeyReleased_ = false;
+    if (scene_.GameScreenExists()) GameUIComponent::Ins().OnEscClick();
+}
+
+}  // namespace velmora

@@ -1,0 +1,95 @@
+// The application root: lives for the whole process, owns the font manager, the screen flow,
+// the sprite sheets and the cell templates, runs the boot chain from an empty screen to the
+// interactive loading screen, starts chapters and restarts the chat engine at another node.
+// Every boot step is started by the completion of the one before and runs on the main loop.
+// Created by main (or a test) inside a context; reached through `AppMain::Ins()`.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/app/scene.h"
+#include "game/chat/prefab_manager.h"
+#include "game/media/font_manager.h"
+#include "game/resources/sprite_atlas.h"
+
+namespace velmora {
+
+enum class EPatchServer : int { LOCAL = 0, STREAMING_ASSET = 1, DEVELOP = 2, TEST = 3, REAL = 4 };
+
+class AppMain {
+public:
+    // Labels by which screens find shared objects of the interface tree.
+    static constexpr const char* TagMainCanvas = "MainCanvas";
+    static constexpr const char* TagSubCanvas = "SubCanvas";
+    static constexpr const char* TagNotUpdate = "NotUpdate";
+    static constexpr const char* TagObjectPool = "ObjectPool";
+    static constexpr const char* TagPopUpRoot = "PopUpRoot";
+
+    enum class BootState {
+        Created,             // managers exist
+        CoreReady,           // core services, language and save defaults set
+        AudioReady,          // audio set loaded, screens and lookups started
+        TablesReady,         // common tables read, configuration and play position loaded
+        LoadingInteractive,  // the title waits for a tap
+        Failed,              // a boot step raised an error; see BootError()
+    };
+
+    AppMain();  // registers itself as the instance of the current context
+    ~AppMain();
+    AppMain(const AppMain&) = delete;
+    AppMain& operator=(const AppMain&) = delete;
+
+    // The instance of the current context, or nullptr when none was created.
+    static AppMain* Ins();
+
+    // Boot steps 2-3: core services, language, save files; then the audio task one frame later,
+    // and the rest of the chain as each step completes. Drive the loop to let it run.
+    void Start();
+    BootState State() const { return state_; }
+    const std::string& BootError() const { return bootError_; }
+
+    // Called when the fade-out from the loading screen has finished, and by the ending screen.
+    void NextChapterStart();
+    // Loads the current chapter's tables and opens the game screen.
+    void DoChapterLoad();
+    // Back on the loading screen: reload the play position and make the title interactive.
+    void SetCompleteAndReStart();
+    // Restarts the chat engine at node `id` (99 is the developer chapter).
+    void ResetChatDataPoc(int id);
+
+    // The input layer reports that the back key (Escape) was released this frame.
+    void NotifyBackKeyReleased() { backKeyReleased_ = true; }
+
+    EPatchServer GetPatchServer() const { return EPatchServer::TEST; }
+
+    velmora::FontManager& FontManager() { return fontManager_; }
+    velmora::Scene& SceneManager() { return scene_; }
+    velmora::SpriteAtlas& SpriteAtlas() { return spriteAtlas_; }
+    velmora::PrefabManager& Prefabs() { return prefabs_; }
+    RootUIComponent& RootUI() { return rootUI_; }
+    bool TitleMusicPlaying() const { return titleBgmPlaying_; }
+
+    // The owner under which the chat runner's tasks and calls run; ResetChatDataPoc stops them.
+    static const void* ChatRunnerOwner();
+
+private:
+    void RunStep(const char* name, const std::function<void()>& step);  // catches boot errors
+    void OnAudioReady();
+    void OnTablesReady();
+    void OnLoadingScreenReady();
+    void OnFrame();  // per-frame: the back key
+    void RestartChatRunner();  // stops the chat runner's tasks, then loads the chapter
+
+    velmora::FontManager fontManager_;
+    velmora::Scene scene_;
+    velmora::SpriteAtlas spriteAtlas_;
+    velmora::PrefabManager prefabs_;
+    RootUIComponent rootUI_;
+    BootState state_ = BootState::Created;
+    std::string bootError_;
+    bool backKeyReleased_ = false;
+    bool titleBgmPlaying_ = true;  // the title music source; switched off when a chapter starts
+};
+
+}  // namespace velmora

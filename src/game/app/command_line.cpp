@@ -1,0 +1,66 @@
+#include "game/app/command_line.h"
+
+#include <charconv>
+
+namespace velmora {
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult result;
+    auto& options = result.options;
+    for (size_t i = 0; i < args.size() && result.error.empty(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                result.error = arg + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--data") {
+            if (auto dir = value("a folder")) options.dataDir = *dir;
+        } else if (arg == "--lang") {
+            if (auto code = value("a language code")) {
+                options.language = ParseLanguageCode(*code);
+                if (!options.language) result.error = "unknown language code '" + *code + "'";
+            }
+        } else if (arg == "--seed") {
+            if (auto text = value("a number")) {
+                uint64_t seed = 0;
+                auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), seed);
+                if (ec != std::errc() || end != text->data() + text->size())
+                    result.error = "--seed needs a whole number, got '" + *text + "'";
+                else
+                    options.seed = seed;
+            }
+        } else {
+            result.error = "unknown option '" + arg + "'";
+        }
+    }
+    return result;
+}
+
+std::string CommandLineHelp() {
+    return "Usage: velmora [options]\n"
+           "Plays the Velmora chat story from the data folder.\n"
+           "\n"
+           "  --data DIR     the data folder (default: data next to the program)\n"
+           "  --lang CODE    interface and story language: KOR, ENG, JPN, CNT, PRT, GER, FRE,\n"
+           "                 RUS, ESP, IDN, THA, VNM, TUR, CNS\n"
+           "  --headless     run without a window: boot to the title screen and exit\n"
+           "  --seed N       seed of the random source, so a run repeats exactly\n"
+           "  --verbose      print data diagnostics to standard error\n"
+           "  --version      print the version and exit\n"
+           "  --help         print this help and exit\n"
+           "\n"
+           "Exit codes: 0 success, 1 a failed run, 2 a usage error.\n";
+}
+
+}  // namespace velmora

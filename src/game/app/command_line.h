@@ -1,0 +1,32 @@
+// The command line of the `velmora` program: the flags a user expects, parsed into options,
+// with the help text. Usage errors carry a message and exit code 2. Used by main.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/app/languages.h"
+
+namespace velmora {
+
+struct CommandLineOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool verbose = false;                 // diagnostics of the error sink go to standard error
+    std::string dataDir;                  // empty: "data" next to the executable
+    std::optional<Languages> language;    // --lang CODE
+    std::optional<uint64_t> seed;         // --seed N
+};
+
+struct CommandLineResult {
+    CommandLineOptions options;
+    std::string error;  // non-empty: a usage error, exit code 2
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);  // without argv[0]
+std::string CommandLineHelp();
+
+}  // namespace velmora

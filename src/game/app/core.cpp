@@ -1,0 +1,29 @@
+#include "game/app/core.h"
+
+#include <cassert>
+
+#include "engine/core/context.h"
+#include "game/app/define.h"
+
+namespace velmora {
+
+_CoreSystem::_CoreSystem() {
+    appConfiguration_.Init();
+    Define::InitUILanguages();
+    rewardAdCoolTime_.Init();
+}
+
+void Core::Init() {
+    auto& context = engine::Context::Current();
+    if (!context.Find<_CoreSystem>()) context.Install(std::make_unique<_CoreSystem>());
+}
+
+_CoreSystem& Core::System() {
+    auto* system = engine::Context::Current().Find<_CoreSystem>();
+    assert(system && "Core::Init() has not run");
+    return *system;
+}
+
+bool Core::IsInitialized() { return engine::Context::Current().Find<_CoreSystem>() != nullptr; }
+
+}  // namespace velmora

@@ -1,0 +1,44 @@
+// The core services, created once at boot and reached through `Core::System()`: the
+// configuration values, the two option stores, the window-name stack, the platform
+// configuration and the rewarded-ad cool-down. Lives in the context, so a test that builds a
+// fresh context gets fresh core services. Depends on the app, storage and services modules.
+#pragma once
+
+#include "game/app/app_configuration.h"
+#include "game/app/setting.h"
+#include "game/app/window_manager.h"
+#include "game/services/outside_services.h"
+#include "game/storage/option_setting.h"
+
+namespace velmora {
+
+class _CoreSystem {
+public:
+    // Creates the members in declaration order, then runs AppConfiguration::Init,
+    // Define::InitUILanguages and RewardADCoolTime::Init.
+    _CoreSystem();
+
+    velmora::Setting& Setting() { return setting_; }
+    velmora::OptionSetting& OptionSetting() { return optionSetting_; }
+    velmora::OpitonSettingWithPlaying& OpitonSettingWithPlaying() { return optionWithPlaying_; }
+    velmora::WindowManager& WindowManager() { return windowManager_; }
+    velmora::AppConfiguration& GetAppConfiguration() { return appConfiguration_; }
+    velmora::RewardADCoolTime& RewardADCoolTime() { return rewardAdCoolTime_; }
+
+private:
+    velmora::Setting setting_;
+    velmora::OptionSetting optionSetting_;
+    velmora::OpitonSettingWithPlaying optionWithPlaying_;
+    velmora::WindowManager windowManager_;
+    velmora::AppConfiguration appConfiguration_;
+    velmora::RewardADCoolTime rewardAdCoolTime_;
+};
+
+class Core {
+public:
+    static void Init();             // creates the core services unless they exist
+    static _CoreSystem& System();   // asserts that Init ran
+    static bool IsInitialized();
+};
+
+}  // namespace velmora

@@ -1,0 +1,1 @@
+target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/game_ui_component.cpp)
