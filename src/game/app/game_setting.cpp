@@ -1,0 +1,94 @@
+#include "game/app/game_setting.h"
+
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <type_traits>
+
+#include "engine/core/context.h"
+#include "game/tables/table_load.h"
+#include "game/ui/popup_manager.h"
+
+namespace velmora {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Copies one field when present; a value of the wrong kind is reported and ignored.
+template <typename T>
+void ReadField(const Json& doc, const char* name, T& field, const std::string& origin) {
+    const auto it = doc.find(name);
+    if (it == doc.end()) return;
+    bool fits = false;
+    if constexpr (std::is_same_v<T, bool>)
+        fits = it->is_boolean();
+    else if constexpr (std::is_same_v<T, int>)
+        fits = it->is_number_integer() && it->template get<int64_t>() >= INT32_MIN &&
+               it->template get<int64_t>() <= INT32_MAX;
+    else
+        fits = it->is_string();
+    if (fits)
+        field = it->template get<T>();
+    else
+        PopupManager::Error(origin + ": field " + name + " has the wrong type; default kept");
+}
+
+// BuildType may be written by name ("alpha") or by value (1).
+void ReadBuildType(const Json& doc, BUILD_TYPE& field, const std::string& origin) {
+    const auto it = doc.find("BuildType");
+    if (it == doc.end()) return;
+    static constexpr std::string_view kNames[] = {"release", "alpha", "beta"};
+    for (int value = 0; value < 3; ++value) {
+        if ((it->is_string() && it->get<std::string>() == kNames[value]) ||
+            (it->is_number_integer() && it->get<int64_t>() == value)) {
+            field = static_cast<BUILD_TYPE>(value);
+            return;
+        }
+    }
+    PopupManager::Error(origin + ": BuildType " + it->dump() + " is unknown; default kept");
+}
+
+// The asset as loaded for the current context.
+struct LoadedGameSetting {
+    LoadedGameSetting()
+        : value(GameSetting::Load(TableLoad::DATA_PATH() + std::string(GameSetting::RESOURCE_PATH) +
+                                  ".json")) {}
+    GameSetting value;
+};
+
+}  // namespace
+
+GameSetting& GameSetting::Ins() {
+    return engine::Context::Current().Service<LoadedGameSetting>().value;
+}
+
+GameSetting GameSetting::Load(const std::filesystem::path& file) {
+    GameSetting setting;
+    const std::string origin = "GameSetting " + file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        PopupManager::Error(origin + ": cannot be opened; development switches stay off");
+        return setting;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json doc = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object()) {
+        PopupManager::Error(origin + ": not a JSON object; development switches stay off");
+        return setting;
+    }
+    ReadField(doc, "ROUTE_ALL_UNLOCK", setting.ROUTE_ALL_UNLOCK, origin);
+    ReadField(doc, "SKIP_MODE", setting.SKIP_MODE, origin);
+    ReadField(doc, "Cheat_DebugLog_Mode", setting.Cheat_DebugLog_Mode, origin);
+    ReadField(doc, "CompanyName", setting.CompanyName, origin);
+    ReadField(doc, "ProjectName", setting.ProjectName, origin);
+    ReadField(doc, "VersionText", setting.VersionText, origin);
+    ReadField(doc, "BundleVersionCode", setting.BundleVersionCode, origin);
+    ReadBuildType(doc, setting.BuildType, origin);
+    ReadField(doc, "TargetFrameRate", setting.TargetFrameRate, origin);
+    return setting;
+}
+
+}  // namespace velmora
