@@ -59,7 +59,8 @@ inline constexpr std::array<LanguageDisplayName, 14> LANGUAGE_DISPLAY_NAMES{{
 
 // Three-letter codes in Languages order ("KOR", "ENG", ...).
 inline constexpr std::array<std::string_view, 14> LANGUAGE_CODES{
-    "KOR", "ENG", "JPN", "CNT", "PRT", "GER", "FRE", "RUS", "ESP", "IDN", "THA", "VNM", "TUR", "CNS",
+    "KOR", "ENG", "JPN", "CNT", "PRT", "GER", "FRE",
+    "RUS", "ESP", "IDN", "THA", "VNM", "TUR", "CNS",
 };
 
 // The code of a language; empty for NONE or a value outside the table.
@@ -77,8 +78,8 @@ constexpr std::optional<Languages> ParseLanguageCode(std::string_view code) {
         if (candidate.size() != code.size()) continue;
         bool same = true;
         for (size_t c = 0; c < code.size() && same; ++c) {
-            const char upper = code[c] >= 'a' && code[c] <= 'z' ? static_cast<char>(code[c] - 32)
-                                                                : code[c];
+            const char upper =
+                code[c] >= 'a' && code[c] <= 'z' ? static_cast<char>(code[c] - 32) : code[c];
             same = upper == candidate[c];
         }
         if (same) return static_cast<Languages>(i);
