@@ -1,0 +1,198 @@
+// The boot chain, chapter start, restarts of the chat engine and the back-key hook, on a small
+// data folder written by the test.
+#include "game/app/app_main.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/context.h"
+#include "engine/core/diagnostics.h"
+#include "engine/loop/loop.h"
+#include "engine/loop/scheduler.h"
+#include "game/screens/game_ui_component.h"
+#include "game/storage/data_manager.h"
+#include "game/tables/binary_writer.h"
+#include "game/tables/record_schema.h"
+#include "game/tables/records.h"
+#include "game/tables/table_load.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using BootState = AppMain::BootState;
+
+constexpr int kFirstNode = 10000100;
+
+template <typename R>
+void WriteTable(const fs::path& dir, const std::vector<R>& rows) {
+    BinaryWriter writer;
+    for (const auto& row : rows) WriteRecord(row, writer);
+    std::ofstream(dir / (std::string(R::kFileName) + ".bytes"), std::ios::binary) << writer.Bytes();
+}
+
+SettingValue IntSetting(int num, std::string key, int value) {
+    SettingValue row;
+    row.num = num;
+    row.key = std::move(key);
+    row.intValue = value;
+    row.floatValue = static_cast<float>(value);
+    return row;
+}
+
+ChatData1 Node(int id, uint32_t next) {
+    ChatData1 node;
+    node.num = id;
+    node.type = 1;
+    node.nextIndices = {next};
+    return node;
+}
+
+class AppMainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dataDir_ = fs::path(::testing::TempDir()) /
+                   ("boot_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dataDir_);
+        fs::create_directories(dataDir_);
+        WriteTable<SettingValue>(dataDir_, {IntSetting(1, " DEFAULT_CHAT_DATA_ID ", kFirstNode),
+                                            IntSetting(2, "DEFAULT_ROUTE_ID", 1)});
+        WriteTable<ChatData1>(dataDir_,
+                              {Node(kFirstNode, kFirstNode + 100), Node(kFirstNode + 100, 0)});
+        Chat1KOR text;
+        text.num = kFirstNode;
+        text.eng = "Hello";
+        WriteTable<Chat1KOR>(dataDir_, {text});
+        TableLoad::SetDataFolder(dataDir_.string());
+    }
+
+    // Boots and answers whether the title became interactive within `seconds` of game time.
+    bool Boot(AppMain& app, double seconds = 10.0) {
+        app.Start();
+        return engine::Loop::Ins().RunUntil(
+            [&] {
+                return app.State() == BootState::LoadingInteractive ||
+                       app.State() == BootState::Failed;
+            },
+            seconds);
+    }
+
+    // Leaves the title: sprite sheets, chapter tables, game screen.
+    void EnterChapter(AppMain& app) {
+        app.NextChapterStart();
+        engine::Loop::Ins().RunUntil([&] { return app.SceneManager().GameScreenShown(); }, 10.0);
+    }
+
+    engine::Context context_;
+    fs::path dataDir_;
+};
+
+TEST_F(AppMainTest, BootRunsItsStepsInOrderUpToTheInteractiveTitle) {
+    AppMain app;
+    EXPECT_EQ(app.State(), BootState::Created);
+    app.Start();
+    EXPECT_EQ(app.State(), BootState::CoreReady);  // core services before any frame
+    engine::Loop::Ins().RunFrames(1);
+    EXPECT_EQ(app.State(), BootState::AudioReady);  // the audio set loads one frame later
+    EXPECT_TRUE(app.RootUI().IsInitialized());
+    EXPECT_EQ(app.FontManager().ChangeCount(), 1);
+    EXPECT_FALSE(app.RootUI().LoadingUI().Interactable());
+
+    // The tables take at least the loader's one-second grace.
+    engine::Loop::Ins().RunFor(0.9);
+    EXPECT_EQ(app.State(), BootState::AudioReady);
+    ASSERT_TRUE(engine::Loop::Ins().RunUntil(
+        [&] { return app.State() == BootState::LoadingInteractive; }, 5.0));
+    EXPECT_TRUE(app.RootUI().LoadingUI().Interactable());
+    EXPECT_EQ(DataManager::Id(), kFirstNode);  // trimmed setting key found
+    EXPECT_EQ(DataManager::Route(), 1);
+    EXPECT_TRUE(app.TitleMusicPlaying());
+}
+
+TEST_F(AppMainTest, MissingSettingKeyFailsTheBootWithItsName) {
+    WriteTable<SettingValue>(dataDir_, {IntSetting(1, "DEFAULT_CHAT_DATA_ID", kFirstNode)});
+    AppMain app;
+    ASSERT_TRUE(Boot(app));
+    EXPECT_EQ(app.State(), BootState::Failed);
+    EXPECT_NE(app.BootError().find("DEFAULT_ROUTE_ID"), std::string::npos) << app.BootError();
+}
+
+TEST_F(AppMainTest, BackKeyReachesTheGameScreenOnlyOnceItExists) {
+    AppMain app;
+    ASSERT_TRUE(Boot(app));
+    app.NotifyBackKeyReleased();
+    engine::Loop::Ins().RunFrames(1);
+    EXPECT_EQ(GameUIComponent::Ins().EscClicks(), 0);
+
+    EnterChapter(app);
+    ASSERT_TRUE(app.SceneManager().GameScreenExists());
+    EXPECT_FALSE(app.TitleMusicPlaying());
+    app.NotifyBackKeyReleased();
+    engine::Loop::Ins().RunFrames(2);
+    EXPECT_EQ(GameUIComponent::Ins().EscClicks(), 1);  // once per release
+}
+
+TEST_F(AppMainTest, ResetToAChapterWithoutTablesReportsAndKeepsThePosition) {
+    AppMain app;
+    ASSERT_TRUE(Boot(app));
+    EnterChapter(app);
+    const int saves = DataManager::ChatLogSaves();
+    app.ResetChatDataPoc(17 * 10000000 + 100);
+    EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains("17 챕터는 없습니다."));
+    EXPECT_EQ(DataManager::Id(), kFirstNode);
+    EXPECT_EQ(DataManager::ChatLogSaves(), saves);
+}
+
+TEST_F(AppMainTest, ResetWithinTheChapterStopsTheRunnerClearsTheLogAndReplays) {
+    AppMain app;
+    ASSERT_TRUE(Boot(app));
+    EnterChapter(app);
+    bool resumed = false;
+    engine::Scheduler::Ins().Start(
+        [](bool& flag) -> engine::Task {
+            co_await engine::WaitSeconds(0.5);
+            flag = true;
+        }(resumed),
+        AppMain::ChatRunnerOwner());
+    const int opened = app.SceneManager().GameScreenOpenCount();
+    const int saves = DataManager::ChatLogSaves();
+
+    app.ResetChatDataPoc(kFirstNode + 100);
+    EXPECT_EQ(DataManager::Id(), kFirstNode + 100);
+    EXPECT_EQ(DataManager::ChatLogSaves(), saves + 1);
+    EXPECT_EQ(engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()), 0u);
+    // The chapter is in memory, so the game screen reopens at once.
+    EXPECT_EQ(app.SceneManager().GameScreenOpenCount(), opened + 1);
+    engine::Loop::Ins().RunFor(1.0);
+    EXPECT_FALSE(resumed);
+}
+
+TEST_F(AppMainTest, ReenteringALoadedChapterReadsNoFile) {
+    AppMain app;
+    ASSERT_TRUE(Boot(app));
+    EnterChapter(app);
+    fs::remove(dataDir_ / "ChatData1.bytes");
+    fs::remove(dataDir_ / "Chat1KOR.bytes");
+    engine::DiagnosticsLog::Ins().Clear();
+    const int opened = app.SceneManager().GameScreenOpenCount();
+
+    app.NextChapterStart();
+    EXPECT_EQ(app.SceneManager().GameScreenOpenCount(), opened + 1);  // no frame needed
+    EXPECT_FALSE(TableLoad::Ins().IsWorking());
+    EXPECT_TRUE(engine::DiagnosticsLog::Ins().Messages().empty());
+}
+
+TEST_F(AppMainTest, SetCompleteAndReStartReloadsThePositionAndReopensTheTitle) {
+    AppMain app;
+    ASSERT_TRUE(Boot(app));
+    DataManager::SetId(kFirstNode + 100);
+    app.SetCompleteAndReStart();
+    EXPECT_EQ(DataManager::Id(), kFirstNode);
+    EXPECT_EQ(app.State(), BootState::LoadingInteractive);
+}
+
+}  // namespace
+}  // namespace velmora
