@@ -23,12 +23,12 @@ std::size_t ValidSequenceAt(const unsigned char* s, std::size_t n, std::size_t i
         need = 1;
     } else if (c >= 0xE0 && c <= 0xEF) {
         need = 2;
-        if (c == 0xE0) lo = 0xA0;       // no overlong forms
-        if (c == 0xED) hi = 0x9F;       // no surrogates
+        if (c == 0xE0) lo = 0xA0;  // no overlong forms
+        if (c == 0xED) hi = 0x9F;  // no surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
         need = 3;
-        if (c == 0xF0) lo = 0x90;       // no overlong forms
-        if (c == 0xF4) hi = 0x8F;       // nothing above U+10FFFF
+        if (c == 0xF0) lo = 0x90;  // no overlong forms
+        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
         *subpart = 1;
         return 0;
@@ -173,14 +173,17 @@ std::string BinaryReader::FailureText() const {
     const std::string at = " at byte " + std::to_string(failurePos_);
     const std::string size = " (" + std::to_string(bytes_.size()) + " bytes)";
     switch (failure_) {
-        case Failure::None: return {};
-        case Failure::CutOff: return "field" + at + " is cut off by the end of the data" + size;
+        case Failure::None:
+            return {};
+        case Failure::CutOff:
+            return "field" + at + " is cut off by the end of the data" + size;
         case Failure::BadArrayCount:
             return "impossible array count " + std::to_string(failureValue_) + at + size;
         case Failure::BadStringLength:
             return "string length " + std::to_string(failureValue_) + at +
                    " runs past the end of the data" + size;
-        case Failure::LongStringPrefix: return "string length prefix longer than 5 bytes" + at;
+        case Failure::LongStringPrefix:
+            return "string length prefix longer than 5 bytes" + at;
     }
     return {};
 }

@@ -15,13 +15,13 @@
 namespace velmora {
 
 class BinaryReader {
-public:
+  public:
     enum class Failure {
         None,
-        CutOff,             // a field needs more bytes than are left
-        BadArrayCount,      // negative, or more elements than bytes left
-        BadStringLength,    // the string runs past the end of the buffer
-        LongStringPrefix,   // the length prefix runs over 5 bytes
+        CutOff,            // a field needs more bytes than are left
+        BadArrayCount,     // negative, or more elements than bytes left
+        BadStringLength,   // the string runs past the end of the buffer
+        LongStringPrefix,  // the length prefix runs over 5 bytes
     };
 
     explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
@@ -44,11 +44,11 @@ public:
     bool Failed() const { return failure_ != Failure::None; }
     Failure failure() const { return failure_; }
     std::size_t FailurePosition() const { return failurePos_; }  // byte offset of the bad field
-    int64_t FailureValue() const { return failureValue_; }        // the bad count or length
+    int64_t FailureValue() const { return failureValue_; }       // the bad count or length
     // "string length 900 at byte 12 runs past the end (20 bytes)" and so on; empty when fine.
     std::string FailureText() const;
 
-private:
+  private:
     bool Need(std::size_t count);  // true when count bytes are left, else records CutOff
     void Fail(Failure failure, std::size_t pos, int64_t value);
     template <typename T>

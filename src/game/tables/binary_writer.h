@@ -12,19 +12,19 @@
 namespace velmora {
 
 class BinaryWriter {
-public:
+  public:
     void WriteInt32(int32_t value);
     void WriteUInt32(uint32_t value);
     void WriteSingle(float value);
-    void WriteBoolean(bool value);                  // 1 or 0
-    void WriteString(std::string_view utf8);        // written as given, not re-encoded
+    void WriteBoolean(bool value);            // 1 or 0
+    void WriteString(std::string_view utf8);  // written as given, not re-encoded
     void WriteArray(std::span<const uint32_t> values);
     void WriteArray(std::span<const int32_t> values);
 
     const std::string& Bytes() const { return bytes_; }
     std::string Take() { return std::move(bytes_); }
 
-private:
+  private:
     std::string bytes_;
 };
 

@@ -13,7 +13,7 @@ namespace velmora {
 
 template <typename K, typename V>
 class InsertionOrderedMap {
-public:
+  public:
     using value_type = std::pair<const K, V>;
     using const_iterator = typename std::deque<value_type>::const_iterator;
 
@@ -42,8 +42,8 @@ public:
     const_iterator begin() const { return rows_.begin(); }
     const_iterator end() const { return rows_.end(); }
 
-private:
-    std::deque<value_type> rows_;              // insertion order; deque keeps rows in place
+  private:
+    std::deque<value_type> rows_;               // insertion order; deque keeps rows in place
     std::unordered_map<K, std::size_t> index_;  // key -> position in rows_
 };
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "game/tables/binary_reader.h"
@@ -35,6 +36,7 @@ struct FieldInfo {
 // One field of record type R: its name and where it lives in R.
 template <typename R>
 struct Field {
+    using Record = R;
     std::string_view name;
     FieldKind kind;
     union Member {
@@ -66,12 +68,24 @@ template <typename R>
 bool ReadFields(R& row, BinaryReader& reader, std::span<const Field<R>> fields) {
     for (const Field<R>& f : fields) {
         switch (f.kind) {
-            case FieldKind::Int32: row.*f.member.i32 = reader.ReadInt32(); break;
-            case FieldKind::Single: row.*f.member.f32 = reader.ReadSingle(); break;
-            case FieldKind::Boolean: row.*f.member.b = reader.ReadBoolean(); break;
-            case FieldKind::String: reader.ReadString(row.*f.member.str); break;
-            case FieldKind::UInt32Array: reader.ReadArray(row.*f.member.u32s); break;
-            case FieldKind::Int32Array: reader.ReadArray(row.*f.member.i32s); break;
+            case FieldKind::Int32:
+                row.*f.member.i32 = reader.ReadInt32();
+                break;
+            case FieldKind::Single:
+                row.*f.member.f32 = reader.ReadSingle();
+                break;
+            case FieldKind::Boolean:
+                row.*f.member.b = reader.ReadBoolean();
+                break;
+            case FieldKind::String:
+                reader.ReadString(row.*f.member.str);
+                break;
+            case FieldKind::UInt32Array:
+                reader.ReadArray(row.*f.member.u32s);
+                break;
+            case FieldKind::Int32Array:
+                reader.ReadArray(row.*f.member.i32s);
+                break;
         }
     }
     return !reader.Failed();
@@ -81,14 +95,34 @@ template <typename R>
 void WriteFields(const R& row, BinaryWriter& writer, std::span<const Field<R>> fields) {
     for (const Field<R>& f : fields) {
         switch (f.kind) {
-            case FieldKind::Int32: writer.WriteInt32(row.*f.member.i32); break;
-            case FieldKind::Single: writer.WriteSingle(row.*f.member.f32); break;
-            case FieldKind::Boolean: writer.WriteBoolean(row.*f.member.b); break;
-            case FieldKind::String: writer.WriteString(row.*f.member.str); break;
-            case FieldKind::UInt32Array: writer.WriteArray(row.*f.member.u32s); break;
-            case FieldKind::Int32Array: writer.WriteArray(row.*f.member.i32s); break;
+            case FieldKind::Int32:
+                writer.WriteInt32(row.*f.member.i32);
+                break;
+            case FieldKind::Single:
+                writer.WriteSingle(row.*f.member.f32);
+                break;
+            case FieldKind::Boolean:
+                writer.WriteBoolean(row.*f.member.b);
+                break;
+            case FieldKind::String:
+                writer.WriteString(row.*f.member.str);
+                break;
+            case FieldKind::UInt32Array:
+                writer.WriteArray(row.*f.member.u32s);
+                break;
+            case FieldKind::Int32Array:
+                writer.WriteArray(row.*f.member.i32s);
+                break;
         }
     }
+}
+
+// Writes a whole row of any record type, per-file types included (ChatData3 writes the
+// ChatData layout).
+template <typename R>
+void WriteRecord(const R& row, BinaryWriter& writer) {
+    using Layout = typename std::remove_cv_t<typename decltype(R::Fields())::element_type>::Record;
+    WriteFields<Layout>(row, writer, R::Fields());
 }
 
 // The type-erased view of R's field list, built once.

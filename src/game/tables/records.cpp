@@ -151,8 +151,11 @@ std::span<const Field<Credit>> Credit::Fields() {
 std::span<const Field<End>> End::Fields() {
     using R = End;
     static constexpr Field<R> kFields[] = {
-        {"num", &R::num},         {"subtitleCode", &R::subtitleCode}, {"imageCode", &R::imageCode},
-        {"resetID", &R::resetID}, {"bgm", &R::bgm},
+        {"num", &R::num},
+        {"subtitleCode", &R::subtitleCode},
+        {"imageCode", &R::imageCode},
+        {"resetID", &R::resetID},
+        {"bgm", &R::bgm},
     };
     return kFields;
 }
@@ -223,8 +226,10 @@ std::span<const Field<Route>> Route::Fields() {
 std::span<const Field<SettingValue>> SettingValue::Fields() {
     using R = SettingValue;
     static constexpr Field<R> kFields[] = {
-        {"num", &R::num},           {"key", &R::key},
-        {"intValue", &R::intValue}, {"floatValue", &R::floatValue},
+        {"num", &R::num},
+        {"key", &R::key},
+        {"intValue", &R::intValue},
+        {"floatValue", &R::floatValue},
         {"stringValue", &R::stringValue},
     };
     return kFields;
@@ -242,8 +247,8 @@ std::span<const Field<SourceList>> SourceList::Fields() {
 std::span<const Field<Tag>> Tag::Fields() {
     using R = Tag;
     static constexpr Field<R> kFields[] = {
-        {"Num", &R::Num},           {"Type", &R::Type},           {"NodeType", &R::NodeType},
-        {"Command", &R::Command},   {"Parameter", &R::Parameter},
+        {"Num", &R::Num},         {"Type", &R::Type},           {"NodeType", &R::NodeType},
+        {"Command", &R::Command}, {"Parameter", &R::Parameter},
     };
     return kFields;
 }
@@ -309,10 +314,14 @@ bool ChatData::Regist() {
 
 ChatData::Slot ChatData::CommandSlot(int index) const {
     switch (index) {
-        case 0: return {command1, param1, value1};
-        case 1: return {command2, param2, value2};
-        case 2: return {command3, param3, value3};
-        default: return {command4, param4, value4};
+        case 0:
+            return {command1, param1, value1};
+        case 1:
+            return {command2, param2, value2};
+        case 2:
+            return {command3, param3, value3};
+        default:
+            return {command4, param4, value4};
     }
 }
 

@@ -148,9 +148,8 @@ struct Checkpoint : BReader {
     int32_t resetID = 0;  // chat node id where play resumes
     int32_t titleID = 0;  // text id
     // Up to eight (character, stat) pairs applied on restart.
-    int32_t char1 = 0, stat1 = 0, char2 = 0, stat2 = 0, char3 = 0, stat3 = 0, char4 = 0,
-            stat4 = 0, char5 = 0, stat5 = 0, char6 = 0, stat6 = 0, char7 = 0, stat7 = 0,
-            char8 = 0, stat8 = 0;
+    int32_t char1 = 0, stat1 = 0, char2 = 0, stat2 = 0, char3 = 0, stat3 = 0, char4 = 0, stat4 = 0,
+            char5 = 0, stat5 = 0, char6 = 0, stat6 = 0, char7 = 0, stat7 = 0, char8 = 0, stat8 = 0;
     std::vector<uint32_t> events;           // event ids that hold on restart
     std::vector<uint32_t> charaterDisable;  // character ids to lock on restart
     std::vector<uint32_t> historyDisable;   // album ids to disable on restart

@@ -12,7 +12,7 @@
 namespace velmora {
 
 class Table {
-public:
+  public:
     static Table& Ins();
 
     template <typename Row>

@@ -17,22 +17,22 @@ namespace {
 
 // The loader entries, in declaration order.
 constexpr TableFile kTableFiles[] = {
-    TableFileOf<Achievement>(),  TableFileOf<Character>(),  TableFileOf<ChatData1>(),
-    TableFileOf<ChatData2>(),    TableFileOf<ChatData3>(),  TableFileOf<ChatData4>(),
-    TableFileOf<ChatData5>(),    TableFileOf<ChatData6>(),  TableFileOf<ChatData7>(),
-    TableFileOf<ChatData8>(),    TableFileOf<ChatData9>(),  TableFileOf<ChatData10>(),
-    TableFileOf<ChatData11>(),   TableFileOf<ChatData12>(), TableFileOf<ChatData13>(),
-    TableFileOf<ChatData14>(),   TableFileOf<ChatData15>(), TableFileOf<ChatData16>(),
-    TableFileOf<Chat1KOR>(),     TableFileOf<Chat2KOR>(),   TableFileOf<Chat3KOR>(),
-    TableFileOf<Chat4KOR>(),     TableFileOf<Chat5KOR>(),   TableFileOf<Chat6KOR>(),
-    TableFileOf<Chat7KOR>(),     TableFileOf<Chat8KOR>(),   TableFileOf<Chat9KOR>(),
-    TableFileOf<Chat10KOR>(),    TableFileOf<Chat11KOR>(),  TableFileOf<Chat12KOR>(),
-    TableFileOf<Chat13KOR>(),    TableFileOf<Chat14KOR>(),  TableFileOf<Chat15KOR>(),
-    TableFileOf<Chat16KOR>(),    TableFileOf<Checkpoint>(), TableFileOf<Credit>(),
-    TableFileOf<End>(),          TableFileOf<Events>(),     TableFileOf<History>(),
-    TableFileOf<Information>(),  TableFileOf<LanguageKOR>(), TableFileOf<Notification>(),
-    TableFileOf<Prologue>(),     TableFileOf<Route>(),      TableFileOf<SettingValue>(),
-    TableFileOf<SourceList>(),   TableFileOf<Timeline>(),
+    TableFileOf<Achievement>(), TableFileOf<Character>(),   TableFileOf<ChatData1>(),
+    TableFileOf<ChatData2>(),   TableFileOf<ChatData3>(),   TableFileOf<ChatData4>(),
+    TableFileOf<ChatData5>(),   TableFileOf<ChatData6>(),   TableFileOf<ChatData7>(),
+    TableFileOf<ChatData8>(),   TableFileOf<ChatData9>(),   TableFileOf<ChatData10>(),
+    TableFileOf<ChatData11>(),  TableFileOf<ChatData12>(),  TableFileOf<ChatData13>(),
+    TableFileOf<ChatData14>(),  TableFileOf<ChatData15>(),  TableFileOf<ChatData16>(),
+    TableFileOf<Chat1KOR>(),    TableFileOf<Chat2KOR>(),    TableFileOf<Chat3KOR>(),
+    TableFileOf<Chat4KOR>(),    TableFileOf<Chat5KOR>(),    TableFileOf<Chat6KOR>(),
+    TableFileOf<Chat7KOR>(),    TableFileOf<Chat8KOR>(),    TableFileOf<Chat9KOR>(),
+    TableFileOf<Chat10KOR>(),   TableFileOf<Chat11KOR>(),   TableFileOf<Chat12KOR>(),
+    TableFileOf<Chat13KOR>(),   TableFileOf<Chat14KOR>(),   TableFileOf<Chat15KOR>(),
+    TableFileOf<Chat16KOR>(),   TableFileOf<Checkpoint>(),  TableFileOf<Credit>(),
+    TableFileOf<End>(),         TableFileOf<Events>(),      TableFileOf<History>(),
+    TableFileOf<Information>(), TableFileOf<LanguageKOR>(), TableFileOf<Notification>(),
+    TableFileOf<Prologue>(),    TableFileOf<Route>(),       TableFileOf<SettingValue>(),
+    TableFileOf<SourceList>(),  TableFileOf<Timeline>(),
 };
 
 struct FileCloser {
@@ -112,7 +112,7 @@ void TableLoad::SetDataFolder(std::string folder) {
 }
 
 bool TableLoad::Read(const TableFile& file) {
-    jobs.push_back({DATA_PATH() + std::string(file.name) + ".bytes", &file});
+    jobs.push_back({DATA_PATH() + std::string(file.name) + ".bytes", file});
     if (!IsWorking()) working = scheduler_.Start(ReadTask(), this);
     return true;
 }
@@ -141,15 +141,15 @@ engine::Task TableLoad::ReadTask() {
         while (!jobs.empty()) {
             const ReadJobData job = std::move(jobs.front());
             jobs.pop_front();
-            const std::string fileName = std::string(job.file->name) + ".bytes";
+            const std::string fileName = std::string(job.file.name) + ".bytes";
             // The request completes at once; it is polled at the usual interval.
             const bool ok = ReadFileBytes(job.tableDBPath, bytes, error);
             co_await engine::WaitSeconds(kPollInterval);
             if (ok)
-                job.file->parse(bytes, fileName);
+                job.file.parse(bytes, fileName);
             else
-                PopupManager::Error("Table file " + fileName + ": cannot read " +
-                                    job.tableDBPath + " (" + error + ")");
+                PopupManager::Error("Table file " + fileName + ": cannot read " + job.tableDBPath +
+                                    " (" + error + ")");
         }
         co_await engine::WaitSeconds(kGracePeriod);
         if (jobs.empty()) break;

@@ -48,7 +48,7 @@ const TableFile* FindTableFile(std::string_view name);  // nullptr when unknown
 bool ReadFileBytes(const std::string& path, std::string& out, std::string& error);
 
 class TableLoad {
-public:
+  public:
     static constexpr double kPollInterval = 0.1;  // seconds between polls of a read request
     static constexpr double kGracePeriod = 1.0;   // seconds waited for late jobs when drained
 
@@ -80,10 +80,10 @@ public:
 
     std::function<void()> readComplete;  // called whenever the queue has drained; never cleared
 
-private:
+  private:
     struct ReadJobData {
         std::string tableDBPath;  // full path of the file
-        const TableFile* file;    // its kind, for the parser and the file name
+        TableFile file;           // its kind, for the parser and the file name
     };
 
     engine::Task ReadTask();
