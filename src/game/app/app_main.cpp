@@ -1,7 +1,7 @@
 #include "game/app/app_main.h"
 
 #include <exception>
-#include <format>
+#include <string>
 
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
@@ -53,7 +53,7 @@ void AppMain::RunStep(const char* name, const std::function<void()>& step) {
         step();
     } catch (const std::exception& error) {
         state_ = BootState::Failed;
-        bootError_ = std::format("{}: {}", name, error.what());
+        bootError_ = std::string(name) + ": " + error.what();
     }
 }
 
@@ -134,8 +134,8 @@ void AppMain::ResetChatDataPoc(int id) {
         return;
     }
     const int chapter = ChapterOf(id);
-    if (!TableLoad::HasEntry(std::format("ChatData{}", chapter))) {
-        PopupManager::Error(std::format("{} 챕터는 없습니다.", chapter));
+    if (!TableLoad::HasEntry("ChatData" + std::to_string(chapter))) {
+        PopupManager::Error(std::to_string(chapter) + " 챕터는 없습니다.");
         return;
     }
     DataManager::SaveChatDataWithEmptyData();

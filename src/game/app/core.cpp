@@ -15,7 +15,7 @@ _CoreSystem::_CoreSystem() {
 
 void Core::Init() {
     auto& context = engine::Context::Current();
-    if (!context.Find<_CoreSystem>()) context.Install(std::make_unique<_CoreSystem>());
+    if (!context.Find<_CoreSystem>()) context.Install<_CoreSystem>(std::make_unique<_CoreSystem>());
 }
 
 _CoreSystem& Core::System() {
