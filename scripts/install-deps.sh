@@ -6,6 +6,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libicu-dev libfontconfig-dev fontconfig
+  fonts-noto-cjk fonts-noto-core fonts-open-sans fonts-roboto-unhinted fonts-dejavu-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
