@@ -20,6 +20,7 @@ class BinaryWriter {
     void WriteString(std::string_view utf8);  // written as given, not re-encoded
     void WriteArray(std::span<const uint32_t> values);
     void WriteArray(std::span<const int32_t> values);
+    void WriteBytes(std::string_view raw) { bytes_.append(raw); }  // already encoded fields
 
     const std::string& Bytes() const { return bytes_; }
     std::string Take() { return std::move(bytes_); }

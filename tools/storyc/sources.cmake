@@ -1,0 +1,33 @@
+# The table compiler: a library (used by the program and its tests) and the storyc program.
+add_library(velmora_storyc STATIC ${CMAKE_CURRENT_LIST_DIR}/storyc.cpp)
+target_include_directories(velmora_storyc PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(velmora_storyc PUBLIC velmora_game PRIVATE velmora_warnings)
+
+add_executable(storyc ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(storyc PRIVATE velmora_storyc velmora_warnings)
+set_target_properties(storyc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# velmora_compile_tables(<target> SOURCE_DIR <dir> OUTPUT_DIR <dir> [ALL])
+# Adds a target that compiles every <Table>.tsv of SOURCE_DIR into OUTPUT_DIR/<Table>.bytes with
+# storyc. It reruns when a source or storyc changes; sources added later are picked up at the
+# next configure. Make test programs depend on it to use small fixture tables.
+function(velmora_compile_tables target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "SOURCE_DIR;OUTPUT_DIR" "")
+  if(NOT arg_SOURCE_DIR OR NOT arg_OUTPUT_DIR)
+    message(FATAL_ERROR "velmora_compile_tables(${target}): SOURCE_DIR and OUTPUT_DIR are required")
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${arg_SOURCE_DIR}/*.tsv)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND storyc build ${arg_SOURCE_DIR} ${arg_OUTPUT_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS storyc ${sources}
+    COMMENT "Compiling tables ${arg_SOURCE_DIR} -> ${arg_OUTPUT_DIR}"
+    VERBATIM)
+  if(arg_ALL)
+    add_custom_target(${target} ALL DEPENDS ${stamp})
+  else()
+    add_custom_target(${target} DEPENDS ${stamp})
+  endif()
+endfunction()
