@@ -31,9 +31,9 @@ public:
     double Step() const { return step_; }
 
 private:
-    double base_ = 0.0;     // game seconds at the last step change
-    long long ticks_ = 0;   // frames since the last step change
-    double step_;           // seconds per frame
+    double base_ = 0.0;    // game seconds at the last step change
+    long long ticks_ = 0;  // frames since the last step change
+    double step_;          // seconds per frame
 };
 
 // Follows std::chrono::steady_clock, scaled. A gap longer than the clamp (a stalled process,
@@ -42,7 +42,7 @@ private:
 class RealClock final : public Clock {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
-    using TimeSource = std::function<TimePoint()>;  // injectable for tests
+    using TimeSource = std::function<TimePoint()>;    // injectable for tests
     static constexpr double kDefaultMaxDelta = 0.25;  // seconds of wall time per frame
 
     explicit RealClock(TimeSource source = {});  // empty: std::chrono::steady_clock::now
@@ -57,10 +57,10 @@ public:
 
 private:
     TimeSource source_;
-    TimePoint last_;                     // wall time of the last Tick (or construction)
-    double now_ = 0.0;                   // game seconds
-    double scale_ = 1.0;                 // game seconds per wall second
-    double maxDelta_ = kDefaultMaxDelta; // wall seconds
+    TimePoint last_;                      // wall time of the last Tick (or construction)
+    double now_ = 0.0;                    // game seconds
+    double scale_ = 1.0;                  // game seconds per wall second
+    double maxDelta_ = kDefaultMaxDelta;  // wall seconds
 };
 
 }  // namespace velmora::engine

@@ -6,6 +6,7 @@
 // No exception leaves a frame: a throwing hook is reported to DiagnosticsLog. Main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -33,8 +34,8 @@ public:
     void SetClock(std::unique_ptr<Clock> clock);
     Clock& GetClock() { return *clock_; }
 
-    double Now() const { return clock_->Now(); }  // game seconds at this frame's tick
-    double DeltaTime() const { return delta_; }   // game seconds of this frame; 0 before one
+    double Now() const { return clock_->Now(); }     // game seconds at this frame's tick
+    double DeltaTime() const { return delta_; }      // game seconds of this frame; 0 before one
     uint64_t FrameCount() const { return frames_; }  // frames begun so far
 
     void RunFrame();
@@ -47,7 +48,7 @@ public:
     void SetInputHook(std::function<void()> fn);   // first thing after the tick
     void SetRenderHook(std::function<void()> fn);  // last thing in the frame
 
-    // Headless stepping.
+    // Stepping; on a real-time clock paced like RunUntilQuit.
     void RunFrames(uint64_t count);
     void RunFor(double seconds);  // frames until game time has advanced by `seconds`
     // Frames until `done` holds (checked before each frame) or `maxSeconds` of game time have
@@ -71,6 +72,7 @@ private:
         bool removed = false;
     };
     void RunHooks(std::list<Hook>& hooks);
+    void Step();  // one frame, then on a real-time clock a sleep to the next frame's slot
 
     Scheduler& scheduler_;          // created before the loop, so it outlives it
     std::unique_ptr<Clock> clock_;  // default VirtualClock(1/60 s)
@@ -78,10 +80,11 @@ private:
     std::list<Hook> lateHooks_;
     std::function<void()> inputHook_;
     std::function<void()> renderHook_;
-    double delta_ = 0.0;            // game seconds
+    double delta_ = 0.0;  // game seconds
     uint64_t frames_ = 0;
     HookId nextHookId_ = 1;
     double targetFps_ = kDefaultTargetFps;
+    std::chrono::steady_clock::time_point nextSlot_;  // wall time the next paced frame is due
     bool quit_ = false;
     bool inFrame_ = false;
 };

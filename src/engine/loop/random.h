@@ -19,8 +19,9 @@ public:
     void Seed(uint64_t seed);
     uint64_t CurrentSeed() const { return seed_; }  // the seed last set
 
-    int Range(int minInclusive, int maxExclusive);  // uniform; min when max <= min
-    float Range(float minInclusive, float maxExclusive);  // uniform in [min, max)
+    // Uniform in [min, max); both answer min when max <= min.
+    int Range(int minInclusive, int maxExclusive);
+    float Range(float minInclusive, float maxExclusive);
     double Value01();  // uniform in [0, 1)
     uint64_t Next() { return engine_(); }  // the raw 64-bit output
 

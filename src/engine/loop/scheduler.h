@@ -14,6 +14,10 @@
 
 namespace velmora::engine {
 
+namespace internal {
+struct SchedulerState;  // queues and task records (scheduler.cpp)
+}
+
 struct TaskHandle {
     uint64_t id = 0;  // 0: no task
     bool operator==(const TaskHandle&) const = default;
@@ -25,7 +29,9 @@ public:
     using CallId = uint64_t;    // 0: no call
 
     Scheduler();
-    ~Scheduler();  // destroys every remaining task frame and call
+    // Destroys every remaining task frame and call. Frame destructors then run inside the
+    // context's teardown, so they must not reach other services.
+    ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
@@ -67,8 +73,7 @@ public:
     void EndOfFrame();
 
 private:
-    struct State;  // queues and task records (scheduler.cpp)
-    std::unique_ptr<State> state_;
+    std::unique_ptr<internal::SchedulerState> state_;
 };
 
 }  // namespace velmora::engine

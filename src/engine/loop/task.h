@@ -20,12 +20,15 @@ struct TaskRecord;  // the scheduler's book-keeping for one root task (scheduler
 struct Wait {
     enum class Kind { kNextFrame, kEndOfFrame, kSeconds, kUntil };
     Kind kind = Kind::kNextFrame;
-    double seconds = 0.0;          // kSeconds: game seconds from the moment the wait begins
-    std::function<bool()> until;   // kUntil: checked once per frame
+    double seconds = 0.0;         // kSeconds: game seconds from the moment the wait begins
+    std::function<bool()> until;  // kUntil: checked once per frame
 };
 
 // Registers `resume` (the innermost suspended coroutine) as waiting on `wait`.
 void Suspend(TaskRecord* record, std::coroutine_handle<> resume, Wait wait);
+
+// Reports "task failed: <what>" for an exception that ended a task.
+void ReportTaskFailure(const std::exception_ptr& error);
 }  // namespace internal
 
 class [[nodiscard]] Task {

@@ -1,0 +1,132 @@
+#include "engine/loop/loop.h"
+
+#include <cassert>
+#include <chrono>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/core/context.h"
+#include "engine/core/diagnostics.h"
+
+namespace velmora::engine {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;  // seconds; as in the scheduler's deadlines
+
+void RunGuarded(std::string_view what, const std::function<void()>& fn) {
+    if (!fn) return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        DiagnosticsLog::Ins().Report(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        DiagnosticsLog::Ins().Report(std::string(what) + " failed: unknown exception");
+    }
+}
+}  // namespace
+
+Loop::Loop() : scheduler_(Scheduler::Ins()), clock_(std::make_unique<VirtualClock>()) {
+    scheduler_.SetTime(clock_->Now());
+}
+
+Loop& Loop::Ins() { return Context::Current().Service<Loop>(); }
+
+void Loop::SetClock(std::unique_ptr<Clock> clock) {
+    assert(clock && "Loop::SetClock needs a clock");
+    clock_ = std::move(clock);
+    scheduler_.SetTime(clock_->Now());
+}
+
+void Loop::RunFrame() {
+    assert(!inFrame_ && "Loop::RunFrame called from inside a frame");
+    inFrame_ = true;
+    delta_ = clock_->Tick();
+    ++frames_;
+    scheduler_.SetTime(Now());
+    RunGuarded("input hook", inputHook_);
+    scheduler_.Update(Now());
+    RunHooks(frameHooks_);
+    scheduler_.EndOfFrame();
+    RunHooks(lateHooks_);
+    RunGuarded("render hook", renderHook_);
+    inFrame_ = false;
+}
+
+void Loop::RunHooks(std::list<Hook>& hooks) {
+    // Only the hooks present now; list nodes stay put while hooks add or remove others.
+    const size_t count = hooks.size();
+    auto it = hooks.begin();
+    for (size_t i = 0; i < count; ++i, ++it)
+        if (!it->removed) RunGuarded("frame hook", it->fn);
+    hooks.remove_if([](const Hook& hook) { return hook.removed; });
+}
+
+Loop::HookId Loop::AddFrameHook(std::function<void()> fn, Owner owner) {
+    frameHooks_.push_back(Hook{nextHookId_, owner, std::move(fn)});
+    return nextHookId_++;
+}
+
+Loop::HookId Loop::AddLateHook(std::function<void()> fn, Owner owner) {
+    lateHooks_.push_back(Hook{nextHookId_, owner, std::move(fn)});
+    return nextHookId_++;
+}
+
+void Loop::RemoveHook(HookId id) {
+    for (auto* hooks : {&frameHooks_, &lateHooks_})
+        for (Hook& hook : *hooks)
+            if (hook.id == id) hook.removed = true;
+}
+
+void Loop::RemoveHooks(Owner owner) {
+    for (auto* hooks : {&frameHooks_, &lateHooks_})
+        for (Hook& hook : *hooks)
+            if (hook.owner == owner) hook.removed = true;
+}
+
+void Loop::SetInputHook(std::function<void()> fn) { inputHook_ = std::move(fn); }
+
+void Loop::SetRenderHook(std::function<void()> fn) { renderHook_ = std::move(fn); }
+
+void Loop::Step() {
+    RunFrame();
+    if (!clock_->IsRealTime()) return;
+    // Sleep to the next frame's slot; after a long frame start counting again from now
+    // rather than running a burst of frames to catch up.
+    using std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / targetFps_));
+    const steady_clock::time_point wall = steady_clock::now();
+    nextSlot_ = (nextSlot_ + period < wall) ? wall + period : nextSlot_ + period;
+    std::this_thread::sleep_until(nextSlot_);
+}
+
+void Loop::RunFrames(uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i) Step();
+}
+
+void Loop::RunFor(double seconds) {
+    const double end = Now() + seconds;
+    while (Now() + kTimeEpsilon < end) Step();
+}
+
+bool Loop::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    const double end = Now() + maxSeconds;
+    while (!done()) {
+        if (Now() + kTimeEpsilon >= end) return false;
+        Step();
+    }
+    return true;
+}
+
+void Loop::RunUntilQuit() {
+    while (!quit_) Step();
+}
+
+void Loop::SetTargetFps(double fps) {
+    assert(fps > 0.0 && "target frame rate must be positive");
+    targetFps_ = fps;
+}
+
+}  // namespace velmora::engine

@@ -1,0 +1,110 @@
+#include "engine/loop/loop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/core/context.h"
+
+namespace velmora::engine {
+namespace {
+
+class LoopTest : public ::testing::Test {
+protected:
+    Context ctx_;
+    Loop& loop_ = Loop::Ins();
+    std::vector<std::string> log_;
+    using Log = std::vector<std::string>;
+};
+
+TEST_F(LoopTest, CountsFramesAndGameTimeOnTheDefaultVirtualClock) {
+    EXPECT_EQ(loop_.FrameCount(), 0u);
+    EXPECT_EQ(loop_.Now(), 0.0);
+    EXPECT_EQ(loop_.DeltaTime(), 0.0);
+    loop_.RunFor(1.0);
+    EXPECT_EQ(loop_.FrameCount(), 60u);
+    EXPECT_NEAR(loop_.Now(), 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ(loop_.DeltaTime(), 1.0 / 60.0);
+    EXPECT_EQ(Scheduler::Ins().Now(), loop_.Now());  // the scheduler sees the same time
+
+    loop_.SetClock(std::make_unique<VirtualClock>(0.5));
+    loop_.RunFor(2.0);
+    EXPECT_EQ(loop_.FrameCount(), 64u);
+    EXPECT_DOUBLE_EQ(loop_.DeltaTime(), 0.5);
+    loop_.RunFor(0.0);
+    EXPECT_EQ(loop_.FrameCount(), 64u);
+}
+
+TEST_F(LoopTest, RunUntilStopsOnTheFrameTheConditionHoldsOrAtTheLimit) {
+    constexpr uint64_t kNever = ~uint64_t{0};
+    struct Case {
+        const char* name;
+        uint64_t trueAt;  // frame count from which the condition holds
+        double maxSeconds;
+        bool expected;
+        uint64_t framesRun;
+    };
+    const Case cases[] = {
+        {"already true", 0, 1.0, true, 0},
+        {"true after 10 frames", 10, 1.0, true, 10},
+        {"true on the last allowed frame", 30, 0.5, true, 30},
+        {"never true", kNever, 0.5, false, 30},
+        {"no time allowed", kNever, 0.0, false, 0},
+    };
+    for (const Case& c : cases) {
+        Context fresh;
+        Loop& loop = Loop::Ins();
+        const auto holds = [&] { return loop.FrameCount() >= c.trueAt; };
+        EXPECT_EQ(loop.RunUntil(holds, c.maxSeconds), c.expected) << c.name;
+        EXPECT_EQ(loop.FrameCount(), c.framesRun) << c.name;
+    }
+}
+
+TEST_F(LoopTest, HooksRunInOrderAddedAndChangesTakeEffectNextFrame) {
+    int owner = 0;
+    Loop::HookId selfRemoving = 0;
+    loop_.AddFrameHook([&] { log_.push_back("a" + std::to_string(loop_.FrameCount())); }, &owner);
+    selfRemoving = loop_.AddFrameHook([&] {
+        log_.push_back("once");
+        loop_.RemoveHook(selfRemoving);
+    });
+    loop_.AddFrameHook([&, added = false]() mutable {
+        if (!added) loop_.AddFrameHook([&] { log_.push_back("late-added"); });
+        added = true;
+    });
+    loop_.AddLateHook([&] { log_.push_back("late" + std::to_string(loop_.FrameCount())); }, &owner);
+
+    loop_.RunFrames(2);
+    loop_.RemoveHooks(&owner);
+    loop_.RunFrame();
+    EXPECT_EQ(log_, (Log{"a1", "once", "late1", "a2", "late-added", "late2", "late-added"}));
+}
+
+TEST_F(LoopTest, RunUntilQuitEndsOnTheFrameAQuitIsRequested) {
+    loop_.AddLateHook([&] {
+        if (loop_.FrameCount() == 5) loop_.RequestQuit();
+    });
+    loop_.RunUntilQuit();
+    EXPECT_TRUE(loop_.QuitRequested());
+    EXPECT_EQ(loop_.FrameCount(), 5u);
+}
+
+TEST_F(LoopTest, RealClockFramesArePacedByTheTargetRate) {
+    loop_.SetClock(std::make_unique<RealClock>());
+    loop_.SetTargetFps(50.0);  // 20 ms per frame
+    loop_.AddFrameHook([&] {
+        if (loop_.FrameCount() == 5) loop_.RequestQuit();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    loop_.RunUntilQuit();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(elapsed, 0.08);         // five frames, each at least one slot: it sleeps, never races
+    EXPECT_GT(loop_.Now(), 0.05);     // game time follows the wall clock...
+    EXPECT_LE(loop_.Now(), elapsed);  // ...at scale 1
+}
+
+}  // namespace
+}  // namespace velmora::engine
