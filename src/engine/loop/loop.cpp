@@ -47,19 +47,19 @@ void Loop::RunFrame() {
     scheduler_.SetTime(Now());
     RunGuarded("input hook", inputHook_);
     scheduler_.Update(Now());
-    RunHooks(frameHooks_);
+    RunHooks(frameHooks_, "frame hook");
     scheduler_.EndOfFrame();
-    RunHooks(lateHooks_);
+    RunHooks(lateHooks_, "late hook");
     RunGuarded("render hook", renderHook_);
     inFrame_ = false;
 }
 
-void Loop::RunHooks(std::list<Hook>& hooks) {
+void Loop::RunHooks(std::list<Hook>& hooks, std::string_view what) {
     // Only the hooks present now; list nodes stay put while hooks add or remove others.
     const size_t count = hooks.size();
     auto it = hooks.begin();
     for (size_t i = 0; i < count; ++i, ++it)
-        if (!it->removed) RunGuarded("frame hook", it->fn);
+        if (!it->removed) RunGuarded(what, it->fn);
     hooks.remove_if([](const Hook& hook) { return hook.removed; });
 }
 

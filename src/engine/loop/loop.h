@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string_view>
 
 #include "engine/loop/clock.h"
 #include "engine/loop/scheduler.h"
@@ -71,7 +72,7 @@ private:
         std::function<void()> fn;
         bool removed = false;
     };
-    void RunHooks(std::list<Hook>& hooks);
+    void RunHooks(std::list<Hook>& hooks, std::string_view what);
     void Step();  // one frame, then on a real-time clock a sleep to the next frame's slot
 
     Scheduler& scheduler_;          // created before the loop, so it outlives it

@@ -508,12 +508,14 @@ TEST_F(SchedulerTest, ExceptionEndsTheTaskIsReportedAndNeverReachesTheLoop) {
     scheduler_.Start(ticks());
     scheduler_.CallNextFrame([] { throw std::runtime_error("in call"); });
     loop_.AddFrameHook([] { throw std::runtime_error("in hook"); });
+    loop_.AddLateHook([] { throw 0; });
 
     EXPECT_NO_THROW(loop_.RunFrames(2));
     const DiagnosticsLog& diagnostics = DiagnosticsLog::Ins();
-    for (const char* message : {"task failed: at start", "task failed: after a frame",
-                                "task failed: in condition", "task failed: unknown exception",
-                                "deferred call failed: in call", "frame hook failed: in hook"})
+    for (const char* message :
+         {"task failed: at start", "task failed: after a frame", "task failed: in condition",
+          "task failed: unknown exception", "deferred call failed: in call",
+          "frame hook failed: in hook", "late hook failed: unknown exception"})
         EXPECT_TRUE(diagnostics.Contains(message)) << message;
     for (const TaskHandle& task : started) EXPECT_FALSE(scheduler_.IsRunning(task));
     EXPECT_EQ(live, 0);
