@@ -34,8 +34,10 @@ std::string KindName(FieldKind kind) {
 
 std::string Signature(std::span<const FieldInfo> fields) {
     std::string out;
-    for (const FieldInfo& f : fields)
-        out += (out.empty() ? "" : " ") + std::string(f.name) + ":" + KindName(f.kind);
+    for (const FieldInfo& f : fields) {
+        if (!out.empty()) out += ' ';
+        out.append(f.name).append(":").append(KindName(f.kind));
+    }
     return out;
 }
 
