@@ -1,0 +1,55 @@
+// Whole-file reads and crash-safe whole-file writes on the local disk (POSIX).
+// A write goes to a temporary file beside the target, is flushed to disk, renamed over the
+// target and the folder is flushed, so after a crash at any moment the target holds either the
+// old bytes or the new ones. Failures raise SaveFileError(Io) naming the file and leave the old
+// file as it was. Used by the save-file library and the preference store; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/storage/save_value.h"
+
+namespace velmora::engine {
+
+// The steps of one atomic write, in order.
+enum class WriteStep {
+    CreateTemporary,   // open the temporary file
+    WriteTemporary,    // write the bytes into it
+    FlushTemporary,    // fsync it
+    RenameOverTarget,  // rename it over the target
+    FlushFolder,       // fsync the folder so the rename itself is durable
+};
+
+// Test seam for faults no test can cause for real (disk full, a failed flush, a power cut).
+// Called before each step. `Fail` makes the step fail as the system would (the write is undone,
+// SaveFileError(Io) is raised); `Crash` stops dead before the step, leaving the disk exactly as
+// a killed process would (the temporary file stays), and raises SaveFileError(Io).
+enum class FaultAction { Proceed, Fail, Crash };
+using WriteFaultHook =
+    std::function<FaultAction(WriteStep step, const std::filesystem::path& target)>;
+
+// The temporary file a write of `target` goes through: ".<name>.tmp" in the same folder.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
+bool IsTemporaryFileName(const std::string& fileName);
+
+// Writes `bytes` as the whole of `target`, atomically (see above).
+void WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                         const WriteFaultHook& faults = {});
+
+// The whole file, or nullopt when it does not exist. Other failures raise SaveFileError(Io).
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file);
+
+// Makes renames and deletions in `folder` durable. Raises SaveFileError(Io) on failure.
+void FlushFolder(const std::filesystem::path& folder);
+
+// Removes temporary files that a crashed write left in `folder`; returns how many.
+// Missing folders and files that cannot be removed are passed over silently.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
+}  // namespace velmora::engine
