@@ -1,0 +1,6 @@
+find_package(SDL2 REQUIRED CONFIG GLOBAL)
+target_sources(velmora_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/device_info.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+)
+target_link_libraries(velmora_engine PRIVATE SDL2::SDL2)

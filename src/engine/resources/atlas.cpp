@@ -1,0 +1,89 @@
+#include "engine/resources/atlas.h"
+
+#include "engine/core/diagnostics.h"
+#include "engine/resources/resource_store.h"
+
+namespace velmora::engine {
+
+Atlas::Atlas(std::string name, ImageRef sheet, const std::vector<Frame>& frames, std::string_view origin)
+    : name_(std::move(name)), sheet_(std::move(sheet)) {
+    const int w = sheet_ ? sheet_->Width() : 0, h = sheet_ ? sheet_->Height() : 0;
+    const std::string where = origin.empty() ? name_ : std::string(origin);
+    for (const Frame& f : frames) {
+        const IntRect& r = f.rect;
+        if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x > w - r.w || r.y > h - r.h) {
+            DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name + "\" lies outside the " +
+                                         std::to_string(w) + "x" + std::to_string(h) + " sheet");
+            continue;
+        }
+        if (!frames_.emplace(f.name, f).second)
+            DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name + "\" appears twice; the first is kept");
+    }
+}
+
+std::optional<std::vector<Atlas::Frame>> Atlas::ParseFrames(const nlohmann::json& index, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<std::vector<Frame>> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (!index.is_object() || !index.contains("frames") || !index["frames"].is_array())
+        return fail("the index has no \"frames\" list");
+    std::vector<Frame> frames;
+    for (const auto& entry : index["frames"]) {
+        auto integer = [&](const char* key, int& out) {
+            if (!entry.contains(key) || !entry[key].is_number_integer()) return false;
+            out = entry[key].get<int>();
+            return true;
+        };
+        Frame f;
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+            return fail("a frame has no name");
+        f.name = entry["name"].get<std::string>();
+        if (!integer("x", f.rect.x) || !integer("y", f.rect.y) || !integer("w", f.rect.w) || !integer("h", f.rect.h))
+            return fail("frame \"" + f.name + "\" needs whole numbers x, y, w and h");
+        if (entry.contains("pivot")) {
+            const auto& p = entry["pivot"];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                return fail("frame \"" + f.name + "\" has a pivot that is not two numbers");
+            f.pivot = {p[0].get<float>(), p[1].get<float>()};
+        }
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+std::shared_ptr<const Atlas> Atlas::Load(ResourceStore& store, std::string_view path) {
+    const std::string base(path);
+    const auto index = store.ReadJson(base + ".json");
+    if (!index) return nullptr;
+    std::string error;
+    const auto frames = ParseFrames(*index, &error);
+    if (!frames) {
+        DiagnosticsLog::Ins().Report("atlas " + base + ": " + error);
+        return nullptr;
+    }
+    const size_t slash = base.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : base.substr(0, slash + 1);
+    const std::string stem = base.substr(folder.size());
+    std::string image = stem + ".png";
+    std::string name = stem;
+    if (index->contains("image") && (*index)["image"].is_string()) image = (*index)["image"].get<std::string>();
+    if (index->contains("name") && (*index)["name"].is_string()) name = (*index)["name"].get<std::string>();
+    ImageRef sheet = store.LoadImage(folder + image);
+    if (!sheet) return nullptr;
+    return std::make_shared<const Atlas>(std::move(name), std::move(sheet), *frames, base);
+}
+
+SpriteRef Atlas::Find(std::string_view name) const {
+    const auto it = frames_.find(name);
+    if (it == frames_.end()) return {};
+    return {sheet_, it->second.rect, it->second.name, it->second.pivot};
+}
+
+SpriteRef Atlas::WholeImage(ImageRef image, std::string name) {
+    if (!image) return {};
+    const IntRect rect{0, 0, image->Width(), image->Height()};
+    return {std::move(image), rect, std::move(name), {0.5f, 0.5f}};
+}
+
+}  // namespace velmora::engine

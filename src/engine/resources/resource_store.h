@@ -1,0 +1,65 @@
+// The read-only resource store: every picture, template, text asset, font and sound is read by a
+// relative path under the data folder ("Atlas/Icon", "Prefabs/ChatCellPrefabs/..."). A path that
+// could leave the folder (absolute, a ".." piece, a NUL byte, a backslash) is refused, reported
+// to DiagnosticsLog and never opened. A path without its extension is completed with the
+// extensions the asking call knows. Pictures are decoded once and shared (ImageRef).
+// A context service (`ResourceStore::Ins()`); main sets the root; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/gfx/draw_list.h"
+
+namespace velmora::engine {
+
+class ResourceStore {
+public:
+    static ResourceStore& Ins();  // the store of the current context
+
+    // The data folder. Changing it forgets the cached pictures.
+    void SetRoot(std::filesystem::path root);
+    const std::filesystem::path& Root() const { return root_; }
+
+    // Why `path` may not be used ("absolute path", "'..' piece", ...), or nullopt when it is a
+    // plain relative path inside the data folder.
+    static std::optional<std::string_view> RefusalReason(std::string_view path);
+
+    // The file `path` names: the path as written when it is a file, else the path with each of
+    // `extensions` (".json", ...) appended, in order. A refused path is reported; a missing one
+    // is not (callers that need it report).
+    std::optional<std::filesystem::path> Resolve(std::string_view path,
+                                                 std::initializer_list<std::string_view> extensions = {}) const;
+    // Whether `path` names a file as written or with one of the known extensions.
+    bool Exists(std::string_view path) const;
+
+    // Readers report a refused, missing or unreadable resource and answer nullopt / nullptr.
+    std::optional<std::string> ReadText(std::string_view path) const;  // also .txt, .json; no BOM
+    std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path) const;  // also .bytes
+    std::optional<nlohmann::json> ReadJson(std::string_view path) const;         // also .json
+    ImageRef LoadImage(std::string_view path);  // also .png; decoded once, then shared
+
+    // The names of the files directly inside `folder` ("" is the data folder) ending with
+    // `extension` (empty: every file), sorted. A refused or missing folder gives an empty list.
+    std::vector<std::string> List(std::string_view folder, std::string_view extension = {}) const;
+
+    size_t CachedImageCount() const { return images_.size(); }
+
+private:
+    std::optional<std::filesystem::path> Find(std::string_view path, std::initializer_list<std::string_view> extensions,
+                                              bool reportMissing) const;
+    std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string_view path) const;
+
+    std::filesystem::path root_;                       // the data folder; empty: not set yet
+    std::unordered_map<std::string, ImageRef> images_;  // by the relative path of the file read
+};
+
+}  // namespace velmora::engine

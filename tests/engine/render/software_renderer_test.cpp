@@ -1,0 +1,238 @@
+// Pixel checks of the offscreen renderer on small targets. A 108 x 192 target maps the canvas at
+// scale 0.1, so 10 canvas units are one pixel.
+#include "engine/render/software_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "engine/render/null_renderer.h"
+#include "engine/render/png.h"
+
+namespace velmora::engine {
+namespace {
+
+constexpr Rgba8 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+
+ImageRef MakeImage(int w, int h, std::initializer_list<Rgba8> pixels) {
+    auto image = std::make_shared<Image>(w, h);
+    auto it = pixels.begin();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image->At(x, y) = *it++;
+    return image;
+}
+
+::testing::AssertionResult Near(Rgba8 got, Rgba8 want, int tolerance = 0) {
+    const int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b),
+                            std::abs(got.a - want.a)});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
+                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
+                                         << int(want.b) << "," << int(want.a) << ")";
+}
+
+class SoftwareRendererTest : public ::testing::Test {
+protected:
+    const Rgba8& Px(int x, int y) const { return renderer_.Target().At(x, y); }
+    SoftwareRenderer renderer_{108, 192};
+    DrawList list_;
+};
+
+TEST_F(SoftwareRendererTest, FillsCoverThePixelsWhoseCentresTheyContainExactlyOnce) {
+    list_.clearColor = Color::Black();
+    list_.FillRect({100, 200, 200, 300}, Color::White());  // pixels x 10..29, y 20..49
+    // Two half-transparent strips meeting at a fractional edge: a pixel covered twice or not at
+    // all would show as a different grey.
+    list_.FillRect({505, 0, 10, 10}, Color{1, 1, 1, 0.5f});
+    list_.FillRect({515, 0, 10, 10}, Color{1, 1, 1, 0.5f});
+    renderer_.Render(list_);
+    EXPECT_TRUE(Near(Px(10, 20), kWhite));
+    EXPECT_TRUE(Near(Px(29, 49), kWhite));
+    EXPECT_TRUE(Near(Px(9, 20), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(30, 49), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(10, 50), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(50, 0), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(Px(51, 0), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(Px(49, 0), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(52, 0), {0, 0, 0, 255}));
+}
+
+TEST_F(SoftwareRendererTest, BlendsSourceOverOntoOpaqueAndTransparentTargets) {
+    list_.clearColor = Color::White();
+    list_.FillRect({0, 0, 100, 100}, Color{1, 0, 0, 0.5f});
+    renderer_.Render(list_);
+    EXPECT_TRUE(Near(Px(5, 5), {255, 127, 127, 255}, 1));
+
+    // On a transparent target the result keeps straight colour and the summed coverage,
+    // as a float reference of source-over gives it.
+    list_.Clear();
+    list_.clearColor = Color::Clear();
+    list_.FillRect({0, 0, 100, 100}, Color{1, 0, 0, 0.5f});
+    list_.FillRect({0, 0, 50, 50}, Color{0, 0, 1, 0.5f});
+    list_.FillRect({0, 0, 100, 100}, Color{0, 1, 0, 0.0f});  // fully transparent: no change
+    renderer_.Render(list_);
+    EXPECT_TRUE(Near(Px(8, 8), {255, 0, 0, 128}));
+    const double a1 = 128 / 255.0, a2 = 128 / 255.0;
+    const double outA = a2 + a1 * (1 - a2);
+    const Rgba8 want{static_cast<uint8_t>(std::lround(a1 * (1 - a2) / outA * 255)), 0,
+                     static_cast<uint8_t>(std::lround(a2 / outA * 255)), static_cast<uint8_t>(std::lround(outA * 255))};
+    EXPECT_TRUE(Near(Px(2, 2), want, 1));
+}
+
+TEST_F(SoftwareRendererTest, ClipsNestAsIntersectionsAndPopBack) {
+    list_.clearColor = Color::Black();
+    list_.PushClip({0, 0, 540, 960});          // pixels [0,54) x [0,96)
+    list_.PushClip({270, 480, 1080, 1920});    // with the outer: [27,54) x [48,96)
+    list_.FillRect({0, 0, 1080, 1920}, Color{1, 0, 0, 1});
+    list_.PopClip();
+    list_.FillRect({0, 0, 100, 100}, Color{0, 0, 1, 1});  // inside the outer clip only
+    list_.PushClip({2000, 2000, 10, 10});     // outside: nothing until popped
+    list_.FillRect({0, 0, 1080, 1920}, Color{0, 1, 0, 1});
+    list_.PopClip();
+    list_.PopClip();
+    list_.PopClip();  // one too many: harmless
+    list_.FillRect({1000, 1800, 80, 120}, Color{1, 1, 1, 1});  // no clip left but the canvas
+    renderer_.Render(list_);
+    EXPECT_TRUE(Near(Px(27, 48), kRed));
+    EXPECT_TRUE(Near(Px(53, 95), kRed));
+    EXPECT_TRUE(Near(Px(26, 48), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(54, 95), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(53, 96), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Px(5, 5), kBlue));
+    EXPECT_TRUE(Near(Px(107, 191), kWhite));
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 108; ++x) ASSERT_NE(Px(x, y), kGreen) << x << "," << y;
+}
+
+TEST(SoftwareRenderer, LetterboxKeepsTheClearColourOutsideTheCanvas) {
+    SoftwareRenderer renderer(216, 192);  // twice as wide as the canvas at scale 0.1
+    DrawList list;
+    list.clearColor = Color{0, 1, 0, 1};
+    list.FillRect({-500, 0, 3000, 1920}, Color{1, 0, 0, 1});  // wider than the canvas
+    renderer.Render(list);
+    EXPECT_EQ(renderer.Mapping().Offset().x, 54.0f);
+    EXPECT_EQ(renderer.Target().At(53, 100), kGreen);
+    EXPECT_EQ(renderer.Target().At(54, 100), kRed);
+    EXPECT_EQ(renderer.Target().At(161, 100), kRed);
+    EXPECT_EQ(renderer.Target().At(162, 100), kGreen);
+}
+
+TEST_F(SoftwareRendererTest, ImagesAtTheirOwnSizeAreCopiedExactly) {
+    auto image = std::make_shared<Image>(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) image->At(x, y) = {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(70 * y), 9, 255};
+    list_.DrawImage(image, {}, {100, 200, 50, 30});
+    renderer_.Render(list_);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(Px(10 + x, 20 + y), image->At(x, y)) << x << "," << y;
+}
+
+TEST_F(SoftwareRendererTest, ScalingIsBilinearAndNeverSamplesOutsideTheSourceRectangle) {
+    list_.DrawImage(MakeImage(2, 2, {kRed, kGreen, kBlue, kWhite}), {}, {0, 0, 400, 400});  // 40 x 40 px
+    // An atlas-like sheet: the source rectangle is the red half; the blue half must not bleed in.
+    list_.DrawImage(MakeImage(4, 1, {kRed, kRed, kBlue, kBlue}), {0, 0, 2, 1}, {0, 1000, 1080, 100});
+    renderer_.Render(list_);
+    EXPECT_EQ(Px(0, 0), kRed);  // corners clamp to their texel
+    EXPECT_EQ(Px(39, 0), kGreen);
+    EXPECT_EQ(Px(0, 39), kBlue);
+    EXPECT_EQ(Px(39, 39), kWhite);
+    for (int x = 1; x < 40; ++x) {  // red fades into green along the top row
+        EXPECT_LE(Px(x, 0).r, Px(x - 1, 0).r);
+        EXPECT_GE(Px(x, 0).g, Px(x - 1, 0).g);
+    }
+    EXPECT_TRUE(Near(Px(20, 0), {122, 133, 0, 255}, 3));  // just past the middle
+    const Rgba8 centre = Px(20, 20);  // all four texels contribute
+    EXPECT_GT(centre.r, 100);
+    EXPECT_GT(centre.g, 100);
+    EXPECT_GT(centre.b, 100);
+    for (int x = 0; x < 108; ++x)
+        for (int y = 100; y < 110; ++y) ASSERT_EQ(Px(x, y), kRed) << x << "," << y;
+}
+
+TEST_F(SoftwareRendererTest, TintMultipliesColourAndAlpha) {
+    const ImageRef white = MakeImage(1, 1, {kWhite});
+    list_.clearColor = Color::Black();
+    list_.DrawImage(white, {}, {0, 0, 100, 100}, Color{0.5f, 1, 0, 1});
+    list_.DrawImage(white, {}, {200, 0, 100, 100}, Color{1, 1, 1, 0.5f});
+    list_.DrawImage(white, {}, {400, 0, 100, 100}, Color{1, 1, 1, 0});
+    renderer_.Render(list_);
+    EXPECT_TRUE(Near(Px(5, 5), {128, 255, 0, 255}));
+    EXPECT_TRUE(Near(Px(25, 5), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(Px(45, 5), {0, 0, 0, 255}));
+}
+
+TEST_F(SoftwareRendererTest, RotationTurnsClockwiseAboutTheDestinationCentre) {
+    const ImageRef topRedBottomBlue = MakeImage(2, 2, {kRed, kRed, kBlue, kBlue});
+    list_.clearColor = Color::Black();
+    list_.DrawImage(topRedBottomBlue, {}, {400, 800, 200, 200}, Color::White(), 90.0f);  // px 40..59, 80..99
+    renderer_.Render(list_);
+    EXPECT_EQ(Px(58, 90), kRed);   // the top edge is now on the right
+    EXPECT_EQ(Px(41, 90), kBlue);
+
+    list_.Clear();
+    list_.DrawImage(topRedBottomBlue, {}, {400, 800, 200, 200}, Color::White(), 45.0f);
+    renderer_.Render(list_);
+    EXPECT_EQ(Px(50, 77), kRed) << "a turned corner reaches beyond the unturned rectangle";
+    EXPECT_EQ(Px(41, 81), (Rgba8{0, 0, 0, 255})) << "and leaves the unturned corner empty";
+
+    list_.Clear();
+    list_.DrawImage(topRedBottomBlue, {}, {400, 800, 200, 200}, Color::White(), 360.0f + 180.0f);
+    renderer_.Render(list_);
+    EXPECT_EQ(Px(50, 98), kRed);
+    EXPECT_EQ(Px(50, 81), kBlue);
+}
+
+// A frame with every kind of command; also written to the build folder for a person to look at.
+DrawList SampleFrame() {
+    auto gradient = std::make_shared<Image>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            gradient->At(x, y) = {static_cast<uint8_t>(x * 17), static_cast<uint8_t>(y * 17), 200,
+                                  static_cast<uint8_t>(x == 0 || y == 0 || x == 15 || y == 15 ? 0 : 255)};
+    DrawList list;
+    list.clearColor = Color{0.1f, 0.1f, 0.12f, 1};
+    list.FillRect({0, 0, 1080, 1920}, Color{0.93f, 0.91f, 0.86f, 1});
+    list.FillRect({60, 60, 960, 220}, Color{0.2f, 0.45f, 0.8f, 1});
+    list.DrawImage(gradient, {}, {90, 360, 600, 600});
+    list.DrawImage(gradient, {4, 4, 8, 8}, {700, 360, 300, 300}, Color{1, 0.6f, 0.6f, 1}, 30.0f);
+    list.PushClip({90, 1060, 900, 400});
+    for (int i = 0; i < 8; ++i)
+        list.FillRect({static_cast<float>(40 + i * 140), 1000, 120, 520},
+                      Color{0.9f, 0.3f + 0.08f * i, 0.2f, 0.6f});
+    list.PopClip();
+    list.FillRect({140, 1600, 800, 160}, Color{0, 0, 0, 0.35f});
+    return list;
+}
+
+TEST(SoftwareRenderer, SameListSameBytesAndASampleFrameForPeople) {
+    const DrawList list = SampleFrame();
+    SoftwareRenderer a(540, 1000), b(540, 1000);  // taller than the canvas: bars top and bottom
+    a.Render(list);
+    b.Render(list);
+    a.Render(list);  // a second frame on the same target changes nothing
+    ASSERT_EQ(a.Target().ByteSize(), b.Target().ByteSize());
+    EXPECT_EQ(0, std::memcmp(a.Target().Data(), b.Target().Data(), a.Target().ByteSize()));
+
+    const auto out = std::filesystem::path(VELMORA_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(out);
+    std::string error;
+    EXPECT_TRUE(SavePng(a.Target(), out / "software_renderer_sample.png", &error)) << error;
+}
+
+TEST(NullRenderer, CountsCommandsPerFrameAndInTotal) {
+    NullRenderer renderer;
+    DrawList list = SampleFrame();
+    renderer.Render(list);
+    renderer.Render(list);
+    EXPECT_EQ(renderer.Frames(), 2u);
+    EXPECT_EQ(renderer.LastFrame().fills, 11u);
+    EXPECT_EQ(renderer.LastFrame().images, 2u);
+    EXPECT_EQ(renderer.LastFrame().clips, 1u);
+    EXPECT_EQ(renderer.Total().commands(), 28u);
+}
+
+}  // namespace
+}  // namespace velmora::engine
