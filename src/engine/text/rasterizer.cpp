@@ -1,0 +1,87 @@
+#include "engine/text/rasterizer.h"
+
+#include <cmath>
+
+#include "engine/text/font_measurer.h"
+#include "engine/text/utf8.h"
+
+namespace velmora::engine {
+namespace {
+
+// Box glyphs of the fixed metrics: 80% of the cell wide, 70% of the size tall, on the baseline.
+void DrawBoxes(Image& image, const PlacedRun& run, float penX, float baselineY) {
+    const float advance = run.style.size * FixedMeasurer::kAdvance;
+    const int top = static_cast<int>(std::lround(baselineY - run.style.size * 0.7f));
+    const int bottom = static_cast<int>(std::lround(baselineY));
+    size_t index = 0;
+    for (size_t i = 0; i < run.text.size(); ++index) {
+        if (utf8::IsWhiteSpace(utf8::Next(run.text, i))) continue;
+        const float cellX = penX + static_cast<float>(index) * advance;
+        const int left = static_cast<int>(std::lround(cellX + advance * 0.1f));
+        const int right = static_cast<int>(std::lround(cellX + advance * 0.9f));
+        for (int y = std::max(top, 0); y < std::min(bottom, image.Height()); ++y) {
+            for (int x = std::max(left, 0); x < std::min(right, image.Width()); ++x) {
+                BlendOver(image.At(x, y), run.style.color, 1.0f);
+            }
+        }
+    }
+}
+
+void DrawMask(Image& image, const AlphaMask& mask, int left, int top, const Color& color) {
+    for (int y = 0; y < mask.height; ++y) {
+        const int iy = top + y;
+        if (iy < 0 || iy >= image.Height()) continue;
+        for (int x = 0; x < mask.width; ++x) {
+            const int ix = left + x;
+            if (ix < 0 || ix >= image.Width()) continue;
+            const uint8_t a = mask.alpha[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + static_cast<size_t>(x)];
+            if (a != 0) BlendOver(image.At(ix, iy), color, static_cast<float>(a) / 255.0f);
+        }
+    }
+}
+
+}  // namespace
+
+void BlendOver(Rgba8& pixel, const Color& color, float coverage) {
+    const float sa = std::clamp(color.a * coverage, 0.0f, 1.0f);
+    if (sa <= 0.0f) return;
+    const float da = static_cast<float>(pixel.a) / 255.0f;
+    const float outA = sa + da * (1.0f - sa);
+    const auto mix = [&](float src, uint8_t dst) {
+        const float value = (src * sa + static_cast<float>(dst) / 255.0f * da * (1.0f - sa)) / outA;
+        return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    pixel = {mix(color.r, pixel.r), mix(color.g, pixel.g), mix(color.b, pixel.b),
+             static_cast<uint8_t>(std::lround(outA * 255.0f))};
+}
+
+Image RasterizeText(const TextLayout& layout, FontLibrary* fonts) {
+    const Rect bounds = layout.Bounds();
+    if (bounds.Empty()) return {};
+    const float originX = std::floor(bounds.x);
+    const int width = static_cast<int>(std::ceil(bounds.x + bounds.w - originX));
+    const int height = static_cast<int>(std::ceil(bounds.h));
+    Image image(width, height);
+    for (const TextLine& line : layout.lines) {
+        const float baselineY = line.y + line.baseline;
+        for (const PlacedRun& run : line.runs) {
+            const float penX = line.x - originX + run.x;
+            const std::vector<const FontEntry*>* chain = fonts ? &fonts->Chain(run.style.font) : nullptr;
+            const bool hasFace = chain && run.face >= 0 && static_cast<size_t>(run.face) < chain->size();
+            if (!hasFace) {
+                DrawBoxes(image, run, penX, baselineY);
+                continue;
+            }
+            const FontEntry& face = *(*chain)[static_cast<size_t>(run.face)];
+            const int px = FontMeasurer::PixelSize(run.style);
+            const FontMetrics metrics = fonts->Metrics(face, px, run.style.bold);
+            const AlphaMask mask =
+                fonts->Render(face, px, run.style.bold, run.text, FontMeasurer::ScriptTag(run.script));
+            DrawMask(image, mask, static_cast<int>(std::lround(penX)),
+                     static_cast<int>(std::lround(baselineY - metrics.ascent)), run.style.color);
+        }
+    }
+    return image;
+}
+
+}  // namespace velmora::engine

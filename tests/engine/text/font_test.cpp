@@ -1,0 +1,198 @@
+// Real fonts from the built data folder (the velmora_fonts target fills it from the system's
+// fonts); every test is skipped with the reason when they are missing.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/context.h"
+#include "engine/core/diagnostics.h"
+#include "engine/text/font_library.h"
+#include "engine/text/font_measurer.h"
+#include "engine/text/rasterizer.h"
+#include "engine/text/text_engine.h"
+
+namespace velmora::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFonts = fs::path(VELMORA_BINARY_DIR) / "data" / "Fonts";
+
+class RealFonts : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kFonts / "manifest.json")) {
+            GTEST_SKIP() << "no fonts at " << kFonts << " (build the velmora_fonts target, which needs fontconfig)";
+        }
+        library = std::make_unique<FontLibrary>(kFonts);
+    }
+
+    TextSpec Spec(std::string text, std::string font, float size = 40.0f) {
+        TextSpec spec;
+        spec.text = std::move(text);
+        spec.style = TextStyle{std::move(font), size, Color::White(), false};
+        return spec;
+    }
+
+    // Pixels with any coverage inside [x0, x1) of the image.
+    static int Ink(const Image& image, int x0, int x1) {
+        int ink = 0;
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int x = std::max(0, x0); x < std::min(x1, image.Width()); ++x) ink += image.At(x, y).a > 0;
+        }
+        return ink;
+    }
+
+    Context ctx;
+    std::unique_ptr<FontLibrary> library;
+};
+
+TEST_F(RealFonts, ManifestProvidesTheFontOfEveryLanguage) {
+    for (const char* name :
+         {"NotoSansKR-Medium", "Boku2-Bold", "NotoSansThai-Bold", "RobotoCondensed-Regular", "OpenSans-Regular"}) {
+        EXPECT_NE(library->Find(name), nullptr) << name;
+    }
+    EXPECT_EQ(library->DefaultFontName(), "NotoSansKR-Medium");
+    EXPECT_EQ(library->FontForLanguage("THA"), "NotoSansThai-Bold");
+    EXPECT_EQ(library->FontForLanguage("JPN"), "Boku2-Bold");
+    EXPECT_EQ(library->FontForLanguage("ENG"), "NotoSansKR-Medium");
+    EXPECT_EQ(library->FontForLanguage("ESP"), "NotoSansKR-Medium");  // not listed: the default
+    EXPECT_EQ(library->FontForLanguage("XXX"), "NotoSansKR-Medium");
+    EXPECT_EQ(library->Find("NoSuchFont"), nullptr);
+    EXPECT_EQ(library->Find("../manifest"), nullptr);
+}
+
+TEST_F(RealFonts, GlyphsALatinFontLacksComeFromTheCjkFallback) {
+    FontMeasurer measurer(*library);
+    const TextStyle style{"OpenSans-Regular", 40.0f, Color::White(), false};
+    std::vector<FontPiece> pieces;
+    measurer.Itemize("Hi 한국", style, pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    const auto& chain = library->Chain("OpenSans-Regular");
+    EXPECT_EQ(chain[static_cast<size_t>(pieces[0].face)]->name, "OpenSans-Regular");
+    EXPECT_EQ(chain[static_cast<size_t>(pieces[1].face)]->name, "NotoSansKR-Medium");
+    EXPECT_EQ(std::string("Hi 한국").substr(pieces[1].begin), "한국");
+
+    TextEngine& engine = TextEngine::Ins();
+    ASSERT_TRUE(engine.UseFonts(kFonts));
+    const TextSpec spec = Spec("Hi 한국", "OpenSans-Regular");
+    const RenderedText out = engine.Render(spec, 0, 0);
+    ASSERT_NE(out.image, nullptr);
+    const TextLine& line = engine.Layout(spec, 0)->lines.at(0);
+    ASSERT_EQ(line.runs.size(), 2u);
+    const PlacedRun& korean = line.runs[1];
+    const int ink = Ink(*out.image, static_cast<int>(korean.x), static_cast<int>(korean.x + korean.width));
+    EXPECT_GT(ink, 200) << "the Korean glyphs were not drawn";
+}
+
+TEST_F(RealFonts, ThaiMarksStayWithTheirBaseAndLatinFallsBack) {
+    FontMeasurer measurer(*library);
+    const TextStyle thai{"NotoSansThai-Bold", 40.0f, Color::White(), false};
+    std::vector<FontPiece> pieces;
+    measurer.Itemize("ที่นี่ OK", thai, pieces);
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].face, 0);
+    EXPECT_EQ(FontMeasurer::ScriptTag(pieces[0].script), "Thai");
+    const std::string text = "ที่นี่ OK";
+    EXPECT_EQ(text.substr(pieces.back().begin), "OK");
+    EXPECT_NE(pieces.back().face, 0);  // the Thai face has no Latin letters
+    // Shaped with HarfBuzz: the above-base vowel and tone mark take no advance.
+    EXPECT_FLOAT_EQ(measurer.Width("กี่", thai, 0, pieces[0].script), measurer.Width("ก", thai, 0, pieces[0].script));
+}
+
+TEST_F(RealFonts, ThaiWrapsInsideTheWidthWithoutLosingText) {
+    TextEngine& engine = TextEngine::Ins();
+    ASSERT_TRUE(engine.UseFonts(kFonts));
+    const std::string text = "ภาษาไทยไม่มีการเว้นวรรคระหว่างคำจึงต้องตัดบรรทัดตามพจนานุกรม";
+    const auto layout = engine.Layout(Spec(text, "NotoSansThai-Bold", 36), 300);
+    ASSERT_GT(layout->lines.size(), 2u);
+    std::string joined;
+    for (const TextLine& line : layout->lines) {
+        EXPECT_LE(line.width, 300.0f);
+        for (const PlacedRun& run : line.runs) joined += run.text;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST_F(RealFonts, BoldRunsAreWiderAndSizesScale) {
+    TextEngine& engine = TextEngine::Ins();
+    ASSERT_TRUE(engine.UseFonts(kFonts));
+    const float regular = engine.PreferredWidth(Spec("Hello there", "OpenSans-Regular"));
+    EXPECT_GT(engine.PreferredWidth(Spec("<b>Hello there</b>", "OpenSans-Regular")), regular);
+    EXPECT_NEAR(engine.PreferredWidth(Spec("<size=80>Hello there</size>", "OpenSans-Regular")), regular * 2,
+                regular * 0.05);
+    const float lineHeight = engine.PreferredHeight(Spec("Hello", "OpenSans-Regular"), 0);
+    EXPECT_GT(lineHeight, 40.0f);
+    EXPECT_LT(lineHeight, 80.0f);
+}
+
+TEST_F(RealFonts, OpenFacesStayBounded) {
+    FontMeasurer measurer(*library);
+    for (int size = 10; size < 10 + 2 * static_cast<int>(FontLibrary::kMaxOpenFaces); ++size) {
+        measurer.Width("x", TextStyle{"OpenSans-Regular", static_cast<float>(size), Color::White(), false}, 0, 0);
+    }
+    EXPECT_LE(library->OpenFaceCount(), FontLibrary::kMaxOpenFaces);
+}
+
+TEST_F(RealFonts, FontsFoundByFileNameWithoutAManifest) {
+    const fs::path dir = fs::path(testing::TempDir()) / "velmora_fonts_by_name";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const FontEntry* source = library->Find("OpenSans-Regular");
+    ASSERT_NE(source, nullptr);
+    fs::copy_file(source->file, dir / "Mine.ttf");
+    std::ofstream(dir / "Broken.ttf") << "not a font";
+    FontLibrary local(dir);
+    EXPECT_FALSE(local.HasManifest());
+    EXPECT_NE(local.Find("Mine"), nullptr);
+    EXPECT_EQ(local.Find("Broken"), nullptr);
+    EXPECT_EQ(local.Find("Missing"), nullptr);
+    EXPECT_EQ(local.Chain("Mine").size(), 1u);
+    EXPECT_TRUE(local.Chain("").empty());  // no default without a manifest
+
+    std::ofstream(dir / "manifest.json") << "{ not json";
+    FontLibrary broken(dir);
+    EXPECT_TRUE(DiagnosticsLog::Ins().Contains("unreadable manifest"));
+    EXPECT_NE(broken.Find("Mine"), nullptr);
+    fs::remove_all(dir);
+}
+
+// English, Korean and Thai lines each in their language's font, composed into one PNG in the
+// build folder for a look by eye.
+TEST_F(RealFonts, SampleRendersEveryScript) {
+    TextEngine& engine = TextEngine::Ins();
+    ASSERT_TRUE(engine.UseFonts(kFonts));
+    const std::vector<TextSpec> lines = {
+        Spec("The quick brown fox — <color=#ffcc00ff>jumps</color> <b>over</b> the lazy dog.", "NotoSansKR-Medium"),
+        Spec("다람쥐 헌 쳇바퀴에 타고파. 한국어 <size=56>글꼴</size>", "NotoSansKR-Medium"),
+        Spec("ภาษาไทย: ที่นี่มีน้ำใจ ผู้ใหญ่ใจดี", "NotoSansThai-Bold"),
+        Spec("Türkçe: Çağrı ışığı gördü. Tiếng Việt: Xin chào", "OpenSans-Regular"),
+        Spec("日本語の文章を折り返します。", "Boku2-Bold"),
+    };
+    Image canvas(1000, 420, Rgba8{24, 28, 40, 255});
+    int y = 10;
+    for (const TextSpec& spec : lines) {
+        const RenderedText out = engine.Render(spec, 980, 0);
+        ASSERT_NE(out.image, nullptr) << spec.text;
+        EXPECT_GT(Ink(*out.image, 0, out.image->Width()), 500) << spec.text;
+        for (int py = 0; py < out.image->Height() && y + py < canvas.Height(); ++py) {
+            for (int px = 0; px < out.image->Width() && 10 + px < canvas.Width(); ++px) {
+                const Rgba8 p = out.image->At(px, py);
+                BlendOver(canvas.At(10 + px, y + py), Color{p.r / 255.f, p.g / 255.f, p.b / 255.f, 1}, p.a / 255.f);
+            }
+        }
+        y += out.image->Height() + 16;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Data(), canvas.Width(), canvas.Height(), 32,
+                                                              canvas.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    const fs::path png = fs::path(VELMORA_BINARY_DIR) / "text_sample.png";
+    EXPECT_EQ(IMG_SavePNG(surface, png.string().c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+}  // namespace velmora::engine
