@@ -1,10 +1,9 @@
 // The preference store: typed values by key (options, tickets, per-player flags) kept in memory
-// and written to one small file on Flush, atomically and in the save-file encoding (its own
-// magic), so it survives restarts. A damaged or unreadable file never stops the game: the store
-// starts empty, reports once to the diagnostics log, and keeps the bad file (moved aside to
-// "<name>.damaged") until the first flush writes a good one. Unflushed changes are written when
-// the store is destroyed. A context service (`PreferenceStore::Ins()`); an in-memory store for
-// tests writes nothing. Main thread only.
+// and written on Flush to one small file, atomically, in the save-file encoding with its own
+// magic. A damaged or unreadable file never stops the game: the store starts empty, reports once
+// to the diagnostics log and moves the bad file aside ("<name>.damaged") only when a good one is
+// written. Pending changes are also written on destruction. A context service
+// (`PreferenceStore::Ins()`); the in-memory mode for tests writes nothing. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/save_codec.h"
+#include "engine/storage/storage_sandbox.h"
 #include "engine/storage/temp_folder.h"
 
 namespace velmora::engine {
@@ -220,17 +220,20 @@ TEST_F(PreferenceStoreTest, InMemoryStoreWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-TEST_F(PreferenceStoreTest, TheContextServiceUsesThePreferenceFolder) {
-    std::filesystem::path dir = folder / "config";
-    ctx.Install<PlatformFolders>(
-        std::make_unique<PlatformFolders>([dir](const char* name) -> std::optional<std::string> {
-            if (std::string(name) == PlatformFolders::kSaveDirVariable) return dir.string();
-            return std::nullopt;
-        }));
+TEST(PreferenceStoreServiceTest, TheContextServiceUsesThePreferenceFolder) {
+    testing::StorageSandbox sandbox;
     PreferenceStore::Ins().SetBool("EndCreditDisplayedFactor", true);
     EXPECT_TRUE(PreferenceStore::Ins().Flush());
-    EXPECT_EQ(PreferenceStore::Ins().File(), dir / PlatformFolders::kPreferenceFileName);
-    EXPECT_TRUE(PreferenceStore(dir / "preferences.bin").GetBool("EndCreditDisplayedFactor"));
+    EXPECT_EQ(PreferenceStore::Ins().File(), sandbox / PlatformFolders::kPreferenceFileName);
+    EXPECT_TRUE(PreferenceStore(sandbox / "preferences.bin").GetBool("EndCreditDisplayedFactor"));
+}
+
+TEST(PreferenceStoreServiceTest, ASandboxCanKeepPreferencesInMemory) {
+    testing::StorageSandbox sandbox(testing::StorageSandbox::Preferences::InMemory);
+    PreferenceStore::Ins().SetInt("ClearCount", 1);
+    EXPECT_TRUE(PreferenceStore::Ins().Flush());
+    EXPECT_EQ(PreferenceStore::Ins().Loaded(), PreferenceStore::LoadResult::InMemory);
+    EXPECT_TRUE(std::filesystem::is_empty(sandbox.Folder()));
 }
 
 }  // namespace

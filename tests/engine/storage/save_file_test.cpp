@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
-#include "engine/storage/platform_folders.h"
 #include "engine/storage/save_codec.h"
+#include "engine/storage/storage_sandbox.h"
 #include "engine/storage/temp_folder.h"
 
 namespace velmora::engine {
@@ -464,27 +463,16 @@ TEST_F(SaveFileTest, WritingRecreatesAFolderThatWasRemoved) {
 }
 
 TEST(SaveFileServiceTest, EachContextHasItsOwnLibraryInItsSaveFolder) {
-    TempFolder first;
-    TempFolder second;
-    auto folders = [](const std::filesystem::path& dir) {
-        return std::make_unique<PlatformFolders>([dir](const char* name) {
-            return std::string(name) == PlatformFolders::kSaveDirVariable
-                       ? std::optional<std::string>(dir.string())
-                       : std::nullopt;
-        });
-    };
-    Context outer;
-    outer.Install<PlatformFolders>(folders(first.Path()));
+    testing::StorageSandbox outer;
     SaveFileLibrary::Ins().Save(kFile, "ChatID", 1);
-    EXPECT_EQ(SaveFileLibrary::Ins().Folder(), first.Path());
+    EXPECT_EQ(SaveFileLibrary::Ins().Folder(), outer.Folder());
     {
-        Context inner;
-        inner.Install<PlatformFolders>(folders(second.Path()));
-        EXPECT_NE(&SaveFileLibrary::Ins(), outer.Find<SaveFileLibrary>());
+        testing::StorageSandbox inner;
+        EXPECT_NE(&SaveFileLibrary::Ins(), outer.Ctx().Find<SaveFileLibrary>());
         EXPECT_FALSE(SaveFileLibrary::Ins().FileExists(kFile));
     }
     EXPECT_EQ(SaveFileLibrary::Ins().Load<int>(kFile, "ChatID"), 1);
-    EXPECT_TRUE(std::filesystem::exists(first / kFile));
+    EXPECT_TRUE(std::filesystem::exists(outer / kFile));
 }
 
 }  // namespace
