@@ -14,6 +14,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
+#include "engine/storage/preference_store.h"
 
 extern char** environ;
 
@@ -75,6 +76,17 @@ void DeviceInfo::SetIdentifierStore(std::function<std::optional<std::string>()> 
 
 const std::string& DeviceInfo::UniqueIdentifier() {
     if (!uniqueId_.empty()) return uniqueId_;
+    if (!loadId_ && !saveId_) {
+        // Only a store the context already has: creating one here would open the player's real
+        // preference file from inside a test.
+        if (PreferenceStore* prefs = Context::Current().Find<PreferenceStore>()) {
+            loadId_ = [prefs]() -> std::optional<std::string> { return prefs->GetString(kIdentifierKey); };
+            saveId_ = [prefs](const std::string& id) {
+                prefs->SetString(kIdentifierKey, id);
+                prefs->Flush();
+            };
+        }
+    }
     if (loadId_) {
         if (auto stored = loadId_(); stored && IsUuid(*stored)) return uniqueId_ = Lower(*stored);
     }

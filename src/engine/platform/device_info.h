@@ -43,8 +43,10 @@ public:
     const std::string& OperatingSystem() const { return operatingSystem_; }  // "Linux 6.1.0-13-amd64 x86_64"
 
     // The installation's identifier: read through the store on first use; when there is none
-    // (or it is malformed) a random UUID is made and saved. Without a store the identifier lasts
-    // for the process only.
+    // (or it is malformed) a random UUID is made and saved. The store is the one given to
+    // SetIdentifierStore, else the context's PreferenceStore when one exists (key
+    // kIdentifierKey); without either the identifier lasts for the process only.
+    static constexpr const char* kIdentifierKey = "DeviceUniqueIdentifier";
     const std::string& UniqueIdentifier();
     void SetIdentifierStore(std::function<std::optional<std::string>()> load,
                             std::function<void(const std::string&)> save);

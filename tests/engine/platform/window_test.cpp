@@ -1,0 +1,129 @@
+// The window under SDL's offscreen (or dummy) video driver: no display is needed, so creation,
+// presenting, the texture cache and event delivery run on any machine. Skips when neither
+// driver can start.
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/context.h"
+#include "engine/core/diagnostics.h"
+
+namespace velmora::engine {
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        for (const char* driver : {"offscreen", "dummy"}) {
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            window_ = Window::Open(WindowOptions{}, &error);
+            if (window_) break;
+        }
+        unsetenv("SDL_VIDEODRIVER");
+        if (!window_) GTEST_SKIP() << "no headless SDL video driver: " << error;
+        window_->SetInputHandler([this](const InputEvent& e) { events_.push_back(e); });
+    }
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    Context ctx_;
+    std::unique_ptr<Window> window_;
+    std::vector<InputEvent> events_;
+};
+
+TEST_F(WindowTest, OpensPortraitAndPresentsFramesCachingOneTexturePerLiveImage) {
+    EXPECT_EQ(window_->Size(), (Vec2{540, 960}));
+    EXPECT_FALSE(window_->RendererName().empty());
+    EXPECT_FLOAT_EQ(window_->Mapping().Scale(), 0.5f);
+
+    auto image = std::make_shared<Image>(4, 4, Rgba8{255, 0, 0, 255});
+    ImageRef shared = image;
+    DrawList list;
+    list.clearColor = Color{0, 0, 0.2f, 1};
+    list.FillRect({0, 0, 1080, 1920}, Color{1, 1, 1, 1});
+    list.PushClip({100, 100, 500, 500});
+    list.DrawImage(shared, {}, {100, 100, 400, 400}, Color{1, 1, 1, 0.5f}, 15.0f);
+    list.DrawImage(shared, {0, 0, 2, 2}, {300, 300, 200, 200});
+    list.PopClip();
+    window_->Render(list);
+    window_->Render(list);
+    EXPECT_EQ(window_->CachedTextures(), 1u);
+
+    list.DrawImage(std::make_shared<const Image>(2, 2), {}, {0, 0, 10, 10});
+    window_->Render(list);  // the new picture lives only inside the list
+    EXPECT_EQ(window_->CachedTextures(), 2u);
+    list.Clear();
+    image.reset();
+    shared.reset();
+    window_->Render(list);
+    EXPECT_EQ(window_->CachedTextures(), 0u);  // textures of freed pictures are let go
+    EXPECT_TRUE(DiagnosticsLog::Ins().Messages().empty());
+}
+
+TEST_F(WindowTest, DeliversPointerAndKeyEventsInCanvasUnitsAndTheCloseRequest) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // window-shown and focus events of the start
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 135;
+    e.button.y = 240;
+    Push(e);
+    e.button.which = SDL_TOUCH_MOUSEID;  // the mouse copy of a touch: skipped
+    Push(e);
+    e = {};
+    e.type = SDL_FINGERUP;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 1.0f;
+    Push(e);
+    e = {};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    Push(e);
+    e.key.keysym.sym = SDLK_F13;  // no engine key: not delivered
+    Push(e);
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = -2.0f;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    e.wheel.mouseX = 270;
+    Push(e);
+
+    bool closed = false;
+    std::vector<bool> focus;
+    window_->SetCloseHandler([&] { closed = true; });
+    window_->SetFocusHandler([&](bool f) { focus.push_back(f); });
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(e);
+    e = {};
+    e.type = SDL_QUIT;
+    Push(e);
+    window_->PollEvents();
+
+    ASSERT_EQ(events_.size(), 4u);
+    EXPECT_EQ(events_[0].type, InputEvent::Type::PointerDown);
+    EXPECT_EQ(events_[0].pointer, InputEvent::kMousePointer);
+    EXPECT_EQ(events_[0].position, (Vec2{270, 480}));
+    EXPECT_EQ(events_[1].type, InputEvent::Type::PointerUp);
+    EXPECT_EQ(events_[1].pointer, 4);
+    EXPECT_EQ(events_[1].position, (Vec2{540, 1920}));
+    EXPECT_EQ(events_[2].type, InputEvent::Type::KeyUp);
+    EXPECT_EQ(events_[2].key, Key::Escape);
+    EXPECT_EQ(events_[3].type, InputEvent::Type::Wheel);
+    EXPECT_EQ(events_[3].wheel, (Vec2{0, 2}));
+    EXPECT_EQ(events_[3].position.x, 540);
+    EXPECT_EQ(focus, std::vector<bool>{false});
+    EXPECT_TRUE(closed);
+}
+
+}  // namespace
+}  // namespace velmora::engine

@@ -1,0 +1,146 @@
+#include "engine/resources/resource_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/context.h"
+#include "engine/core/diagnostics.h"
+#include "engine/render/png.h"
+#include "engine/storage/temp_folder.h"
+
+namespace velmora::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+void Write(const fs::path& file, std::string_view text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class ResourceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = temp_ / "data";
+        fs::create_directories(root_);
+        store_.SetRoot(root_);
+        Write(temp_ / "secret.txt", "outside the data folder");
+        Write(root_ / "Texts" / "hello.txt", "\xEF\xBB\xBFhello");
+        Write(root_ / "GameSettingData" / "GameSetting.json", R"({"SKIP_MODE": true})");
+        Write(root_ / "GameSettingData" / "Broken.json", "{ not json");
+        Write(root_ / "Tables" / "Chat1KOR.bytes", std::string("\x01\x00\x02", 3));
+        Write(root_ / "Fonts" / "b.ttf", "b");
+        Write(root_ / "Fonts" / "a.ttf", "a");
+        Write(root_ / "Fonts" / "notes.txt", "x");
+    }
+    DiagnosticsLog& Log() { return DiagnosticsLog::Ins(); }
+
+    Context ctx_;
+    TempFolder temp_;
+    fs::path root_;
+    ResourceStore& store_ = ResourceStore::Ins();
+};
+
+struct RefusedCase {
+    std::string path;
+    const char* reason;
+};
+
+TEST_F(ResourceStoreTest, PathsThatCouldLeaveTheDataFolderAreRefusedReportedAndNeverOpened) {
+    const RefusedCase cases[] = {
+        {(temp_ / "secret.txt").string(), "absolute path"},
+        {"/etc/passwd", "absolute path"},
+        {"..", "'..' piece"},
+        {"../secret.txt", "'..' piece"},
+        {"Texts/../../secret.txt", "'..' piece"},
+        {"a/../..", "'..' piece"},
+        {"Texts/..", "'..' piece"},
+        {std::string("Texts/hello.txt\0.png", 20), "NUL byte"},
+        {"Texts\\hello.txt", "backslash"},
+        {"..\\secret.txt", "backslash"},
+        {"", "empty path"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(ResourceStore::RefusalReason(c.path), std::optional<std::string_view>(c.reason));
+        Log().Clear();
+        EXPECT_FALSE(store_.ReadText(c.path));
+        EXPECT_FALSE(store_.ReadBytes(c.path));
+        EXPECT_FALSE(store_.ReadJson(c.path));
+        EXPECT_FALSE(store_.LoadImage(c.path));
+        EXPECT_FALSE(store_.Exists(c.path));
+        EXPECT_FALSE(store_.Resolve(c.path));
+        ASSERT_EQ(Log().Messages().size(), 6u);
+        for (const std::string& m : Log().Messages())
+            EXPECT_NE(m.find("resource path refused (" + std::string(c.reason) + ")"), std::string::npos) << m;
+        // A NUL byte is shown escaped rather than cutting the message short.
+        if (c.path.find('\0') != std::string::npos) EXPECT_TRUE(Log().Contains("hello.txt\\x00.png"));
+    }
+    // Pieces that merely contain dots are ordinary names.
+    for (const char* fine : {"a..b/c", "..a", "a/.../b", "./Texts/hello.txt", "Texts/hello.txt"})
+        EXPECT_FALSE(ResourceStore::RefusalReason(fine)) << fine;
+    EXPECT_EQ(store_.ReadText("./Texts/hello.txt"), "hello");
+}
+
+TEST_F(ResourceStoreTest, ReadsTextBytesAndJsonCompletingMissingExtensions) {
+    Log().Clear();
+    EXPECT_EQ(store_.ReadText("Texts/hello.txt"), "hello");  // byte-order mark dropped
+    EXPECT_EQ(store_.ReadText("Texts/hello"), "hello");
+    const auto setting = store_.ReadJson("GameSettingData/GameSetting");
+    ASSERT_TRUE(setting);
+    EXPECT_EQ((*setting)["SKIP_MODE"], true);
+    EXPECT_EQ(store_.ReadBytes("Tables/Chat1KOR"), (std::vector<uint8_t>{1, 0, 2}));
+    EXPECT_TRUE(store_.Exists("GameSettingData/GameSetting"));
+    EXPECT_FALSE(store_.Exists("GameSettingData/Missing"));
+    EXPECT_EQ(store_.Resolve("Fonts/a", {".otf", ".ttf"}), root_ / "Fonts" / "a.ttf");
+    EXPECT_FALSE(store_.Resolve("Fonts"));  // a folder is not a resource
+    EXPECT_TRUE(Log().Messages().empty()) << Log().Messages().front();
+
+    EXPECT_FALSE(store_.ReadJson("GameSettingData/Broken"));
+    EXPECT_TRUE(Log().Contains("GameSettingData/Broken is not valid JSON"));
+    EXPECT_FALSE(store_.ReadText("Texts/missing"));
+    EXPECT_TRUE(Log().Contains("resource not found: Texts/missing"));
+}
+
+TEST_F(ResourceStoreTest, PicturesAreDecodedOnceAndForgottenWithANewRoot) {
+    Image red(3, 2, {255, 0, 0, 255});
+    fs::create_directories(root_ / "Images");
+    ASSERT_TRUE(SavePng(red, root_ / "Images" / "red.png"));
+    const ImageRef first = store_.LoadImage("Images/red");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Width(), 3);
+    EXPECT_EQ(first->At(2, 1), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(store_.LoadImage("Images/red.png"), first);  // same file, same shared picture
+    EXPECT_EQ(store_.CachedImageCount(), 1u);
+
+    Write(root_ / "Images" / "fake.png", "not a picture");
+    EXPECT_FALSE(store_.LoadImage("Images/fake"));
+    EXPECT_TRUE(Log().Contains("Images/fake is not a readable picture"));
+
+    store_.SetRoot(root_);
+    EXPECT_EQ(store_.CachedImageCount(), 0u);
+    EXPECT_NE(store_.LoadImage("Images/red"), first);
+}
+
+TEST_F(ResourceStoreTest, ListsAFolderSortedAndFiltered) {
+    EXPECT_EQ(store_.List("Fonts", ".ttf"), (std::vector<std::string>{"a.ttf", "b.ttf"}));
+    EXPECT_EQ(store_.List("Fonts").size(), 3u);
+    EXPECT_TRUE(store_.List("Nothing").empty());
+    Log().Clear();
+    EXPECT_TRUE(store_.List("../").empty());
+    EXPECT_TRUE(Log().Contains("refused"));
+}
+
+TEST(ResourceStore, WithoutADataFolderNothingIsRead) {
+    Context ctx;
+    ResourceStore& store = ResourceStore::Ins();
+    EXPECT_FALSE(store.Exists("GameSettingData/GameSetting"));
+    EXPECT_TRUE(DiagnosticsLog::Ins().Messages().empty());  // asking is quiet
+    EXPECT_FALSE(store.ReadText("GameSettingData/GameSetting"));
+    EXPECT_TRUE(DiagnosticsLog::Ins().Contains("no data folder"));
+}
+
+}  // namespace
+}  // namespace velmora::engine
