@@ -102,6 +102,13 @@ std::optional<Face> AnyCovering(const std::string& lang, const std::string& styl
     return Match(query, [&](FcPattern* font) { return Covers(font, lang); });
 }
 
+// "Noto Sans KR:style=Medium" as people write it: "Noto Sans KR Medium".
+std::string Readable(std::string candidate) {
+    const size_t style = candidate.find(":style=");
+    if (style != std::string::npos) candidate.replace(style, 7, " ");
+    return candidate;
+}
+
 std::string Describe(const Face& face) {
     std::ostringstream out;
     out << face.family << ' ' << face.style << " (" << face.file.filename().string();
@@ -162,17 +169,17 @@ int main(int argc, char** argv) {
         std::string how;
         for (size_t i = 0; i < candidates.size() && !face; ++i) {
             face = Exact(candidates[i], lang);
-            if (face && i > 0) how = "stands in for " + candidates.front();
+            if (face && i > 0) how = "standing in for " + Readable(candidates.front());
         }
         if (!face) {
             const std::string& wanted = candidates.empty() ? name : candidates.front();
             const size_t stylePos = wanted.find("style=");
             face = AnyCovering(lang, stylePos == std::string::npos ? "" : wanted.substr(stylePos + 6));
-            if (face) how = "stands in for " + wanted + " (no listed family is installed)";
+            if (face) how = "standing in for " + Readable(wanted) + " (no listed family is installed)";
         }
         if (!face) {
             face = Exact("DejaVu Sans:style=Book", "");
-            if (face) how = "stands in for " + name + " as the last resort";
+            if (face) how = "standing in for " + name + " as the last resort";
         }
         if (!face) {
             std::cout << "velmora_fonts: " << name << ": no font found; texts in it use the default font\n";

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/text/utf8.h"
@@ -39,8 +40,8 @@ struct CodePoint {
 }  // namespace
 
 int FontMeasurer::PixelSize(const TextStyle& style) {
-    const long px = std::lround(style.size);
-    return px < 1 ? 1 : static_cast<int>(px);
+    const long px = std::lround(std::clamp(style.size, 1.0f, static_cast<float>(kMaxPixelSize)));
+    return static_cast<int>(px);
 }
 
 std::string_view FontMeasurer::ScriptTag(int script) {

@@ -55,33 +55,55 @@ void BlendOver(Rgba8& pixel, const Color& color, float coverage) {
              static_cast<uint8_t>(std::lround(outA * 255.0f))};
 }
 
-Image RasterizeText(const TextLayout& layout, FontLibrary* fonts) {
+namespace {
+
+void DrawLine(Image& image, const TextLine& line, float originX, float originY, FontLibrary* fonts) {
+    const float baselineY = line.y - originY + line.baseline;
+    for (const PlacedRun& run : line.runs) {
+        const float penX = line.x - originX + run.x;
+        const std::vector<const FontEntry*>* chain = fonts ? &fonts->Chain(run.style.font) : nullptr;
+        const bool hasFace = chain && run.face >= 0 && static_cast<size_t>(run.face) < chain->size();
+        if (!hasFace) {
+            DrawBoxes(image, run, penX, baselineY);
+            continue;
+        }
+        const FontEntry& face = *(*chain)[static_cast<size_t>(run.face)];
+        const int px = FontMeasurer::PixelSize(run.style);
+        const FontMetrics metrics = fonts->Metrics(face, px, run.style.bold);
+        const AlphaMask mask = fonts->Render(face, px, run.style.bold, run.text, FontMeasurer::ScriptTag(run.script));
+        DrawMask(image, mask, static_cast<int>(std::lround(penX)),
+                 static_cast<int>(std::lround(baselineY - metrics.ascent)), run.style.color);
+    }
+}
+
+}  // namespace
+
+std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fonts, int maxTileHeight) {
+    std::vector<RasterTile> tiles;
     const Rect bounds = layout.Bounds();
-    if (bounds.Empty()) return {};
+    if (bounds.Empty()) return tiles;
     const float originX = std::floor(bounds.x);
     const int width = static_cast<int>(std::ceil(bounds.x + bounds.w - originX));
-    const int height = static_cast<int>(std::ceil(bounds.h));
-    Image image(width, height);
-    for (const TextLine& line : layout.lines) {
-        const float baselineY = line.y + line.baseline;
-        for (const PlacedRun& run : line.runs) {
-            const float penX = line.x - originX + run.x;
-            const std::vector<const FontEntry*>* chain = fonts ? &fonts->Chain(run.style.font) : nullptr;
-            const bool hasFace = chain && run.face >= 0 && static_cast<size_t>(run.face) < chain->size();
-            if (!hasFace) {
-                DrawBoxes(image, run, penX, baselineY);
-                continue;
-            }
-            const FontEntry& face = *(*chain)[static_cast<size_t>(run.face)];
-            const int px = FontMeasurer::PixelSize(run.style);
-            const FontMetrics metrics = fonts->Metrics(face, px, run.style.bold);
-            const AlphaMask mask =
-                fonts->Render(face, px, run.style.bold, run.text, FontMeasurer::ScriptTag(run.script));
-            DrawMask(image, mask, static_cast<int>(std::lround(penX)),
-                     static_cast<int>(std::lround(baselineY - metrics.ascent)), run.style.color);
+    const std::vector<TextLine>& lines = layout.lines;
+    for (size_t first = 0; first < lines.size();) {
+        if (lines[first].runs.empty()) {
+            ++first;
+            continue;
         }
+        const float top = std::floor(lines[first].y);
+        size_t last = first;  // inclusive
+        while (last + 1 < lines.size() &&
+               std::ceil(lines[last + 1].y + lines[last + 1].height) - top <= static_cast<float>(maxTileHeight)) {
+            ++last;
+        }
+        while (last > first && lines[last].runs.empty()) --last;
+        const int height = static_cast<int>(std::ceil(lines[last].y + lines[last].height) - top);
+        RasterTile tile{Image(width, height), static_cast<int>(originX), static_cast<int>(top)};
+        for (size_t i = first; i <= last; ++i) DrawLine(tile.image, lines[i], originX, top, fonts);
+        tiles.push_back(std::move(tile));
+        first = last + 1;
     }
-    return image;
+    return tiles;
 }
 
 }  // namespace velmora::engine

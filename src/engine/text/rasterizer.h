@@ -1,9 +1,12 @@
 // Turns a laid-out text into pixels: every placed run is rasterised with its face (SDL_ttf,
 // through FontLibrary), tinted with its colour and blended (straight alpha, source over) into
-// one RGBA image that covers the layout's bounds. Without fonts (fixed metrics) each glyph is
-// drawn as a box in its cell, so headless screenshots still show where text sits.
+// RGBA images covering the layout's bounds. A tall text (credits) is cut between lines into
+// tiles no taller than a texture may be. Without fonts (fixed metrics) each glyph is drawn as a
+// box in its cell, so headless screenshots still show where text sits.
 // Depends on FontLibrary and layout; used by the text engine.
 #pragma once
+
+#include <vector>
 
 #include "engine/gfx/image.h"
 #include "engine/text/font_library.h"
@@ -11,9 +14,18 @@
 
 namespace velmora::engine {
 
-// The image's top-left pixel sits at (floor(bounds.x), 0) of the layout's coordinates;
-// `fonts` may be null (boxes only). Empty for a layout without visible runs.
-Image RasterizeText(const TextLayout& layout, FontLibrary* fonts);
+// One image of a rasterised text; its top-left pixel sits at (left, top) of the layout.
+struct RasterTile {
+    Image image;
+    int left = 0;
+    int top = 0;
+};
+
+inline constexpr int kMaxTileHeight = 2048;  // pixels; textures stay below common size limits
+
+// Tiles top to bottom, each holding whole lines (a single taller line gets a tile of its own);
+// lines without visible runs get none. `fonts` may be null (boxes only).
+std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fonts, int maxTileHeight = kMaxTileHeight);
 
 // Blends `color` with `coverage` (0..1) over the pixel, straight alpha.
 void BlendOver(Rgba8& pixel, const Color& color, float coverage);

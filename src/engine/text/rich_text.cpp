@@ -32,7 +32,7 @@ std::optional<float> ParseSize(std::string_view v) {
     if (v.size() > 2 && EqualsIgnoreCase(v.substr(v.size() - 2), "px")) v.remove_suffix(2);
     float value = 0.0f;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-    if (ec != std::errc{} || end != v.data() + v.size() || !(value > 0.0f) || value > 10000.0f) return std::nullopt;
+    if (ec != std::errc{} || end != v.data() + v.size() || !(value > 0.0f) || value > 1000.0f) return std::nullopt;
     return value;
 }
 

@@ -12,7 +12,7 @@ namespace velmora::engine {
 TextEngine::TextEngine()
     : fonts_(std::make_unique<FontLibrary>()),
       layouts_(kLayoutEntries, [](const std::shared_ptr<const TextLayout>&) { return size_t{1}; }),
-      images_(kDefaultImageBytes, [](const ImageRef& image) { return image ? image->ByteSize() : size_t{0}; }) {}
+      images_(kDefaultImageBytes, [](const Tiles& tiles) { return tiles.bytes; }) {}
 
 TextEngine& TextEngine::Ins() { return Context::Current().Service<TextEngine>(); }
 
@@ -38,64 +38,73 @@ void TextEngine::ClearCaches() {
 }
 
 void TextEngine::SetImageCacheCapacity(size_t bytes) {
-    images_ = LruCache<ImageRef>(bytes, [](const ImageRef& image) { return image ? image->ByteSize() : size_t{0}; });
+    images_ = LruCache<Tiles>(bytes, [](const Tiles& tiles) { return tiles.bytes; });
 }
 
-std::string TextEngine::Key(const TextSpec& spec, float width, float scale) {
-    const Rgba8 c = ToRgba8(spec.style.color);
+std::string TextEngine::Key(const TextParams& params, float width, float scale) {
+    const Rgba8 c = ToRgba8(params.style.color);
     char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "%g|%02x%02x%02x%02x|%d%d%d%d%d|%g|%g|%g|", spec.style.size, c.r, c.g, c.b,
-                  c.a, spec.style.bold, spec.richText, static_cast<int>(spec.align),
-                  static_cast<int>(spec.verticalAlign), spec.wrap, spec.lineSpacing, width, scale);
+    std::snprintf(numbers, sizeof numbers, "%g|%02x%02x%02x%02x|%d%d%d%d%d|%g|%g|%g|", params.style.size, c.r, c.g, c.b,
+                  c.a, params.style.bold, params.richText, static_cast<int>(params.align),
+                  static_cast<int>(params.verticalAlign), params.wrap, params.lineSpacing, width, scale);
     std::string key = numbers;
-    key += spec.style.font;
+    key += params.style.font;
     key += '\x1f';
-    key += spec.text;
+    key += params.text;
     return key;
 }
 
-std::shared_ptr<const TextLayout> TextEngine::Layout(const TextSpec& spec, float width, float scale) {
+std::shared_ptr<const TextLayout> TextEngine::Layout(const TextParams& params, float width, float scale) {
     if (!(scale > 0.0f)) scale = 1.0f;
     if (!(width > 0.0f)) width = 0.0f;
-    const std::string key = Key(spec, width, scale);
+    return LayoutFor(Key(params, width, scale), params, width, scale);
+}
+
+std::shared_ptr<const TextLayout> TextEngine::LayoutFor(const std::string& key, const TextParams& params, float width,
+                                                        float scale) {
     if (const auto* cached = layouts_.Find(key)) return *cached;
     // Sizes (the base one and <size=N>) are canvas units; layout works in pixels.
-    TextRuns runs = spec.richText ? ParseRichText(spec.text, spec.style) : PlainRuns(spec.text, spec.style);
+    TextRuns runs = params.richText ? ParseRichText(params.text, params.style) : PlainRuns(params.text, params.style);
     for (TextRun& run : runs) run.style.size *= scale;
     LayoutOptions options;
     options.width = width * scale;
-    options.wrap = spec.wrap;
-    options.align = spec.align;
-    options.verticalAlign = spec.verticalAlign;
-    options.lineSpacing = spec.lineSpacing;
+    options.wrap = params.wrap;
+    options.align = params.align;
+    options.verticalAlign = params.verticalAlign;
+    options.lineSpacing = params.lineSpacing;
     auto layout = std::make_shared<const TextLayout>(LayoutText(runs, options, *measurer_));
     return layouts_.Insert(key, std::move(layout));
 }
 
-float TextEngine::PreferredWidth(const TextSpec& spec) { return Layout(spec, 0.0f)->Width(); }
+float TextEngine::PreferredWidth(const TextParams& params) { return Layout(params, 0.0f)->Width(); }
 
-float TextEngine::PreferredHeight(const TextSpec& spec, float width) { return Layout(spec, width)->height; }
+float TextEngine::PreferredHeight(const TextParams& params, float width) { return Layout(params, width)->height; }
 
-RenderedText TextEngine::Render(const TextSpec& spec, float boxWidth, float boxHeight, float scale) {
+RenderedText TextEngine::Render(const TextParams& params, float boxWidth, float boxHeight, float scale) {
     if (!(scale > 0.0f)) scale = 1.0f;
-    const std::shared_ptr<const TextLayout> layout = Layout(spec, boxWidth, scale);
-    const std::string key = Key(spec, boxWidth > 0.0f ? boxWidth : 0.0f, scale);
-    ImageRef image;
-    if (const ImageRef* cached = images_.Find(key)) {
-        image = *cached;
-    } else {
-        Image pixels = RasterizeText(*layout, UsesFonts() ? fonts_.get() : nullptr);
+    const float width = boxWidth > 0.0f ? boxWidth : 0.0f;
+    const std::string key = Key(params, width, scale);
+    const std::shared_ptr<const TextLayout> layout = LayoutFor(key, params, width, scale);
+    const Tiles* tiles = images_.Find(key);
+    if (!tiles) {
+        Tiles made;
+        for (RasterTile& tile : RasterizeText(*layout, UsesFonts() ? fonts_.get() : nullptr)) {
+            made.bytes += tile.image.ByteSize();
+            made.origins.emplace_back(tile.left, tile.top);
+            made.images.push_back(std::make_shared<const Image>(std::move(tile.image)));
+        }
         ++rasterizeCount_;
-        image = pixels.Empty() ? nullptr : std::make_shared<const Image>(std::move(pixels));
-        images_.Insert(key, image);
+        tiles = &images_.Insert(key, std::move(made));
     }
     RenderedText out;
-    out.image = image;
-    if (image) {
-        const Rect bounds = layout->Bounds();
-        const float top = layout->VerticalOffset(boxHeight * scale);
-        out.rect = {std::floor(bounds.x) / scale, top / scale, static_cast<float>(image->Width()) / scale,
-                    static_cast<float>(image->Height()) / scale};
+    const float top = layout->VerticalOffset(boxHeight * scale);
+    for (size_t i = 0; i < tiles->images.size(); ++i) {
+        const Image& image = *tiles->images[i];
+        out.tiles.push_back(TextTile{tiles->images[i],
+                                     Rect{static_cast<float>(tiles->origins[i].first) / scale,
+                                          (top + static_cast<float>(tiles->origins[i].second)) / scale,
+                                          static_cast<float>(image.Width()) / scale,
+                                          static_cast<float>(image.Height()) / scale}});
     }
     return out;
 }

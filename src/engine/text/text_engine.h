@@ -1,4 +1,4 @@
-// The text service the UI draws with: a text's description (TextSpec) goes through the
+// The text service the UI draws with: a text's description (TextParams) goes through the
 // rich-text parser, layout and rasteriser, with layouts and images cached by everything that
 // decides their look, so nothing is laid out or rasterised again while it does not change.
 // Starts with fixed metrics and no fonts (exact, font-independent layout for tests and
@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/gfx/draw_list.h"
 #include "engine/text/font_library.h"
@@ -20,7 +22,7 @@
 namespace velmora::engine {
 
 // Everything that decides how a text looks, apart from the box it sits in.
-struct TextSpec {
+struct TextParams {
     std::string text;          // UTF-8; rich-text markup when `richText`
     TextStyle style;           // base font, size (canvas units), colour and weight
     bool richText = true;      // interpret <color>, <size> and <b>
@@ -29,14 +31,21 @@ struct TextSpec {
     bool wrap = true;          // break lines at the box width
     float lineSpacing = 1.0f;  // multiplier of each line's height
 
-    bool operator==(const TextSpec&) const = default;
+    bool operator==(const TextParams&) const = default;
 };
 
-// A rasterised text and where it goes, in canvas units relative to the box's top-left
-// (alignment applied). `image` is null when there is nothing to draw.
-struct RenderedText {
+// One image of a rasterised text and where it goes, in canvas units relative to the box's
+// top-left (alignment applied).
+struct TextTile {
     ImageRef image;
     Rect rect;
+};
+
+// A rasterised text: usually one tile, several for a text taller than a texture may be; none
+// when there is nothing to draw.
+struct RenderedText {
+    std::vector<TextTile> tiles;
+    bool Empty() const { return tiles.empty(); }
 };
 
 class TextEngine {
@@ -55,22 +64,24 @@ public:
     FontLibrary& Fonts() { return *fonts_; }
 
     // Width of the text on one line (line feeds still break), canvas units.
-    float PreferredWidth(const TextSpec& spec);
+    float PreferredWidth(const TextParams& params);
     // Height of the text wrapped at `width` (canvas units; 0 = no wrapping).
-    float PreferredHeight(const TextSpec& spec, float width);
+    float PreferredHeight(const TextParams& params, float width);
     // The layout at `width` (canvas units, 0 = unbounded) in pixels of `scale` (pixels per
     // canvas unit).
-    std::shared_ptr<const TextLayout> Layout(const TextSpec& spec, float width, float scale = 1.0f);
+    std::shared_ptr<const TextLayout> Layout(const TextParams& params, float width, float scale = 1.0f);
     // The text rasterised for a box of boxWidth x boxHeight canvas units at `scale`; the same
-    // image comes back while the spec, width and scale stay the same.
-    RenderedText Render(const TextSpec& spec, float boxWidth, float boxHeight, float scale = 1.0f);
+    // images come back while the params, width and scale stay the same.
+    RenderedText Render(const TextParams& params, float boxWidth, float boxHeight, float scale = 1.0f);
 
     void SetImageCacheCapacity(size_t bytes);
     size_t ImageCacheBytes() const { return images_.Cost(); }
     size_t RasterizeCount() const { return rasterizeCount_; }  // images made so far (cache misses)
 
 private:
-    static std::string Key(const TextSpec& spec, float width, float scale);
+    static std::string Key(const TextParams& params, float width, float scale);
+    std::shared_ptr<const TextLayout> LayoutFor(const std::string& key, const TextParams& params, float width,
+                                                float scale);
     void ClearCaches();
 
     std::unique_ptr<FontLibrary> fonts_;
@@ -78,7 +89,12 @@ private:
     std::unique_ptr<FontMeasurer> fontMeasurer_;
     TextMeasurer* measurer_ = &fixed_;  // fixed_ or *fontMeasurer_
     LruCache<std::shared_ptr<const TextLayout>> layouts_;
-    LruCache<ImageRef> images_;
+    struct Tiles {
+        std::vector<ImageRef> images;
+        std::vector<std::pair<int, int>> origins;  // pixel (left, top) of each image in the layout
+        size_t bytes = 0;
+    };
+    LruCache<Tiles> images_;
     size_t rasterizeCount_ = 0;
 };
 

@@ -30,11 +30,11 @@ protected:
         library = std::make_unique<FontLibrary>(kFonts);
     }
 
-    TextSpec Spec(std::string text, std::string font, float size = 40.0f) {
-        TextSpec spec;
-        spec.text = std::move(text);
-        spec.style = TextStyle{std::move(font), size, Color::White(), false};
-        return spec;
+    TextParams Params(std::string text, std::string font, float size = 40.0f) {
+        TextParams params;
+        params.text = std::move(text);
+        params.style = TextStyle{std::move(font), size, Color::White(), false};
+        return params;
     }
 
     // Pixels with any coverage inside [x0, x1) of the image.
@@ -78,13 +78,13 @@ TEST_F(RealFonts, GlyphsALatinFontLacksComeFromTheCjkFallback) {
 
     TextEngine& engine = TextEngine::Ins();
     ASSERT_TRUE(engine.UseFonts(kFonts));
-    const TextSpec spec = Spec("Hi 한국", "OpenSans-Regular");
-    const RenderedText out = engine.Render(spec, 0, 0);
-    ASSERT_NE(out.image, nullptr);
-    const TextLine& line = engine.Layout(spec, 0)->lines.at(0);
+    const TextParams params = Params("Hi 한국", "OpenSans-Regular");
+    const RenderedText out = engine.Render(params, 0, 0);
+    ASSERT_EQ(out.tiles.size(), 1u);
+    const TextLine& line = engine.Layout(params, 0)->lines.at(0);
     ASSERT_EQ(line.runs.size(), 2u);
     const PlacedRun& korean = line.runs[1];
-    const int ink = Ink(*out.image, static_cast<int>(korean.x), static_cast<int>(korean.x + korean.width));
+    const int ink = Ink(*out.tiles[0].image, static_cast<int>(korean.x), static_cast<int>(korean.x + korean.width));
     EXPECT_GT(ink, 200) << "the Korean glyphs were not drawn";
 }
 
@@ -107,7 +107,7 @@ TEST_F(RealFonts, ThaiWrapsInsideTheWidthWithoutLosingText) {
     TextEngine& engine = TextEngine::Ins();
     ASSERT_TRUE(engine.UseFonts(kFonts));
     const std::string text = "ภาษาไทยไม่มีการเว้นวรรคระหว่างคำจึงต้องตัดบรรทัดตามพจนานุกรม";
-    const auto layout = engine.Layout(Spec(text, "NotoSansThai-Bold", 36), 300);
+    const auto layout = engine.Layout(Params(text, "NotoSansThai-Bold", 36), 300);
     ASSERT_GT(layout->lines.size(), 2u);
     std::string joined;
     for (const TextLine& line : layout->lines) {
@@ -120,11 +120,11 @@ TEST_F(RealFonts, ThaiWrapsInsideTheWidthWithoutLosingText) {
 TEST_F(RealFonts, BoldRunsAreWiderAndSizesScale) {
     TextEngine& engine = TextEngine::Ins();
     ASSERT_TRUE(engine.UseFonts(kFonts));
-    const float regular = engine.PreferredWidth(Spec("Hello there", "OpenSans-Regular"));
-    EXPECT_GT(engine.PreferredWidth(Spec("<b>Hello there</b>", "OpenSans-Regular")), regular);
-    EXPECT_NEAR(engine.PreferredWidth(Spec("<size=80>Hello there</size>", "OpenSans-Regular")), regular * 2,
+    const float regular = engine.PreferredWidth(Params("Hello there", "OpenSans-Regular"));
+    EXPECT_GT(engine.PreferredWidth(Params("<b>Hello there</b>", "OpenSans-Regular")), regular);
+    EXPECT_NEAR(engine.PreferredWidth(Params("<size=80>Hello there</size>", "OpenSans-Regular")), regular * 2,
                 regular * 0.05);
-    const float lineHeight = engine.PreferredHeight(Spec("Hello", "OpenSans-Regular"), 0);
+    const float lineHeight = engine.PreferredHeight(Params("Hello", "OpenSans-Regular"), 0);
     EXPECT_GT(lineHeight, 40.0f);
     EXPECT_LT(lineHeight, 80.0f);
 }
@@ -165,26 +165,27 @@ TEST_F(RealFonts, FontsFoundByFileNameWithoutAManifest) {
 TEST_F(RealFonts, SampleRendersEveryScript) {
     TextEngine& engine = TextEngine::Ins();
     ASSERT_TRUE(engine.UseFonts(kFonts));
-    const std::vector<TextSpec> lines = {
-        Spec("The quick brown fox — <color=#ffcc00ff>jumps</color> <b>over</b> the lazy dog.", "NotoSansKR-Medium"),
-        Spec("다람쥐 헌 쳇바퀴에 타고파. 한국어 <size=56>글꼴</size>", "NotoSansKR-Medium"),
-        Spec("ภาษาไทย: ที่นี่มีน้ำใจ ผู้ใหญ่ใจดี", "NotoSansThai-Bold"),
-        Spec("Türkçe: Çağrı ışığı gördü. Tiếng Việt: Xin chào", "OpenSans-Regular"),
-        Spec("日本語の文章を折り返します。", "Boku2-Bold"),
+    const std::vector<TextParams> lines = {
+        Params("The quick brown fox — <color=#ffcc00ff>jumps</color> <b>over</b> the lazy dog.", "NotoSansKR-Medium"),
+        Params("다람쥐 헌 쳇바퀴에 타고파. 한국어 <size=56>글꼴</size>", "NotoSansKR-Medium"),
+        Params("ภาษาไทย: ที่นี่มีน้ำใจ ผู้ใหญ่ใจดี", "NotoSansThai-Bold"),
+        Params("Türkçe: Çağrı ışığı gördü. Tiếng Việt: Xin chào", "OpenSans-Regular"),
+        Params("日本語の文章を折り返します。", "Boku2-Bold"),
     };
     Image canvas(1000, 420, Rgba8{24, 28, 40, 255});
     int y = 10;
-    for (const TextSpec& spec : lines) {
-        const RenderedText out = engine.Render(spec, 980, 0);
-        ASSERT_NE(out.image, nullptr) << spec.text;
-        EXPECT_GT(Ink(*out.image, 0, out.image->Width()), 500) << spec.text;
-        for (int py = 0; py < out.image->Height() && y + py < canvas.Height(); ++py) {
-            for (int px = 0; px < out.image->Width() && 10 + px < canvas.Width(); ++px) {
-                const Rgba8 p = out.image->At(px, py);
+    for (const TextParams& params : lines) {
+        const RenderedText out = engine.Render(params, 980, 0);
+        ASSERT_EQ(out.tiles.size(), 1u) << params.text;
+        const Image& image = *out.tiles[0].image;
+        EXPECT_GT(Ink(image, 0, image.Width()), 500) << params.text;
+        for (int py = 0; py < image.Height() && y + py < canvas.Height(); ++py) {
+            for (int px = 0; px < image.Width() && 10 + px < canvas.Width(); ++px) {
+                const Rgba8 p = image.At(px, py);
                 BlendOver(canvas.At(10 + px, y + py), Color{p.r / 255.f, p.g / 255.f, p.b / 255.f, 1}, p.a / 255.f);
             }
         }
-        y += out.image->Height() + 16;
+        y += image.Height() + 16;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Data(), canvas.Width(), canvas.Height(), 32,
                                                               canvas.Width() * 4, SDL_PIXELFORMAT_RGBA32);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/context.h"
+#include "engine/text/rasterizer.h"
 #include "engine/text/rich_text.h"
 #include "engine/text/text_engine.h"
 
@@ -147,83 +148,100 @@ TEST(Layout, CentredLinesOfDifferentWidths) {
     EXPECT_FLOAT_EQ(layout.lines[1].x, 5.0f);
 }
 
+TEST(Rasterizer, TallTextIsCutBetweenLinesIntoTiles) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "line\n";
+    const TextLayout layout = Lay(text + "end", 0);  // 11 lines of 12 px
+    const std::vector<RasterTile> tiles = RasterizeText(layout, nullptr, 50);
+    ASSERT_EQ(tiles.size(), 3u);
+    const int tops[] = {0, 48, 96};
+    const int heights[] = {48, 48, 36};
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(tiles[i].top, tops[i]);
+        EXPECT_EQ(tiles[i].image.Height(), heights[i]);
+        EXPECT_EQ(tiles[i].image.Width(), 20);
+    }
+}
+
 class TextEngineFixed : public testing::Test {
 protected:
     Context ctx;
     TextEngine& engine = TextEngine::Ins();
-    TextSpec Spec(std::string text) {
-        TextSpec spec;
-        spec.text = std::move(text);
-        spec.style = kStyle;
-        return spec;
+    TextParams Params(std::string text) {
+        TextParams params;
+        params.text = std::move(text);
+        params.style = kStyle;
+        return params;
     }
 };
 
 TEST_F(TextEngineFixed, PreferredSizes) {
     EXPECT_FALSE(engine.UsesFonts());
-    EXPECT_FLOAT_EQ(engine.PreferredWidth(Spec("hello world")), 55.0f);
-    EXPECT_FLOAT_EQ(engine.PreferredWidth(Spec("ab\ncdef")), 20.0f);
-    EXPECT_FLOAT_EQ(engine.PreferredWidth(Spec("<b>ab</b>")), 10.0f);  // tags take no room
-    EXPECT_FLOAT_EQ(engine.PreferredHeight(Spec("hello world foo"), 60.0f), 24.0f);
-    EXPECT_FLOAT_EQ(engine.PreferredHeight(Spec("hello world foo"), 0.0f), 12.0f);
-    EXPECT_FLOAT_EQ(engine.PreferredHeight(Spec(""), 60.0f), 0.0f);
-    TextSpec noWrap = Spec("hello world foo");
+    EXPECT_FLOAT_EQ(engine.PreferredWidth(Params("hello world")), 55.0f);
+    EXPECT_FLOAT_EQ(engine.PreferredWidth(Params("ab\ncdef")), 20.0f);
+    EXPECT_FLOAT_EQ(engine.PreferredWidth(Params("<b>ab</b>")), 10.0f);  // tags take no room
+    EXPECT_FLOAT_EQ(engine.PreferredHeight(Params("hello world foo"), 60.0f), 24.0f);
+    EXPECT_FLOAT_EQ(engine.PreferredHeight(Params("hello world foo"), 0.0f), 12.0f);
+    EXPECT_FLOAT_EQ(engine.PreferredHeight(Params(""), 60.0f), 0.0f);
+    TextParams noWrap = Params("hello world foo");
     noWrap.wrap = false;
     EXPECT_FLOAT_EQ(engine.PreferredHeight(noWrap, 20.0f), 12.0f);
-    TextSpec plain = Spec("<b>ab</b>");
+    TextParams plain = Params("<b>ab</b>");
     plain.richText = false;
     EXPECT_FLOAT_EQ(engine.PreferredWidth(plain), 45.0f);
 }
 
 TEST_F(TextEngineFixed, RenderPlacesTheImageByAlignmentAndScale) {
-    TextSpec spec = Spec("abcd");
-    spec.align = HAlign::Right;
-    spec.verticalAlign = VAlign::Bottom;
-    const RenderedText out = engine.Render(spec, 100, 100, 2.0f);
-    ASSERT_NE(out.image, nullptr);
-    EXPECT_EQ(out.image->Width(), 40);  // pixels at twice the canvas size
-    EXPECT_EQ(out.image->Height(), 24);
-    EXPECT_EQ(out.rect, (Rect{80, 88, 20, 12}));
-    EXPECT_EQ(engine.Render(Spec(""), 100, 100).image, nullptr);
-    EXPECT_EQ(engine.Render(Spec("   "), 100, 100).image, nullptr);
+    TextParams params = Params("abcd");
+    params.align = HAlign::Right;
+    params.verticalAlign = VAlign::Bottom;
+    const RenderedText out = engine.Render(params, 100, 100, 2.0f);
+    ASSERT_EQ(out.tiles.size(), 1u);
+    EXPECT_EQ(out.tiles[0].image->Width(), 40);  // pixels at twice the canvas size
+    EXPECT_EQ(out.tiles[0].image->Height(), 24);
+    EXPECT_EQ(out.tiles[0].rect, (Rect{80, 88, 20, 12}));
+    EXPECT_TRUE(engine.Render(Params(""), 100, 100).Empty());
+    EXPECT_TRUE(engine.Render(Params("   \n"), 100, 100).Empty());
 }
 
 TEST_F(TextEngineFixed, BoxGlyphsAreDrawnInTheRunColour) {
-    TextSpec spec = Spec("a <color=#ff0000ff>b</color>");
-    const RenderedText out = engine.Render(spec, 0, 0);
-    ASSERT_NE(out.image, nullptr);
+    TextParams params = Params("a <color=#ff0000ff>b</color>");
+    const RenderedText out = engine.Render(params, 0, 0);
+    ASSERT_EQ(out.tiles.size(), 1u);
+    const Image& image = *out.tiles[0].image;
     // Cells are 5 px wide; the box covers the middle of each cell above the baseline (y 10).
-    EXPECT_EQ(out.image->At(2, 8), (Rgba8{255, 255, 255, 255}));
-    EXPECT_EQ(out.image->At(7, 8).a, 0);  // the blank
-    EXPECT_EQ(out.image->At(12, 8), (Rgba8{255, 0, 0, 255}));
-    EXPECT_EQ(out.image->At(12, 11).a, 0);  // below the baseline
+    EXPECT_EQ(image.At(2, 8), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(image.At(7, 8).a, 0);  // the blank
+    EXPECT_EQ(image.At(12, 8), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(image.At(12, 11).a, 0);  // below the baseline
 }
 
 TEST_F(TextEngineFixed, SecondRenderReusesTheImage) {
-    const TextSpec spec = Spec("cached text");
-    const RenderedText first = engine.Render(spec, 200, 50);
+    const TextParams params = Params("cached text");
+    const ImageRef first = engine.Render(params, 200, 50).tiles.at(0).image;
     const size_t made = engine.RasterizeCount();
-    EXPECT_EQ(engine.Render(spec, 200, 50).image, first.image);
-    EXPECT_EQ(engine.Render(spec, 200, 80).image, first.image);  // only the offset depends on the height
+    EXPECT_EQ(engine.Render(params, 200, 50).tiles.at(0).image, first);
+    EXPECT_EQ(engine.Render(params, 200, 80).tiles.at(0).image, first);  // only the offset depends on the height
     EXPECT_EQ(engine.RasterizeCount(), made);
-    TextSpec recoloured = spec;
+    TextParams recoloured = params;
     recoloured.style.color = Color::Black();
-    EXPECT_NE(engine.Render(recoloured, 200, 50).image, first.image);
-    EXPECT_NE(engine.Render(spec, 40, 50).image, first.image);  // another width wraps differently
+    EXPECT_NE(engine.Render(recoloured, 200, 50).tiles.at(0).image, first);
+    EXPECT_NE(engine.Render(params, 40, 50).tiles.at(0).image, first);  // another width wraps differently
     EXPECT_EQ(engine.RasterizeCount(), made + 2);
 }
 
 TEST_F(TextEngineFixed, ImageCacheEvictsTheLeastRecentlyUsed) {
-    const TextSpec a = Spec("first"), b = Spec("second"), c = Spec("third");
-    const size_t oneImage = engine.Render(a, 0, 0).image->ByteSize();
+    const TextParams a = Params("first"), b = Params("second"), c = Params("third");
+    const auto image = [&](const TextParams& params) { return engine.Render(params, 0, 0).tiles.at(0).image; };
+    const size_t oneImage = image(a)->ByteSize();
     engine.SetImageCacheCapacity(oneImage * 2 + oneImage / 2);  // room for two of these
-    const ImageRef imageA = engine.Render(a, 0, 0).image;
+    const ImageRef imageA = image(a);
     engine.Render(b, 0, 0);
-    EXPECT_EQ(engine.Render(a, 0, 0).image, imageA);  // a is now the most recent
+    EXPECT_EQ(image(a), imageA);  // a is now the most recent
     engine.Render(c, 0, 0);                            // evicts b
     EXPECT_LE(engine.ImageCacheBytes(), oneImage * 2 + oneImage / 2);
     const size_t made = engine.RasterizeCount();
-    EXPECT_EQ(engine.Render(a, 0, 0).image, imageA);
+    EXPECT_EQ(image(a), imageA);
     engine.Render(b, 0, 0);
     EXPECT_EQ(engine.RasterizeCount(), made + 1);
 }
