@@ -6,6 +6,7 @@
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/resources/resource_store.h"
 #include "game/app/core.h"
 #include "game/chat/node_id.h"
 #include "game/media/sound_manager.h"
@@ -79,6 +80,8 @@ void AppMain::OnAudioReady() {
         SoundManager::Music_Volume(DataManager::BackgroundMusicVolume());
         SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
         scene_.Init();
+        if (engine::ResourceStore::Ins().Exists(std::string(kUiAtlasPath) + ".json"))
+            uiAtlas_ = engine::Atlas::Load(engine::ResourceStore::Ins(), kUiAtlasPath);
         rootUI_.Init();
         fontManager_.ChangeAllFonts();
         DataBaseManager::Ins().Init();
@@ -111,6 +114,12 @@ void AppMain::NextChapterStart() {
         titleBgmPlaying_ = false;
         DoChapterLoad();
     });
+}
+
+engine::SpriteRef AppMain::GetSprite(std::string_view rawName) const {
+    const std::string name = velmora::SpriteAtlas::GetSpriteName(rawName);
+    if (engine::SpriteRef sprite = spriteAtlas_.GetSprite(name)) return sprite;
+    return uiAtlas_ ? uiAtlas_->Find(name) : engine::SpriteRef{};
 }
 
 void AppMain::DoChapterLoad() {

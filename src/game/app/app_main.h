@@ -6,8 +6,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/resources/atlas.h"
 #include "game/app/scene.h"
 #include "game/chat/prefab_manager.h"
 #include "game/media/font_manager.h"
@@ -25,6 +28,7 @@ public:
     static constexpr const char* TagNotUpdate = "NotUpdate";
     static constexpr const char* TagObjectPool = "ObjectPool";
     static constexpr const char* TagPopUpRoot = "PopUpRoot";
+    static constexpr const char* kUiAtlasPath = "Atlas/UI";
 
     enum class BootState {
         Created,             // managers exist
@@ -66,6 +70,13 @@ public:
     velmora::FontManager& FontManager() { return fontManager_; }
     velmora::Scene& SceneManager() { return scene_; }
     velmora::SpriteAtlas& SpriteAtlas() { return spriteAtlas_; }
+    // The sprite of `rawName` (folders ignored): from the chapter atlases, else from the
+    // interface atlas, else no sprite.
+    engine::SpriteRef GetSprite(std::string_view rawName) const;
+    // The interface atlas ("Atlas/UI"), read when the scene starts; null when the data folder
+    // has none.
+    const std::shared_ptr<const engine::Atlas>& UiAtlas() const { return uiAtlas_; }
+    void SetUiAtlas(std::shared_ptr<const engine::Atlas> atlas) { uiAtlas_ = std::move(atlas); }
     velmora::PrefabManager& Prefabs() { return prefabs_; }
     RootUIComponent& RootUI() { return rootUI_; }
     bool TitleMusicPlaying() const { return titleBgmPlaying_; }
@@ -84,6 +95,7 @@ private:
     velmora::FontManager fontManager_;
     velmora::Scene scene_;
     velmora::SpriteAtlas spriteAtlas_;
+    std::shared_ptr<const engine::Atlas> uiAtlas_;  // the interface atlas
     velmora::PrefabManager prefabs_;
     RootUIComponent rootUI_;
     BootState state_ = BootState::Created;

@@ -1,0 +1,4 @@
+velmora_add_tests(velmora_tests_game_resources
+  ${CMAKE_CURRENT_LIST_DIR}/resource_manager_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sprite_atlas_test.cpp
+)
