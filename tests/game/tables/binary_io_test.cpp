@@ -2,7 +2,9 @@
 // and the safe failures for cut-off data and impossible counts or lengths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "game/tables/binary_reader.h"
@@ -130,6 +132,72 @@ TEST(BinaryEncoding, MalformedUtf8BecomesReplacementPerMaximalSubpart) {
         EXPECT_EQ(reader.ReadString(), c.out);
         EXPECT_FALSE(reader.Failed());
         EXPECT_EQ(reader.Position(), writer.Bytes().size());  // the raw length is consumed
+    }
+}
+
+// An independent reference: the well-formed byte sequences of UTF-8 as ranges per position.
+// At each position take the longest prefix of some well-formed sequence; a full match is
+// kept, a partial one (or a byte that starts none) becomes one U+FFFD.
+std::string ReferenceRepair(std::string_view in) {
+    struct Form {
+        int lo[4], hi[4], length;
+    };
+    static const Form kForms[] = {
+        {{0x00}, {0x7F}, 1},
+        {{0xC2, 0x80}, {0xDF, 0xBF}, 2},
+        {{0xE0, 0xA0, 0x80}, {0xE0, 0xBF, 0xBF}, 3},
+        {{0xE1, 0x80, 0x80}, {0xEC, 0xBF, 0xBF}, 3},
+        {{0xED, 0x80, 0x80}, {0xED, 0x9F, 0xBF}, 3},
+        {{0xEE, 0x80, 0x80}, {0xEF, 0xBF, 0xBF}, 3},
+        {{0xF0, 0x90, 0x80, 0x80}, {0xF0, 0xBF, 0xBF, 0xBF}, 4},
+        {{0xF1, 0x80, 0x80, 0x80}, {0xF3, 0xBF, 0xBF, 0xBF}, 4},
+        {{0xF4, 0x80, 0x80, 0x80}, {0xF4, 0x8F, 0xBF, 0xBF}, 4},
+    };
+    std::string out;
+    size_t i = 0;
+    while (i < in.size()) {
+        int best = 0;
+        bool complete = false;
+        for (const Form& f : kForms) {
+            int k = 0;
+            while (k < f.length && i + k < in.size()) {
+                const int b = static_cast<unsigned char>(in[i + k]);
+                if (b < f.lo[k] || b > f.hi[k]) break;
+                ++k;
+            }
+            if (k > best) best = k;
+            if (k == f.length) complete = true;
+        }
+        if (complete) {
+            out.append(in.substr(i, static_cast<size_t>(best)));
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+        i += static_cast<size_t>(std::max(best, 1));
+    }
+    return out;
+}
+
+// Random texts of every length up to a few blocks of the vectorised check, mixing valid
+// sequences, stray bytes and cut sequences at every offset, against the reference.
+TEST(BinaryEncoding, Utf8RepairMatchesTheReferenceOnRandomText) {
+    const std::string pieces[] = {"a", "Z ", "é", "한", "😀", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBF",
+                                  "\x80", "\xBF", "\xC0", "\xC1\x80", "\xC3", "\xE0\x9F\x80",
+                                  "\xED\xA0\x80", "\xED\x9F\xBF", "\xE2\x82", "\xF0\x90",
+                                  "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5", "\xFF",
+                                  std::string(31, 'x')};
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const size_t target = rng() % 140;
+        while (text.size() < target) {
+            // Mostly valid text, so long valid runs reach the fast paths too.
+            const size_t pick = rng() % 100 < 80 ? rng() % 7 : rng() % std::size(pieces);
+            text += pieces[pick];
+        }
+        std::string repaired;
+        AppendUtf8Sanitized(text, repaired);
+        ASSERT_EQ(repaired, ReferenceRepair(text)) << "round " << round;
     }
 }
 
