@@ -165,24 +165,30 @@ TEST_F(RealFonts, FontsFoundByFileNameWithoutAManifest) {
 TEST_F(RealFonts, SampleRendersEveryScript) {
     TextEngine& engine = TextEngine::Ins();
     ASSERT_TRUE(engine.UseFonts(kFonts));
-    const std::vector<TextParams> lines = {
+    std::vector<TextParams> lines = {
         Params("The quick brown fox — <color=#ffcc00ff>jumps</color> <b>over</b> the lazy dog.", "NotoSansKR-Medium"),
         Params("다람쥐 헌 쳇바퀴에 타고파. 한국어 <size=56>글꼴</size>", "NotoSansKR-Medium"),
         Params("ภาษาไทย: ที่นี่มีน้ำใจ ผู้ใหญ่ใจดี", "NotoSansThai-Bold"),
         Params("Türkçe: Çağrı ışığı gördü. Tiếng Việt: Xin chào", "OpenSans-Regular"),
         Params("日本語の文章を折り返します。", "Boku2-Bold"),
+        Params("Fallback: Hello 안녕하세요 สวัสดีครับ", "OpenSans-Regular"),
+        Params("ภาษาไทยไม่มีการเว้นวรรคระหว่างคำ จึงต้องตัดบรรทัดตามพจนานุกรมของภาษา", "NotoSansThai-Bold", 36),
+        Params("한국어 문장은 글자 사이에서 줄을 바꿀 수 있습니다. 中文在字与字之间换行。", "NotoSansKR-Medium", 36),
     };
-    Image canvas(1000, 420, Rgba8{24, 28, 40, 255});
+    lines[6].align = HAlign::Center;
+    Image canvas(1000, 900, Rgba8{24, 28, 40, 255});
     int y = 10;
-    for (const TextParams& params : lines) {
-        const RenderedText out = engine.Render(params, 980, 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TextParams& params = lines[i];
+        const RenderedText out = engine.Render(params, i < 6 ? 980.0f : 460.0f, 0);
         ASSERT_EQ(out.tiles.size(), 1u) << params.text;
         const Image& image = *out.tiles[0].image;
         EXPECT_GT(Ink(image, 0, image.Width()), 500) << params.text;
+        const int left = 10 + static_cast<int>(out.tiles[0].rect.x);
         for (int py = 0; py < image.Height() && y + py < canvas.Height(); ++py) {
-            for (int px = 0; px < image.Width() && 10 + px < canvas.Width(); ++px) {
+            for (int px = 0; px < image.Width() && left + px < canvas.Width(); ++px) {
                 const Rgba8 p = image.At(px, py);
-                BlendOver(canvas.At(10 + px, y + py), Color{p.r / 255.f, p.g / 255.f, p.b / 255.f, 1}, p.a / 255.f);
+                BlendOver(canvas.At(left + px, y + py), Color{p.r / 255.f, p.g / 255.f, p.b / 255.f, 1}, p.a / 255.f);
             }
         }
         y += image.Height() + 16;
