@@ -10,6 +10,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/random.h"
+#include "engine/storage/platform_folders.h"
 #include "game/app/app_main.h"
 #include "game/app/command_line.h"
 #include "game/app/version_info.h"
@@ -57,10 +58,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     TableLoad::SetDataFolder(dataDir.string());
-    if (options.language) DataManager::SetLanguageSetting(*options.language);
+    if (!options.saveDir.empty()) engine::PlatformFolders::Ins().SetOverride(options.saveDir);
 
     AppMain app;
     app.Start();
+    // After the boot's own language choice, so the flag wins over a stored or device language.
+    if (options.language) DataManager::SetLanguageSetting(*options.language);
     auto& loop = engine::Loop::Ins();
     const bool settled = loop.RunUntil(
         [&] {

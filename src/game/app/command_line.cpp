@@ -26,6 +26,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             options.verbose = true;
         } else if (arg == "--data") {
             if (auto dir = value("a folder")) options.dataDir = *dir;
+        } else if (arg == "--save-dir") {
+            if (auto dir = value("a folder")) options.saveDir = *dir;
         } else if (arg == "--lang") {
             if (auto code = value("a language code")) {
                 options.language = ParseLanguageCode(*code);
@@ -52,6 +54,8 @@ std::string CommandLineHelp() {
            "Plays the Velmora chat story from the data folder.\n"
            "\n"
            "  --data DIR     the data folder (default: data next to the program)\n"
+           "  --save-dir DIR save files and preferences (default: $VELMORA_SAVE_DIR, else\n"
+           "                 ~/.local/share/velmora and ~/.config/velmora)\n"
            "  --lang CODE    interface and story language: KOR, ENG, JPN, CNT, PRT, GER, FRE,\n"
            "                 RUS, ESP, IDN, THA, VNM, TUR, CNS\n"
            "  --headless     run without a window: boot to the title screen and exit\n"

@@ -17,6 +17,7 @@ struct CommandLineOptions {
     bool headless = false;
     bool verbose = false;                 // diagnostics of the error sink go to standard error
     std::string dataDir;                  // empty: "data" next to the executable
+    std::string saveDir;                  // --save-dir DIR; empty: the platform's folders
     std::optional<Languages> language;    // --lang CODE
     std::optional<uint64_t> seed;         // --seed N
 };

@@ -11,6 +11,8 @@
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/storage/platform_folders.h"
+#include "engine/storage/save_file.h"
 #include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/binary_writer.h"
@@ -59,7 +61,9 @@ class AppMainTest : public ::testing::Test {
         fs::remove_all(dataDir_);
         fs::create_directories(dataDir_);
         WriteTable<SettingValue>(dataDir_, {IntSetting(1, " DEFAULT_CHAT_DATA_ID ", kFirstNode),
-                                            IntSetting(2, "DEFAULT_ROUTE_ID", 1)});
+                                            IntSetting(2, "DEFAULT_ROUTE_ID", 1),
+                                            IntSetting(3, "DEFAULT_CHARACTER_STAT", 50),
+                                            IntSetting(4, "DEFAULT_GAME_SPEED", 1)});
         WriteTable<ChatData1>(dataDir_,
                               {Node(kFirstNode, kFirstNode + 100), Node(kFirstNode + 100, 0)});
         Chat1KOR text;
@@ -67,6 +71,15 @@ class AppMainTest : public ::testing::Test {
         text.eng = "Hello";
         WriteTable<Chat1KOR>(dataDir_, {text});
         TableLoad::SetDataFolder(dataDir_.string());
+        engine::PlatformFolders::Ins().SetOverride(dataDir_ / "saves");
+    }
+
+    // Rows of the chat log as stored, unfiltered; -1 when none is stored.
+    static long StoredChatRows() {
+        auto stored = engine::SaveFileLibrary::Ins().LoadValue(DataManager::AUTO_SAVED_GAME_DATA,
+                                                               "ChatDataList");
+        if (!stored) return -1;
+        return static_cast<long>(std::get<engine::SaveRecordList>(*stored).size());
     }
 
     // Boots and answers whether the title became interactive within `seconds` of game time.
@@ -113,7 +126,9 @@ TEST_F(AppMainTest, BootRunsItsStepsInOrderUpToTheInteractiveTitle) {
 }
 
 TEST_F(AppMainTest, MissingSettingKeyFailsTheBootWithItsName) {
-    WriteTable<SettingValue>(dataDir_, {IntSetting(1, "DEFAULT_CHAT_DATA_ID", kFirstNode)});
+    WriteTable<SettingValue>(dataDir_, {IntSetting(1, "DEFAULT_CHAT_DATA_ID", kFirstNode),
+                                        IntSetting(3, "DEFAULT_CHARACTER_STAT", 50),
+                                        IntSetting(4, "DEFAULT_GAME_SPEED", 1)});
     AppMain app;
     ASSERT_TRUE(Boot(app));
     EXPECT_EQ(app.State(), BootState::Failed);
@@ -139,11 +154,11 @@ TEST_F(AppMainTest, ResetToAChapterWithoutTablesReportsAndKeepsThePosition) {
     AppMain app;
     ASSERT_TRUE(Boot(app));
     EnterChapter(app);
-    const int saves = DataManager::ChatLogSaves();
+    DataManager::SaveChatData({{kFirstNode, 80.0f, false}});
     app.ResetChatDataPoc(17 * 10000000 + 100);
     EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains("17 챕터는 없습니다."));
     EXPECT_EQ(DataManager::Id(), kFirstNode);
-    EXPECT_EQ(DataManager::ChatLogSaves(), saves);
+    EXPECT_EQ(StoredChatRows(), 1);
 }
 
 TEST_F(AppMainTest, ResetWithinTheChapterStopsTheRunnerClearsTheLogAndReplays) {
@@ -158,11 +173,11 @@ TEST_F(AppMainTest, ResetWithinTheChapterStopsTheRunnerClearsTheLogAndReplays) {
         }(resumed),
         AppMain::ChatRunnerOwner());
     const int opened = app.SceneManager().GameScreenOpenCount();
-    const int saves = DataManager::ChatLogSaves();
+    DataManager::SaveChatData({{kFirstNode, 80.0f, false}});
 
     app.ResetChatDataPoc(kFirstNode + 100);
     EXPECT_EQ(DataManager::Id(), kFirstNode + 100);
-    EXPECT_EQ(DataManager::ChatLogSaves(), saves + 1);
+    EXPECT_EQ(StoredChatRows(), 0);
     EXPECT_EQ(engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()), 0u);
     // The chapter is in memory, so the game screen reopens at once.
     EXPECT_EQ(app.SceneManager().GameScreenOpenCount(), opened + 1);

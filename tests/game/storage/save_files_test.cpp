@@ -210,6 +210,8 @@ struct RepairCase {
     bool alarm;
 };
 
+void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
+
 class RepairTest : public SaveFilesTest, public ::testing::WithParamInterface<RepairCase> {};
 
 TEST_P(RepairTest, EndsInTheNewestGoodGenerationWithBackupNamesShifted) {

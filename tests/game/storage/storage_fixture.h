@@ -134,10 +134,10 @@ class StorageTest : public ::testing::Test {
             row.num = i;
             table.Character.Insert(i, row);
         }
-        Core::Init();
-        Core::System().Setting().Init();
         GameSetting::Ins();  // the development asset is absent here: its report is not ours
         engine::DiagnosticsLog::Ins().Clear();
+        Core::Init();
+        Core::System().Setting().Init();
     }
 
     static void AddSetting(int num, const char* key, int intValue, float floatValue) {
