@@ -73,6 +73,10 @@ bool TweenNode::Goto(double pos) {
         }
         started = true;
         if (!Fire(onStart, "start callback")) return false;
+    }
+    // After onStart, which may place what moves; also when onStart itself completed the tween.
+    if (!captured) {
+        captured = true;
         Capture();
         if (!Alive()) return false;
     }
@@ -121,7 +125,7 @@ bool TweenNode::Goto(double pos) {
     pass = newPass;
     position = pos;
     Render(Timeline(newPass, local));
-    if (!Alive() || !Fire(onUpdate, "update callback")) return false;
+    if (!Fire(onUpdate, "update callback")) return false;
     if (!atEnd) {
         finished = false;
         return true;
@@ -351,7 +355,8 @@ void TweenManager::Kill(uint64_t id, bool complete) {
 
 void TweenManager::KillRoot(TweenNode& root, bool complete) {
     if (complete) {
-        if (root.completing) return;  // already on its way to the end
+        // Callbacks run by the jump to the end may ask for it again: once is enough.
+        if (root.completing) return;
         root.completing = true;
         ++busy_;
         root.Complete();

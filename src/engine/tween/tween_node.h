@@ -84,8 +84,10 @@ public:
         }
         return Alive();
     }
+    // Runs a callback unless the root has died meanwhile. Answers Alive().
     bool Fire(const std::function<void()>& callback, const char* what) {
-        return callback ? Call(what, callback) : Alive();
+        if (!Alive()) return false;
+        return callback ? Call(what, callback) : true;
     }
 
     virtual bool IsSequence() const { return false; }
@@ -107,10 +109,11 @@ public:
     double position = 0.0;      // seconds since the node began, or kBeforeStart
     long long pass = 0;         // loop pass the playhead is in
     bool paused = false;
-    bool started = false;     // the delay is over and onStart has run
-    bool finished = false;    // at the end, onComplete has run
-    bool killed = false;      // roots only; a killed root never calls user code again
-    bool completing = false;  // inside Kill(complete = true)
+    bool started = false;   // the delay is over (onStart has been called)
+    bool captured = false;  // start values have been read
+    bool finished = false;  // at the end, onComplete has run
+    bool killed = false;    // roots only; a killed root never calls user code again
+    bool completing = false;  // roots only: inside Kill(complete = true)
 
 protected:
     virtual void Capture() {}               // reads start values when the node starts
