@@ -1,5 +1,6 @@
 #include "engine/text/rasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/text/font_measurer.h"
@@ -28,14 +29,22 @@ void DrawBoxes(Image& image, const PlacedRun& run, float penX, float baselineY) 
 }
 
 void DrawMask(Image& image, const AlphaMask& mask, int left, int top, const Color& color) {
-    for (int y = 0; y < mask.height; ++y) {
-        const int iy = top + y;
-        if (iy < 0 || iy >= image.Height()) continue;
-        for (int x = 0; x < mask.width; ++x) {
-            const int ix = left + x;
-            if (ix < 0 || ix >= image.Width()) continue;
-            const uint8_t a = mask.alpha[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + static_cast<size_t>(x)];
-            if (a != 0) BlendOver(image.At(ix, iy), color, static_cast<float>(a) / 255.0f);
+    const Rgba8 solid = ToRgba8(color);
+    const int x0 = std::max(0, -left), x1 = std::min(mask.width, image.Width() - left);
+    const int y0 = std::max(0, -top), y1 = std::min(mask.height, image.Height() - top);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* coverage = mask.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(mask.width);
+        Rgba8* row = &image.At(0, top + y) + left;
+        for (int x = x0; x < x1; ++x) {
+            const unsigned a = coverage[x];
+            if (a == 0) continue;
+            Rgba8& pixel = row[x];
+            if (pixel.a == 0) {
+                // Nothing underneath (the usual case: glyphs rarely overlap): no blending needed.
+                pixel = {solid.r, solid.g, solid.b, static_cast<uint8_t>((a * solid.a + 127) / 255)};
+            } else {
+                BlendOver(pixel, color, static_cast<float>(a) / 255.0f);
+            }
         }
     }
 }
