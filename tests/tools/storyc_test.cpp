@@ -142,6 +142,8 @@ TEST(Storyc, ErrorsNameFileLineAndCell) {
          "ChatData1.tsv:2:3: type: expected a number or a NodeType name, got 'NoSuchType'"},
         {"Credit.tsv", "num\ttype\tcontent\n2147483648\t0\tx",
          "Credit.tsv:2:1: num: expected an integer, got '2147483648'"},
+        {"Credit.tsv", "num\ttype\tcontent\n+-1\t0\tx",
+         "Credit.tsv:2:1: num: expected an integer, got '+-1'"},
         {"ChatData1.tsv", kChatHeader + "\n" + ChatRow({{6, "yes"}}),
          "ChatData1.tsv:2:6: selectIndexRandom: expected 0, 1, true or false, got 'yes'"},
         {"SettingValue.tsv", "num\tkey\tintValue\tfloatValue\tstringValue\n1\tk\t0\t0.5x\t",

@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <system_error>
 
 #include "game/chat/vocabulary.h"
@@ -32,10 +31,16 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+// An explicit '+' is accepted before digits; "+-1" and "++1" stay unreadable.
+std::string_view DropPlus(std::string_view s) {
+    if (s.starts_with('+') && !s.substr(1).starts_with('+') && !s.substr(1).starts_with('-'))
+        s.remove_prefix(1);
+    return s;
+}
+
 std::optional<int64_t> ParseInteger(std::string_view cell) {
-    cell = TrimBlanks(cell);
-    if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
-    if (cell.empty() || cell.front() == '+') return std::nullopt;
+    cell = DropPlus(TrimBlanks(cell));
+    if (cell.empty()) return std::nullopt;
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
     if (ec != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
@@ -185,8 +190,7 @@ class TableBuilder {
                 return;
             }
             case FieldKind::Single: {
-                std::string_view s = TrimBlanks(cell);
-                if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+                const std::string_view s = DropPlus(TrimBlanks(cell));
                 float value = 0;
                 const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
                 if (s.empty() || ec != std::errc() || end != s.data() + s.size())
@@ -337,10 +341,6 @@ void AppendList(const std::vector<T>& values, std::string& out) {
     }
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& out, std::string& error) {
-    return ReadFileBytes(path.string(), out, error);
-}
-
 // Writes through a temporary file so a failed or interrupted build leaves no half table.
 bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& error) {
     const fs::path temp = path.string() + ".tmp";
@@ -404,7 +404,7 @@ int Build(const fs::path& source, const fs::path& outDir, std::ostream& out, std
     std::size_t failed = 0, rows = 0;
     for (const fs::path& path : files) {
         std::string text, error;
-        if (!ReadWholeFile(path, text, error)) {
+        if (!ReadFileBytes(path.string(), text, error)) {
             err << "storyc: cannot read " << path.string() << " (" << error << ")\n";
             ++failed;
             continue;
@@ -434,7 +434,7 @@ int Build(const fs::path& source, const fs::path& outDir, std::ostream& out, std
 
 int Dump(const fs::path& path, std::ostream& out, std::ostream& err) {
     std::string bytes, error, text;
-    if (!ReadWholeFile(path, bytes, error)) {
+    if (!ReadFileBytes(path.string(), bytes, error)) {
         err << "storyc: cannot read " << path.string() << " (" << error << ")\n";
         return 1;
     }

@@ -17,8 +17,6 @@
 
 namespace velmora {
 
-class BinaryReader;
-
 // Base of every table row.
 struct BReader {
     BReader() = default;
@@ -31,8 +29,8 @@ struct BReader {
     // Reads one row. The base reads nothing and answers whether bytes remain; a record answers
     // false when nothing remains or when the row is cut off (the reader then says why).
     virtual bool Read(BinaryReader& reader);
-    // Hands the row to the registry. Rows are moved in, so the object is left empty; the
-    // loader reads every row into a fresh object. Always answers true.
+    // Hands the row to the registry. The row may be moved from (left empty), so the loader
+    // reads every row into a fresh object. Always answers true.
     virtual bool Regist() { return true; }
     virtual int NUM() const { return 0; }  // the row's key
 };

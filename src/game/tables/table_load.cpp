@@ -1,6 +1,5 @@
 #include "game/tables/table_load.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +33,13 @@ constexpr TableFile kTableFiles[] = {
     TableFileOf<Prologue>(),    TableFileOf<Route>(),       TableFileOf<SettingValue>(),
     TableFileOf<SourceList>(),  TableFileOf<Timeline>(),
 };
+
+// "data" beside the executable; relative to the working folder when that cannot be found.
+std::string ExecutableDataFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("data") : (exe.parent_path() / "data").string();
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -93,15 +99,9 @@ TableLoad::~TableLoad() { scheduler_.StopAll(this); }
 
 TableLoad& TableLoad::Ins() { return engine::Context::Current().Service<TableLoad>(); }
 
-std::string TableLoad::ExecutableDataFolder() const {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("data") : (exe.parent_path() / "data").string();
-}
-
 std::string TableLoad::DATA_PATH() {
     TableLoad& self = Ins();
-    if (self.dataPath_.empty()) SetDataFolder(self.ExecutableDataFolder());
+    if (self.dataPath_.empty()) SetDataFolder(ExecutableDataFolder());
     return self.dataPath_;
 }
 

@@ -87,7 +87,6 @@ class TableLoad {
     };
 
     engine::Task ReadTask();
-    std::string ExecutableDataFolder() const;
 
     engine::Scheduler& scheduler_;  // created first, so it outlives the loader
     std::string dataPath_;          // with a trailing "/"; empty until first asked for
