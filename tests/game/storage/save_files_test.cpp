@@ -52,6 +52,8 @@ TEST_F(SaveFilesTest, FirstStartWritesNoSaveFileAndStartsFromTheDefaults) {
     EXPECT_TRUE(Entries().empty()) << ::testing::PrintToString(Entries());
     EXPECT_EQ(DataManager::Id(), kFirstNode);
     EXPECT_EQ(DataManager::TimeLineChatID(), kFirstNode);
+    EXPECT_EQ(DataManager::Chapter(), 1);
+    EXPECT_TRUE(DataManager::IsChatIdInitiativeId());
     EXPECT_EQ(DataManager::Route(), 1);
     EXPECT_EQ(DataManager::Characters(),
               std::vector<CharacterData>(kCharacterRows, CharacterData{kDefaultStat}));
@@ -79,6 +81,7 @@ TEST_F(SaveFilesTest, PositionRouteCharactersAndBackgroundSurviveARestart) {
     Restart();
     Boot();
     EXPECT_EQ(DataManager::Id(), kFirstNode + 300);
+    EXPECT_FALSE(DataManager::IsChatIdInitiativeId());
     EXPECT_EQ(DataManager::TimeLineChatID(), kFirstNode + 900);
     EXPECT_EQ(DataManager::Route(), 4);
     EXPECT_EQ(DataManager::GetCharacterStat(1), kDefaultStat + 7);
