@@ -78,7 +78,6 @@ public:
     size_t FreeCount() const { return free_.size(); }
     size_t UsedCount() const { return all_.size() - free_.size(); }
     size_t TotalCount() const { return all_.size(); }
-    bool Owns(const T* obj) const { return handedOut_.count(obj) != 0; }
 
 private:
     T* Make() {

@@ -3,15 +3,6 @@
 // `TweenManager` is a context service driven once per frame by the loop's frame hook
 // (engine/loop/loop.h); `Tween` and `Sequence` are small handles to what it runs.
 // Screens, cells, popups, toasts and the audio fades call it. Main thread only.
-//
-// Timing. A tween made during a frame first moves in the next frame, by that frame's delta.
-// When the delay is over it starts: OnStart runs first, then the start value is read (so
-// OnStart may place the object the move starts from). Every move calls the setter and then
-// OnUpdate; the frame that reaches the end sets exactly the end value and runs OnComplete once,
-// then the tween is gone. Killing stops it at once; Kill(true) first jumps to the end values
-// and runs OnStart (if it had not started) and OnComplete. A killed tween never calls back.
-// User callbacks may create, kill or complete any tween, including their own. An exception from
-// a callback is reported to DiagnosticsLog and kills the tween (or its whole sequence).
 #pragma once
 
 #include <cstddef>
@@ -29,8 +20,6 @@
 namespace velmora::engine {
 
 class Loop;
-class Tween;
-class TweenManager;
 
 // What every handle can do. A default handle, or one whose tween is over, ignores every call.
 class TweenHandle {
@@ -120,7 +109,7 @@ private:
 class Sequence final : public TweenSettings<Sequence> {
 public:
     Sequence() = default;
-    operator Tween() const { return Tween(id_); }  // NOLINT: a sequence is a tween
+    operator Tween() const { return Tween(id_); }  // a sequence goes where a tween can
 
     Sequence& Append(const Tween& tween);              // at the current end
     Sequence& Join(const Tween& tween);                // with the item added last
@@ -134,11 +123,21 @@ private:
     explicit Sequence(uint64_t id) : TweenSettings(id) {}
 };
 
+// Timing. A tween made during a frame first moves in the next frame, by that frame's delta.
+// When the delay is over it starts: OnStart runs first, then the start value is read (so
+// OnStart may place the object the move starts from). Every move calls the setter and then
+// OnUpdate; the frame that reaches the end sets exactly the end value and runs OnComplete once,
+// then the tween is gone. Killing stops it at once; Kill(true) first jumps to the end values
+// and runs OnStart (if it had not started) and OnComplete. A killed tween never calls back.
+// User callbacks may create, kill or complete any tween, including their own. An exception from
+// a callback is reported to DiagnosticsLog and kills the tween (or its whole sequence).
 class TweenManager {
 public:
     using Owner = const void*;
 
-    TweenManager();  // registers the frame hook with the context's loop
+    // Registers the frame hook with the context's loop. Hooks run in the order added, so the
+    // start-up asks for the manager before anything that lays out what tweens move.
+    TweenManager();
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -167,8 +166,9 @@ public:
     }
     Sequence CreateSequence();
 
-    // Stops every tween of `owner`, including sequences holding a tween of `owner`. With
-    // `complete`, each first jumps to its end (tweens their callbacks create are spared).
+    // Stops every tween of `owner` (nullptr: the ownerless ones), including sequences holding
+    // a tween of `owner`. With `complete`, each first jumps to its end (tweens their callbacks
+    // create are spared).
     void KillAll(Owner owner, bool complete = false);
     void KillEverything(bool complete = false);
 

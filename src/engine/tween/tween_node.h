@@ -44,7 +44,7 @@ inline Color TweenOffset(const Color& base, const Color& by) {
 }
 
 template <typename T>
-concept Tweenable = std::copyable<T> && requires(const T& a, const T& b, float t) {
+concept Tweenable = std::copyable<T> && std::default_initializable<T> && requires(const T& a, const T& b, float t) {
     { TweenLerp(a, b, t) } -> std::convertible_to<T>;
     { TweenOffset(a, b) } -> std::convertible_to<T>;
 };
@@ -139,7 +139,7 @@ protected:
     void Capture() override {
         if (from_) {
             start_ = *from_;
-        } else if (!Call("tween getter", [this] { start_ = getter_(); })) {
+        } else if (!Call("getter", [this] { start_ = getter_(); })) {
             return;
         }
         end_ = relative_ ? TweenOffset(start_, to_) : to_;
@@ -149,7 +149,7 @@ protected:
                               : duration > 0.0 ? std::min(timeline / duration, 1.0)
                                                : 1.0;
         const auto t = static_cast<float>(EaseValue(ease, linear));
-        Call("tween setter", [this, t] { setter_(TweenLerp(start_, end_, t)); });
+        Call("setter", [this, t] { setter_(TweenLerp(start_, end_, t)); });
     }
 
 private:

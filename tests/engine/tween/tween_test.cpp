@@ -325,7 +325,7 @@ TEST_F(TweenTest, FailingCallbacksAndBadSettingsAreReportedNotThrown) {
     EXPECT_TRUE(Reported("a duration must be 0 or more seconds"));
     EXPECT_TRUE(Reported("loops must be 1 or more"));
     Frames(3);
-    EXPECT_TRUE(Reported("tween setter failed: node gone"));
+    EXPECT_TRUE(Reported("tween: setter failed: node gone"));
     EXPECT_EQ(sets, 1);
     EXPECT_EQ(Count("update after a failed setter"), 0);
     EXPECT_FALSE(throwing.IsActive());
