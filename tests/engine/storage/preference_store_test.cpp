@@ -186,6 +186,9 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileStartsEmptyWithAReport) {
     EXPECT_EQ(ReportsMentioning("preferences.bin"), 1u);
     store.SetInt("ClearCount", 1);
     EXPECT_FALSE(store.Flush());  // cannot replace a folder; reported, not thrown
+    std::filesystem::remove(File());
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(PreferenceStore(File()).GetInt("ClearCount"), 1);
 }
 
 TEST_F(PreferenceStoreTest, AFailedFlushKeepsTheOldFileAndRetriesLater) {

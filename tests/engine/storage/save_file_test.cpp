@@ -288,6 +288,7 @@ TEST_F(SaveFileTest, ValidateAcceptsAGoodFileAndReportsAMissingOne) {
 
 // A write interrupted at each step: failed as the system would fail it, or cut off by a crash.
 struct Interruption {
+    const char* name;
     WriteStep step;
     FaultAction action;
     bool newDocumentInPlace;  // the rename already happened
@@ -337,17 +338,27 @@ TEST_P(SaveFileInterruptionTest, LeavesTheOldOrTheNewDocumentNeverAMix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveFileInterruptionTest,
-    ::testing::Values(Interruption{WriteStep::CreateTemporary, FaultAction::Fail, false, false},
-                      Interruption{WriteStep::WriteTemporary, FaultAction::Fail, false,
-                                   false},  // disk full
-                      Interruption{WriteStep::FlushTemporary, FaultAction::Fail, false, false},
-                      Interruption{WriteStep::RenameOverTarget, FaultAction::Fail, false, false},
-                      Interruption{WriteStep::FlushFolder, FaultAction::Fail, true, false},
-                      Interruption{WriteStep::CreateTemporary, FaultAction::Crash, false, false},
-                      Interruption{WriteStep::WriteTemporary, FaultAction::Crash, false, true},
-                      Interruption{WriteStep::FlushTemporary, FaultAction::Crash, false, true},
-                      Interruption{WriteStep::RenameOverTarget, FaultAction::Crash, false, true},
-                      Interruption{WriteStep::FlushFolder, FaultAction::Crash, true, false}));
+    ::testing::Values(Interruption{"FailAtCreateTemporary", WriteStep::CreateTemporary,
+                                   FaultAction::Fail, false, false},
+                      Interruption{"FailAtWriteTemporary", WriteStep::WriteTemporary,
+                                   FaultAction::Fail, false, false},  // disk full
+                      Interruption{"FailAtFlushTemporary", WriteStep::FlushTemporary,
+                                   FaultAction::Fail, false, false},
+                      Interruption{"FailAtRenameOverTarget", WriteStep::RenameOverTarget,
+                                   FaultAction::Fail, false, false},
+                      Interruption{"FailAtFlushFolder", WriteStep::FlushFolder,
+                                   FaultAction::Fail, true, false},
+                      Interruption{"CrashBeforeCreateTemporary", WriteStep::CreateTemporary,
+                                   FaultAction::Crash, false, false},
+                      Interruption{"CrashBeforeWriteTemporary", WriteStep::WriteTemporary,
+                                   FaultAction::Crash, false, true},
+                      Interruption{"CrashBeforeFlushTemporary", WriteStep::FlushTemporary,
+                                   FaultAction::Crash, false, true},
+                      Interruption{"CrashBeforeRenameOverTarget", WriteStep::RenameOverTarget,
+                                   FaultAction::Crash, false, true},
+                      Interruption{"CrashBeforeFlushFolder", WriteStep::FlushFolder,
+                                   FaultAction::Crash, true, false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SaveFileTest, AFailedFirstWriteCreatesNoFile) {
     lib.SetWriteFaultHook([](WriteStep step, const std::filesystem::path&) {
