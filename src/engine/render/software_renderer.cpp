@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -27,41 +28,71 @@ PixelBox PixelsOf(const Rect& r) {
     return {edge(r.x), edge(r.y), edge(r.x + r.w), edge(r.y + r.h)};
 }
 
-// Premultiplied colour, 0..255 per channel, r, g, b <= a.
-struct Premul {
-    uint32_t r = 0, g = 0, b = 0, a = 0;
-};
+// Pixels are handled packed as uint32 R | G << 8 | B << 16 | A << 24 (the memory order of
+// Rgba8), two 8-bit channels at a time in 16-bit lanes: "rb" holds R and B, "ga" holds G and A.
+// Premultiplied values keep r, g, b <= a.
+constexpr uint32_t kLanes = 0x00FF00FFu;
+
+inline uint32_t Load(const Rgba8& p) {
+    uint32_t v;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+inline void Store(Rgba8& p, uint32_t v) { std::memcpy(static_cast<void*>(&p), &v, sizeof v); }
+inline uint32_t Alpha(uint32_t v) { return v >> 24; }
 
 inline uint32_t Div255(uint32_t v) { return (v + 127) / 255; }
+// Div255 of both 16-bit lanes (each at most 255 * 255), rounded the same way.
+inline uint32_t Div255Lanes(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
 
-inline Premul Premultiply(Rgba8 c) { return {Div255(c.r * c.a), Div255(c.g * c.a), Div255(c.b * c.a), c.a}; }
+inline uint32_t Premultiply(uint32_t c) {
+    const uint32_t a = Alpha(c);
+    if (a == 255) return c;
+    if (a == 0) return 0;
+    return Div255Lanes((c & kLanes) * a) | (Div255Lanes(((c >> 8) & 0xFFu) * a) << 8) | (a << 24);
+}
 
 // Source-over of a premultiplied source onto a straight-alpha target pixel.
-inline void Blend(Rgba8& d, const Premul& s) {
-    if (s.a == 0) return;
-    if (s.a == 255) {
-        d = {static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g), static_cast<uint8_t>(s.b), 255};
+inline void Blend(Rgba8& pixel, uint32_t s) {
+    const uint32_t sa = Alpha(s);
+    if (sa == 0) return;
+    if (sa == 255) {
+        Store(pixel, s);
         return;
     }
-    const uint32_t keep = 255 - s.a;
-    if (d.a == 255) {
-        d.r = static_cast<uint8_t>(s.r + Div255(d.r * keep));
-        d.g = static_cast<uint8_t>(s.g + Div255(d.g * keep));
-        d.b = static_cast<uint8_t>(s.b + Div255(d.b * keep));
+    const uint32_t keep = 255 - sa;
+    const uint32_t d = Load(pixel);
+    const uint32_t da = Alpha(d);
+    if (da == 255) {
+        const uint32_t rb = (s & kLanes) + Div255Lanes((d & kLanes) * keep);
+        const uint32_t g = ((s >> 8) & 0xFFu) + Div255(((d >> 8) & 0xFFu) * keep);
+        Store(pixel, rb | (g << 8) | 0xFF000000u);
         return;
     }
-    const uint32_t outA = s.a + Div255(d.a * keep);
-    auto channel = [&](uint32_t sc, uint8_t dc) {
-        const uint32_t premul = sc + Div255(Div255(dc * d.a) * keep);
-        return static_cast<uint8_t>(std::min<uint32_t>(255, (premul * 255 + outA / 2) / outA));
+    const uint32_t outA = sa + Div255(da * keep);
+    auto channel = [&](int shift) {
+        const uint32_t sc = (s >> shift) & 0xFFu, dc = (d >> shift) & 0xFFu;
+        const uint32_t premul = sc + Div255(Div255(dc * da) * keep);
+        return std::min<uint32_t>(255, (premul * 255 + outA / 2) / outA) << shift;
     };
-    d = {channel(s.r, d.r), channel(s.g, d.g), channel(s.b, d.b), static_cast<uint8_t>(outA)};
+    Store(pixel, channel(0) | channel(8) | channel(16) | (outA << 24));
 }
 
 // Multiplies a premultiplied sample by a tint (straight, 0..255).
-inline Premul Tinted(const Premul& p, Rgba8 tint) {
-    return {Div255(Div255(p.r * tint.r) * tint.a), Div255(Div255(p.g * tint.g) * tint.a),
-            Div255(Div255(p.b * tint.b) * tint.a), Div255(p.a * tint.a)};
+inline uint32_t Tinted(uint32_t p, Rgba8 tint) {
+    auto channel = [&](int shift, uint32_t t) { return Div255(Div255(((p >> shift) & 0xFFu) * t) * tint.a) << shift; };
+    return channel(0, tint.r) | channel(8, tint.g) | channel(16, tint.b) | (Div255(Alpha(p) * tint.a) << 24);
+}
+
+// (a * (256 - w) + b * w) / 256 per channel; w is 0..256.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((a & kLanes) * v + (b & kLanes) * w) >> 8) & kLanes;
+    const uint32_t ga = ((((a >> 8) & kLanes) * v + ((b >> 8) & kLanes) * w) >> 8) & kLanes;
+    return rb | (ga << 8);
 }
 
 // One axis of a bilinear lookup: the two texels and the weight of the second, 0..256.
@@ -86,19 +117,37 @@ inline Tap TapAt(double u, int lo, int hi) {
     return {i0, i1, w};
 }
 
-inline Premul Sample(const Image& img, const Tap& tx, const Tap& ty) {
-    const Premul p00 = Premultiply(img.At(tx.i0, ty.i0));
-    if (tx.w == 0 && ty.w == 0) return p00;
-    const Premul p10 = Premultiply(img.At(tx.i1, ty.i0));
-    const Premul p01 = Premultiply(img.At(tx.i0, ty.i1));
-    const Premul p11 = Premultiply(img.At(tx.i1, ty.i1));
-    const uint32_t w11 = tx.w * ty.w, w10 = tx.w * (256 - ty.w), w01 = (256 - tx.w) * ty.w,
-                   w00 = (256 - tx.w) * (256 - ty.w);
-    auto mix = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return (a * w00 + b * w10 + c * w01 + d * w11 + 32768) >> 16;
-    };
-    return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b),
-            mix(p00.a, p10.a, p01.a, p11.a)};
+// The premultiplied bilinear sample between rows r0 and r1.
+inline uint32_t Sample(const Rgba8* r0, const Rgba8* r1, const Tap& tx, uint32_t wy) {
+    const uint32_t p00 = Premultiply(Load(r0[tx.i0]));
+    if (tx.w == 0 && wy == 0) return p00;
+    const uint32_t top = tx.w == 0 ? p00 : Lerp(p00, Premultiply(Load(r0[tx.i1])), tx.w);
+    if (wy == 0) return top;
+    const uint32_t p01 = Premultiply(Load(r1[tx.i0]));
+    const uint32_t bottom = tx.w == 0 ? p01 : Lerp(p01, Premultiply(Load(r1[tx.i1])), tx.w);
+    return Lerp(top, bottom, wy);
+}
+
+// One row of an unturned image draw. kExact: every tap of the row hits a texel centre, so no
+// filtering is needed (an image drawn at its own size).
+template <bool kTinted, bool kExact>
+void ImageRow(Rgba8* out, int x0, int x1, const Tap* tap, const Rgba8* r0, const Rgba8* r1, uint32_t wy, Rgba8 tint) {
+    for (int x = x0; x < x1; ++x) {
+        uint32_t s;
+        if constexpr (kExact) {
+            s = Load(r0[tap[x].i0]);
+            if (Alpha(s) == 0) continue;
+            if (!kTinted && Alpha(s) == 255) {
+                Store(out[x], s);
+                continue;
+            }
+            s = Premultiply(s);
+        } else {
+            s = Sample(r0, r1, tap[x], wy);
+        }
+        if constexpr (kTinted) s = Tinted(s, tint);
+        Blend(out[x], s);
+    }
 }
 
 class Rasteriser {
@@ -111,11 +160,25 @@ public:
     void operator()(const FillRectCommand& c) {
         const PixelBox box = PixelsOf(mapping_.ToTarget(c.rect)).Intersect(clips_.back());
         if (box.Empty()) return;
-        const Premul src = Premultiply(ToRgba8(c.color));
-        if (src.a == 0) return;
+        const uint32_t src = Premultiply(Load(ToRgba8(c.color)));
+        if (Alpha(src) == 0) return;
         for (int y = box.y0; y < box.y1; ++y) {
             Rgba8* row = &target_.At(0, y);
-            for (int x = box.x0; x < box.x1; ++x) Blend(row[x], src);
+            if (Alpha(src) == 255) {
+                std::fill(row + box.x0, row + box.x1, ToRgba8(c.color));
+                continue;
+            }
+            // Translucent over opaque, the usual case, with the source's part worked out once.
+            const uint32_t keep = 255 - Alpha(src), srcRb = src & kLanes, srcG = (src >> 8) & 0xFFu;
+            for (int x = box.x0; x < box.x1; ++x) {
+                const uint32_t d = Load(row[x]);
+                if (Alpha(d) != 255) {
+                    Blend(row[x], src);
+                    continue;
+                }
+                Store(row[x], (srcRb + Div255Lanes((d & kLanes) * keep)) |
+                                  ((srcG + Div255(((d >> 8) & 0xFFu) * keep)) << 8) | 0xFF000000u);
+            }
         }
     }
 
@@ -127,27 +190,46 @@ public:
         const int sx0 = std::clamp(src.x, 0, img.Width()), sy0 = std::clamp(src.y, 0, img.Height());
         const int sx1 = std::clamp(src.x + src.w, 0, img.Width()), sy1 = std::clamp(src.y + src.h, 0, img.Height());
         if (sx0 >= sx1 || sy0 >= sy1) return;
-        const Rect dest = mapping_.ToTarget(c.dest);
+        Rect dest = mapping_.ToTarget(c.dest);
         if (dest.Empty()) return;
+        const float angle = std::fmod(c.rotation, 360.0f);
+        // A picture drawn at its own pixel size (rasterised text, icons made for the target) lands
+        // on whole pixels, so it stays sharp instead of being filtered half a pixel off.
+        if (angle == 0.0f && std::abs(dest.w - static_cast<float>(src.w)) < 0.01f &&
+            std::abs(dest.h - static_cast<float>(src.h)) < 0.01f)
+            dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(src.w), static_cast<float>(src.h)};
         const Rgba8 tint = ToRgba8(c.tint);
         if (tint.a == 0) return;
         const bool plainTint = tint == Rgba8{255, 255, 255, 255};
         // Texel coordinate of target position p along one axis (continuous).
         const double scaleX = static_cast<double>(src.w) / dest.w, scaleY = static_cast<double>(src.h) / dest.h;
-        auto put = [&](Rgba8& pixel, Premul s) { Blend(pixel, plainTint ? s : Tinted(s, tint)); };
+        auto put = [&](Rgba8& pixel, uint32_t s) { Blend(pixel, plainTint ? s : Tinted(s, tint)); };
+        auto row = [&](int y) { return &img.At(0, y); };
 
-        const float angle = std::fmod(c.rotation, 360.0f);
         if (angle == 0.0f) {
             const PixelBox box = PixelsOf(dest).Intersect(clips_.back());
             if (box.Empty()) return;
             // Taps depend on the column or the row only: compute them once per draw.
             columns_.resize(static_cast<size_t>(box.x1 - box.x0));
-            for (int x = box.x0; x < box.x1; ++x)
-                columns_[static_cast<size_t>(x - box.x0)] = TapAt(src.x + (x + 0.5 - dest.x) * scaleX, sx0, sx1);
+            bool exactColumns = true;
+            for (int x = box.x0; x < box.x1; ++x) {
+                const Tap t = TapAt(src.x + (x + 0.5 - dest.x) * scaleX, sx0, sx1);
+                exactColumns = exactColumns && t.w == 0;
+                columns_[static_cast<size_t>(x - box.x0)] = t;
+            }
+            const Tap* tap = columns_.data() - box.x0;
             for (int y = box.y0; y < box.y1; ++y) {
                 const Tap ty = TapAt(src.y + (y + 0.5 - dest.y) * scaleY, sy0, sy1);
-                Rgba8* row = &target_.At(0, y);
-                for (int x = box.x0; x < box.x1; ++x) put(row[x], Sample(img, columns_[static_cast<size_t>(x - box.x0)], ty));
+                const Rgba8 *r0 = row(ty.i0), *r1 = row(ty.i1);
+                Rgba8* out = &target_.At(0, y);
+                const bool exact = exactColumns && ty.w == 0;
+                if (plainTint) {
+                    if (exact) ImageRow<false, true>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
+                    else ImageRow<false, false>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
+                } else {
+                    if (exact) ImageRow<true, true>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
+                    else ImageRow<true, false>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
+                }
             }
             return;
         }
@@ -162,13 +244,14 @@ public:
                           static_cast<float>(2 * ey)};
         const PixelBox box = PixelsOf(bounds).Intersect(clips_.back());
         for (int y = box.y0; y < box.y1; ++y) {
-            Rgba8* row = &target_.At(0, y);
+            Rgba8* out = &target_.At(0, y);
             const double py = y + 0.5 - cy;
             for (int x = box.x0; x < box.x1; ++x) {
                 const double px = x + 0.5 - cx;
                 const double qx = px * cs + py * sn + hw, qy = -px * sn + py * cs + hh;  // inverse turn
                 if (qx < 0 || qy < 0 || qx >= dest.w || qy >= dest.h) continue;
-                put(row[x], Sample(img, TapAt(src.x + qx * scaleX, sx0, sx1), TapAt(src.y + qy * scaleY, sy0, sy1)));
+                const Tap ty = TapAt(src.y + qy * scaleY, sy0, sy1);
+                put(out[x], Sample(row(ty.i0), row(ty.i1), TapAt(src.x + qx * scaleX, sx0, sx1), ty.w));
             }
         }
     }

@@ -1,9 +1,9 @@
 // The offscreen renderer: executes a DrawList on the CPU into an RGBA Image of any size, with
 // the canvas letterboxed into it (canvas_mapping.h). Fills blend source-over; images are scaled
 // bilinearly (sampling never reaches outside the source rectangle, so atlas neighbours do not
-// bleed in), tinted and optionally rotated; clipping is a stack of rectangles. Integer pixel
-// arithmetic only, so the same list gives the same bytes on every run. Used for --screenshot,
-// script screenshots and tests; main thread only.
+// bleed in), tinted and optionally rotated, and snapped to whole pixels when drawn at their own
+// size; clipping is a stack of rectangles. Integer pixel arithmetic, so the same list gives the
+// same bytes on every run. Used for --screenshot, script screenshots and tests; main thread only.
 #pragma once
 
 #include "engine/gfx/draw_list.h"

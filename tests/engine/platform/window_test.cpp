@@ -14,11 +14,20 @@
 namespace velmora::engine {
 namespace {
 
+// The offscreen driver brings up the GPU renderer through EGL when the system has it; the dummy
+// driver only the software one. Under AddressSanitizer the dummy driver goes first: the GL
+// driver leaks at unload, which would hide what the sanitizer is run for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kDrivers[] = {"dummy", "offscreen"};
+#else
+constexpr const char* kDrivers[] = {"offscreen", "dummy"};
+#endif
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        for (const char* driver : {"offscreen", "dummy"}) {
+        for (const char* driver : kDrivers) {
             setenv("SDL_VIDEODRIVER", driver, 1);
             window_ = Window::Open(WindowOptions{}, &error);
             if (window_) break;

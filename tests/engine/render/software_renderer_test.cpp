@@ -124,7 +124,8 @@ TEST_F(SoftwareRendererTest, ImagesAtTheirOwnSizeAreCopiedExactly) {
     auto image = std::make_shared<Image>(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) image->At(x, y) = {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(70 * y), 9, 255};
-    list_.DrawImage(image, {}, {100, 200, 50, 30});
+    // Off the pixel grid by a fraction: snapped rather than filtered into a blur.
+    list_.DrawImage(image, {}, {101, 203, 50, 30});
     renderer_.Render(list_);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(Px(10 + x, 20 + y), image->At(x, y)) << x << "," << y;
