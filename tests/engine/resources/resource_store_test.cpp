@@ -76,7 +76,9 @@ TEST_F(ResourceStoreTest, PathsThatCouldLeaveTheDataFolderAreRefusedReportedAndN
         for (const std::string& m : Log().Messages())
             EXPECT_NE(m.find("resource path refused (" + std::string(c.reason) + ")"), std::string::npos) << m;
         // A NUL byte is shown escaped rather than cutting the message short.
-        if (c.path.find('\0') != std::string::npos) EXPECT_TRUE(Log().Contains("hello.txt\\x00.png"));
+        if (c.path.find('\0') != std::string::npos) {
+            EXPECT_TRUE(Log().Contains("hello.txt\\x00.png"));
+        }
     }
     // Pieces that merely contain dots are ordinary names.
     for (const char* fine : {"a..b/c", "..a", "a/.../b", "./Texts/hello.txt", "Texts/hello.txt"})
