@@ -4,8 +4,15 @@
 //   ParseAndRegister  - parsing those bytes and registering every row through the loader's
 //                       parse step (no game-time waits),
 // and prints the ratio of the two (target: parse at most 4x the read) with the registry's
-// approximate memory against the file size.
+// approximate memory against the file size. ParseAndRegister runs twice: on a warm heap (the
+// previous pass's memory reused, as for a chapter loaded later in play) and on fresh pages
+// (freed memory handed back to the system first, as for the first load after start-up, where
+// first-touch page faults add their cost).
 #include <benchmark/benchmark.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -36,11 +43,11 @@ struct Phrase {
     int repeats;  // a chat line of typical length
 };
 const Phrase kPhrases[] = {
-    {"그 사람이 오늘 밤에 다시 연락할 거라고 했어. ", 2},                 // kor
-    {"He said he would call again tonight, so keep your phone close. ", 1},  // eng
-    {"他說今晚會再打電話來，所以把手機放在身邊。", 2},                     // cnt
+    {"그 사람이 오늘 밤에 다시 연락할 거라고 했어. ", 2},                     // kor
+    {"He said he would call again tonight, so keep your phone close. ", 1},   // eng
+    {"他說今晚會再打電話來，所以把手機放在身邊。", 2},                        // cnt
     {"彼は今夜また電話すると言っていたから、携帯をそばに置いておいて。", 1},  // jpn
-    {"เขาบอกว่าคืนนี้จะโทรมาอีก เก็บโทรศัพท์ไว้ใกล้ตัวนะ ", 1},          // tha
+    {"เขาบอกว่าคืนนี้จะโทรมาอีก เก็บโทรศัพท์ไว้ใกล้ตัวนะ ", 1},                          // tha
     {"Dijo que volvería a llamar esta noche, así que ten el teléfono cerca. ", 1},
     {"Он сказал, что позвонит снова сегодня вечером, держи телефон рядом. ", 1},
     {"Er sagte, er würde heute Abend wieder anrufen, also halte dein Handy bereit. ", 1},
@@ -62,9 +69,8 @@ std::string Sentence(int column, std::mt19937& rng) {
 
 template <typename R>
 void FillTexts(R& row, std::mt19937& rng) {
-    std::string* columns[] = {&row.kor, &row.eng, &row.cnt, &row.jpn, &row.tha,
-                              &row.esp, &row.rus, &row.ger, &row.fre, &row.tur,
-                              &row.prt, &row.idn, &row.vnm, &row.cns};
+    std::string* columns[] = {&row.kor, &row.eng, &row.cnt, &row.jpn, &row.tha, &row.esp, &row.rus,
+                              &row.ger, &row.fre, &row.tur, &row.prt, &row.idn, &row.vnm, &row.cns};
     for (int c = 0; c < 14; ++c) *columns[c] = Sentence(c, rng);
     row.content = row.kor;
 }
@@ -183,7 +189,8 @@ DataSet& Data() {
 }
 
 double g_bestRead = 0;   // seconds per pass, best of the run
-double g_bestParse = 0;  // seconds per pass, best of the run
+double g_bestParse = 0;  // seconds per pass on a warm heap, best of the run
+double g_bestFresh = 0;  // seconds per pass on fresh pages, best of the run
 std::size_t g_rows = 0;
 std::size_t g_registryBytes = 0;
 
@@ -201,8 +208,8 @@ void ReadBytes(benchmark::State& state) {
                           error);
             benchmark::DoNotOptimize(buffer.data());
         }
-        Best(g_bestRead, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                             .count());
+        Best(g_bestRead,
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.totalBytes));
 }
@@ -233,8 +240,12 @@ std::size_t RegistryBytes() {
 
 void ParseAndRegister(benchmark::State& state) {
     DataSet& d = Data();
+    const bool freshPages = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
+#if defined(__GLIBC__)
+        if (freshPages) malloc_trim(0);  // hand freed memory back, so the pass touches new pages
+#endif
         {
             auto ctx = std::make_unique<engine::Context>();
             state.ResumeTiming();
@@ -242,7 +253,7 @@ void ParseAndRegister(benchmark::State& state) {
             std::size_t rows = 0;
             for (std::size_t i = 0; i < d.files.size(); ++i)
                 rows += d.files[i]->parse(d.bytes[i], d.files[i]->name);
-            Best(g_bestParse,
+            Best(freshPages ? g_bestFresh : g_bestParse,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             state.PauseTiming();
             g_rows = rows;
@@ -256,7 +267,12 @@ void ParseAndRegister(benchmark::State& state) {
 }
 
 BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ParseAndRegister)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ParseAndRegister)
+    ->ArgName("fresh_pages")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 
@@ -271,6 +287,9 @@ int main(int argc, char** argv) {
     if (g_bestRead > 0 && g_bestParse > 0) {
         std::printf("best pass: read %.2f ms, parse+register %.2f ms, ratio %.2f (target <= 4)\n",
                     g_bestRead * 1e3, g_bestParse * 1e3, g_bestParse / g_bestRead);
+        if (g_bestFresh > 0)
+            std::printf("on fresh pages: parse+register %.2f ms, ratio %.2f\n", g_bestFresh * 1e3,
+                        g_bestFresh / g_bestRead);
         std::printf("registry memory about %.1f MB, %.2fx the file size\n",
                     static_cast<double>(g_registryBytes) / 1e6,
                     static_cast<double>(g_registryBytes) / static_cast<double>(d.totalBytes));

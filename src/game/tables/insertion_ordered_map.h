@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -19,31 +19,35 @@ template <typename K, typename V>
 class InsertionOrderedMap {
   public:
     using value_type = std::pair<const K, V>;
-    using const_iterator = typename std::deque<value_type>::const_iterator;
+    class const_iterator;
 
     // Inserts (key, value) unless the key is present. Returns the row now stored under the key
     // and whether this call inserted it; a present row is left untouched.
     template <typename... Args>
     std::pair<V*, bool> TryEmplace(const K& key, Args&&... args) {
-        if ((rows_.size() + 1) * 4 > slots_.size() * 3)
-            Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+        if ((size_ + 1) * 4 > slots_.size() * 3) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
         Slot& slot = slots_[Probe(key)];
-        if (slot.row != 0) return {&rows_[slot.row - 1].second, false};
-        rows_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                           std::forward_as_tuple(std::forward<Args>(args)...));
-        slot = {key, static_cast<uint32_t>(rows_.size())};
-        return {&rows_.back().second, true};
+        if (slot.row != 0) return {&Row(slot.row - 1).second, false};
+        if (size_ % kChunkRows == 0) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(kChunkRows);
+        }
+        value_type& row =
+            chunks_.back().emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                        std::forward_as_tuple(std::forward<Args>(args)...));
+        slot = {key, static_cast<uint32_t>(++size_)};
+        return {&row.second, true};
     }
     bool Insert(const K& key, V value) { return TryEmplace(key, std::move(value)).second; }
 
     const V* Find(const K& key) const {
         if (slots_.empty()) return nullptr;
         const Slot& slot = slots_[Probe(key)];
-        return slot.row == 0 ? nullptr : &rows_[slot.row - 1].second;
+        return slot.row == 0 ? nullptr : &Row(slot.row - 1).second;
     }
     bool contains(const K& key) const { return Find(key) != nullptr; }
-    std::size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     // Makes room in the index for `count` rows, so inserting them never re-indexes.
     void reserve(std::size_t count) {
         std::size_t want = 16;
@@ -52,13 +56,43 @@ class InsertionOrderedMap {
     }
 
     // Enumeration in insertion order, as (key, row) pairs.
-    const_iterator begin() const { return rows_.begin(); }
-    const_iterator end() const { return rows_.end(); }
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = InsertionOrderedMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        const_iterator() = default;
+        reference operator*() const { return map_->Row(index_); }
+        pointer operator->() const { return &map_->Row(index_); }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+      private:
+        friend class InsertionOrderedMap;
+        const_iterator(const InsertionOrderedMap* map, std::size_t index)
+            : map_(map), index_(index) {}
+        const InsertionOrderedMap* map_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
 
   private:
     struct Slot {
         K key{};
-        uint32_t row = 0;  // position in rows_ + 1; 0 = empty slot
+        uint32_t row = 0;  // insertion position + 1; 0 = empty slot
     };
 
     // The slot holding `key`, or the empty slot where it belongs (linear probing). The hash is
@@ -75,12 +109,19 @@ class InsertionOrderedMap {
 
     void Rehash(std::size_t slotCount) {  // slotCount: a power of two
         slots_.assign(slotCount, Slot{});
-        for (std::size_t r = 0; r < rows_.size(); ++r)
-            slots_[Probe(rows_[r].first)] = {rows_[r].first, static_cast<uint32_t>(r + 1)};
+        for (std::size_t r = 0; r < size_; ++r)
+            slots_[Probe(Row(r).first)] = {Row(r).first, static_cast<uint32_t>(r + 1)};
     }
 
-    std::deque<value_type> rows_;  // insertion order; a deque keeps rows in place
-    std::vector<Slot> slots_;      // power-of-two size, at most 3/4 full
+    static constexpr std::size_t kChunkRows = 64;
+    value_type& Row(std::size_t i) { return chunks_[i / kChunkRows][i % kChunkRows]; }
+    const value_type& Row(std::size_t i) const { return chunks_[i / kChunkRows][i % kChunkRows]; }
+
+    // Rows in insertion order, in chunks reserved to kChunkRows and never grown past it, so a
+    // row never moves (moving a chunk keeps its buffer).
+    std::vector<std::vector<value_type>> chunks_;
+    std::size_t size_ = 0;
+    std::vector<Slot> slots_;  // power-of-two size, at most 3/4 full
 };
 
 }  // namespace velmora
