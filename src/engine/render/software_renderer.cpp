@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::engine {
@@ -128,31 +130,110 @@ inline uint32_t Sample(const Rgba8* r0, const Rgba8* r1, const Tap& tx, uint32_t
     return Lerp(top, bottom, wy);
 }
 
-// One row of an unturned image draw. kExact: every tap of the row hits a texel centre, so no
-// filtering is needed (an image drawn at its own size).
-template <bool kTinted, bool kExact>
-void ImageRow(Rgba8* out, int x0, int x1, const Tap* tap, const Rgba8* r0, const Rgba8* r1, uint32_t wy, Rgba8 tint) {
+// One row of an unturned image draw at its own size; texels[x + dx] is the texel of target
+// pixel x.
+template <bool kTinted>
+void ExactRow(Rgba8* out, int x0, int x1, const Rgba8* texels, int dx, Rgba8 tint) {
     for (int x = x0; x < x1; ++x) {
-        uint32_t s;
-        if constexpr (kExact) {
-            s = Load(r0[tap[x].i0]);
-            if (Alpha(s) == 0) continue;
-            if (!kTinted && Alpha(s) == 255) {
-                Store(out[x], s);
-                continue;
-            }
-            s = Premultiply(s);
-        } else {
-            s = Sample(r0, r1, tap[x], wy);
+        uint32_t s = Load(texels[x + dx]);
+        if (Alpha(s) == 0) continue;
+        if (!kTinted && Alpha(s) == 255) {
+            Store(out[x], s);
+            continue;
         }
+        s = Premultiply(s);
         if constexpr (kTinted) s = Tinted(s, tint);
         Blend(out[x], s);
     }
 }
 
+// Blends one row of premultiplied samples.
+template <bool kTinted>
+void BlendRow(Rgba8* out, int x0, int x1, const uint32_t* samples, Rgba8 tint) {
+    for (int x = x0; x < x1; ++x) {
+        uint32_t s = samples[x - x0];
+        if constexpr (kTinted) s = Tinted(s, tint);
+        Blend(out[x], s);
+    }
+}
+
+// The source side of a scaled, unturned draw: which texels and weights each target pixel uses.
+struct Resampling {
+    const Image* image;
+    int sx0, sy0, sx1, sy1;  // source pixels, clamped to the image
+    double srcX, srcY;       // the source rectangle's origin as asked
+    Rect dest;               // target pixels
+    double scaleX, scaleY;   // source pixels per target pixel
+
+    // Premultiplied samples of every pixel of `region` (inside the destination), row after row.
+    void Run(const PixelBox& region, uint32_t* out, std::vector<Tap>& columns, std::vector<uint32_t>& mixed) const {
+        columns.resize(static_cast<size_t>(region.x1 - region.x0));
+        for (int x = region.x0; x < region.x1; ++x)
+            columns[static_cast<size_t>(x - region.x0)] = TapAt(srcX + (x + 0.5 - dest.x) * scaleX, sx0, sx1);
+        // The vertical blend of a row pair is made once for the columns the taps reach and
+        // shared by every target row that samples the same pair.
+        const int lo = columns.front().i0, hi = columns.back().i1 + 1;
+        mixed.resize(static_cast<size_t>(hi - lo));
+        Tap rows{-1, -1, 0};
+        const size_t width = columns.size();
+        for (int y = region.y0; y < region.y1; ++y, out += width) {
+            const Tap ty = TapAt(srcY + (y + 0.5 - dest.y) * scaleY, sy0, sy1);
+            if (ty.i0 != rows.i0 || ty.i1 != rows.i1 || ty.w != rows.w) {
+                const Rgba8 *r0 = &image->At(0, ty.i0), *r1 = &image->At(0, ty.i1);
+                for (int i = lo; i < hi; ++i) {
+                    const uint32_t top = Premultiply(Load(r0[i]));
+                    mixed[static_cast<size_t>(i - lo)] = ty.w == 0 ? top : Lerp(top, Premultiply(Load(r1[i])), ty.w);
+                }
+                rows = ty;
+            }
+            const uint32_t* m = mixed.data() - lo;
+            for (size_t x = 0; x < width; ++x) {
+                const Tap& t = columns[x];
+                out[x] = t.w == 0 ? m[t.i0] : Lerp(m[t.i0], m[t.i1], t.w);
+            }
+        }
+    }
+};
+
+bool SameOwner(const std::weak_ptr<const Image>& a, const ImageRef& b) { return !a.owner_before(b) && !b.owner_before(a); }
+
+}  // namespace
+
+// Scaled pictures, kept from frame to frame: a scaled draw depends only on the picture, its
+// source rectangle, the destination size and the destination's offset within a pixel, so a
+// picture that stays put (a background, an icon) is filtered once and then only blended.
+// Entries not drawn in a frame are dropped after it.
+struct SoftwareRenderer::Cache {
+    struct Key {
+        const Image* image;
+        int sx0, sy0, sx1, sy1;
+        float w, h, fx, fy;  // destination size and offset within a pixel, target pixels
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            size_t h = std::hash<const void*>()(k.image);
+            for (const float v : {k.w, k.h, k.fx, k.fy}) h = h * 31 + std::hash<float>()(v);
+            for (const int v : {k.sx0, k.sy0, k.sx1, k.sy1}) h = h * 31 + std::hash<int>()(v);
+            return h;
+        }
+    };
+    struct Entry {
+        std::weak_ptr<const Image> owner;
+        PixelBox box;                   // the destination's pixels, relative to its whole-pixel origin
+        std::vector<uint32_t> samples;  // premultiplied, box rows
+        uint64_t frame = 0;             // last frame drawn
+    };
+    std::unordered_map<Key, Entry, KeyHash> entries;
+    uint64_t frame = 0;
+};
+
+namespace {
+
 class Rasteriser {
 public:
-    Rasteriser(Image& target, const CanvasMapping& mapping) : target_(target), mapping_(mapping) {
+    Rasteriser(Image& target, const CanvasMapping& mapping, SoftwareRenderer::Cache& cache)
+        : target_(target), mapping_(mapping), cache_(cache) {
         const PixelBox whole{0, 0, target.Width(), target.Height()};
         clips_.push_back(PixelsOf(mapping.Viewport()).Intersect(whole));
     }
@@ -209,28 +290,22 @@ public:
         if (angle == 0.0f) {
             const PixelBox box = PixelsOf(dest).Intersect(clips_.back());
             if (box.Empty()) return;
-            // Taps depend on the column or the row only: compute them once per draw.
-            columns_.resize(static_cast<size_t>(box.x1 - box.x0));
-            bool exactColumns = true;
-            for (int x = box.x0; x < box.x1; ++x) {
-                const Tap t = TapAt(src.x + (x + 0.5 - dest.x) * scaleX, sx0, sx1);
-                exactColumns = exactColumns && t.w == 0;
-                columns_[static_cast<size_t>(x - box.x0)] = t;
-            }
-            const Tap* tap = columns_.data() - box.x0;
-            for (int y = box.y0; y < box.y1; ++y) {
-                const Tap ty = TapAt(src.y + (y + 0.5 - dest.y) * scaleY, sy0, sy1);
-                const Rgba8 *r0 = row(ty.i0), *r1 = row(ty.i1);
-                Rgba8* out = &target_.At(0, y);
-                const bool exact = exactColumns && ty.w == 0;
-                if (plainTint) {
-                    if (exact) ImageRow<false, true>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
-                    else ImageRow<false, false>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
-                } else {
-                    if (exact) ImageRow<true, true>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
-                    else ImageRow<true, false>(out, box.x0, box.x1, tap, r0, r1, ty.w, tint);
+            if (dest.w == static_cast<float>(src.w) && dest.h == static_cast<float>(src.h) &&
+                dest.x == std::floor(dest.x) && dest.y == std::floor(dest.y)) {
+                // At its own size on whole pixels: every target pixel is one texel (pixels whose
+                // texel would lie outside the picture stay untouched).
+                const int dx = src.x - static_cast<int>(dest.x), dy = src.y - static_cast<int>(dest.y);
+                const PixelBox inside = box.Intersect({sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy});
+                for (int y = inside.y0; y < inside.y1; ++y) {
+                    const Rgba8* texels = &img.At(0, y + dy);
+                    if (plainTint) ExactRow<false>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
+                    else ExactRow<true>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
                 }
+                return;
             }
+            DrawScaled(c.image, Resampling{&img, sx0, sy0, sx1, sy1, static_cast<double>(src.x),
+                                           static_cast<double>(src.y), dest, scaleX, scaleY},
+                       box, plainTint, tint);
             return;
         }
         // Rotated: visit the bounding box of the turned rectangle and map each pixel centre back
@@ -256,6 +331,50 @@ public:
         }
     }
 
+    // Blends a scaled draw over `box` (the visible part of its destination), filtering through
+    // the cache when the whole destination is small enough to keep.
+    void DrawScaled(const ImageRef& image, const Resampling& r, const PixelBox& box, bool plainTint, Rgba8 tint) {
+        const float baseX = std::floor(r.dest.x), baseY = std::floor(r.dest.y);
+        Resampling local = r;
+        local.dest.x -= baseX;
+        local.dest.y -= baseY;
+        const PixelBox whole = PixelsOf(local.dest);
+        const long long area = static_cast<long long>(whole.x1 - whole.x0) * (whole.y1 - whole.y0);
+        const uint32_t* samples = nullptr;
+        size_t stride = 0;
+        int originX = 0, originY = 0;  // target pixel of samples[0]
+        if (area <= kMaxCachedPixels) {
+            const SoftwareRenderer::Cache::Key key{r.image, r.sx0, r.sy0, r.sx1, r.sy1, r.dest.w, r.dest.h, local.dest.x,
+                                                   local.dest.y};
+            auto [it, fresh] = cache_.entries.try_emplace(key);
+            auto& entry = it->second;
+            if (!fresh && !SameOwner(entry.owner, image)) fresh = true;  // a new picture at a freed one's address
+            if (fresh) {
+                entry.owner = image;
+                entry.box = whole;
+                entry.samples.resize(static_cast<size_t>(area));
+                local.Run(whole, entry.samples.data(), columns_, mixed_);
+            }
+            entry.frame = cache_.frame;
+            samples = entry.samples.data();
+            stride = static_cast<size_t>(whole.x1 - whole.x0);
+            originX = static_cast<int>(baseX) + whole.x0;
+            originY = static_cast<int>(baseY) + whole.y0;
+        } else {
+            scratch_.resize(static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0));
+            r.Run(box, scratch_.data(), columns_, mixed_);
+            samples = scratch_.data();
+            stride = static_cast<size_t>(box.x1 - box.x0);
+            originX = box.x0;
+            originY = box.y0;
+        }
+        for (int y = box.y0; y < box.y1; ++y) {
+            const uint32_t* row = samples + static_cast<size_t>(y - originY) * stride + (box.x0 - originX);
+            if (plainTint) BlendRow<false>(&target_.At(0, y), box.x0, box.x1, row, tint);
+            else BlendRow<true>(&target_.At(0, y), box.x0, box.x1, row, tint);
+        }
+    }
+
     void operator()(const PushClipCommand& c) {
         clips_.push_back(PixelsOf(mapping_.ToTarget(c.rect)).Intersect(clips_.back()));
     }
@@ -265,15 +384,22 @@ public:
     }
 
 private:
+    static constexpr long long kMaxCachedPixels = 4 << 20;  // larger scaled draws are filtered each frame
+
     Image& target_;
     const CanvasMapping& mapping_;
-    std::vector<PixelBox> clips_;  // [0]: the canvas viewport
-    std::vector<Tap> columns_;     // scratch for unrotated image draws
+    SoftwareRenderer::Cache& cache_;
+    std::vector<PixelBox> clips_;    // [0]: the canvas viewport
+    std::vector<Tap> columns_;       // scratch for scaled draws: the taps of each column,
+    std::vector<uint32_t> mixed_;    // the vertically blended source row
+    std::vector<uint32_t> scratch_;  // and the samples of an uncached draw
 };
 
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(int width, int height) { Resize(width, height); }
+SoftwareRenderer::SoftwareRenderer(int width, int height) : cache_(std::make_unique<Cache>()) { Resize(width, height); }
+
+SoftwareRenderer::~SoftwareRenderer() = default;
 
 void SoftwareRenderer::Resize(int width, int height) {
     target_ = Image(width, height);
@@ -283,8 +409,12 @@ void SoftwareRenderer::Resize(int width, int height) {
 void SoftwareRenderer::Render(const DrawList& list) {
     const Rgba8 clear = ToRgba8(list.clearColor);
     std::fill(target_.Data(), target_.Data() + target_.ByteSize() / sizeof(Rgba8), clear);
-    Rasteriser raster(target_, mapping_);
+    ++cache_->frame;
+    Rasteriser raster(target_, mapping_, *cache_);
     for (const DrawCommand& command : list.Commands()) std::visit(raster, command);
+    std::erase_if(cache_->entries, [&](const auto& item) { return item.second.frame != cache_->frame; });
 }
+
+size_t SoftwareRenderer::CachedPictures() const { return cache_->entries.size(); }
 
 }  // namespace velmora::engine

@@ -2,9 +2,14 @@
 // the canvas letterboxed into it (canvas_mapping.h). Fills blend source-over; images are scaled
 // bilinearly (sampling never reaches outside the source rectangle, so atlas neighbours do not
 // bleed in), tinted and optionally rotated, and snapped to whole pixels when drawn at their own
-// size; clipping is a stack of rectangles. Integer pixel arithmetic, so the same list gives the
-// same bytes on every run. Used for --screenshot, script screenshots and tests; main thread only.
+// size; clipping is a stack of rectangles. A scaled picture that stays put is filtered once and
+// reused while it is drawn every frame (so an Image must not change once drawn). Integer pixel
+// arithmetic, so the same list gives the same bytes on every run. Used for --screenshot, script
+// screenshots and tests; main thread only.
 #pragma once
+
+#include <cstddef>
+#include <memory>
 
 #include "engine/gfx/draw_list.h"
 #include "engine/gfx/image.h"
@@ -15,6 +20,9 @@ namespace velmora::engine {
 class SoftwareRenderer final : public Renderer {
 public:
     SoftwareRenderer(int width, int height);  // target pixels
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
     // Clears the whole target to list.clearColor, then draws every command inside the canvas.
     void Render(const DrawList& list) override;
@@ -22,10 +30,14 @@ public:
     void Resize(int width, int height);  // a new, cleared target
     const Image& Target() const { return target_; }
     const CanvasMapping& Mapping() const { return mapping_; }
+    size_t CachedPictures() const;  // scaled pictures kept from the last frame
+
+    struct Cache;  // scaled pictures by picture, size and sub-pixel offset (software_renderer.cpp)
 
 private:
     Image target_;
     CanvasMapping mapping_;
+    std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace velmora::engine

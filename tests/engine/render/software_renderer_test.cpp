@@ -223,6 +223,33 @@ TEST(SoftwareRenderer, SameListSameBytesAndASampleFrameForPeople) {
     EXPECT_TRUE(SavePng(a.Target(), out / "software_renderer_sample.png", &error)) << error;
 }
 
+TEST(SoftwareRenderer, ScaledPicturesKeptBetweenFramesGiveTheSameBytesAsFreshOnes) {
+    const DrawList full = SampleFrame();
+    DrawList clipped;  // the same scaled pictures, first seen only in part
+    clipped.PushClip({0, 0, 540, 700});
+    for (const DrawCommand& c : full.Commands())
+        if (const auto* d = std::get_if<DrawImageCommand>(&c)) clipped.DrawImage(d->image, d->source, d->dest, d->tint, d->rotation);
+    clipped.PopClip();
+
+    SoftwareRenderer kept(540, 1000), fresh(540, 1000);
+    kept.Render(clipped);
+    EXPECT_EQ(kept.CachedPictures(), 1u);  // the scaled one; the turned one is filtered each frame
+    kept.Render(full);
+    fresh.Render(full);
+    EXPECT_EQ(0, std::memcmp(kept.Target().Data(), fresh.Target().Data(), fresh.Target().ByteSize()));
+    kept.Render(DrawList{});
+    EXPECT_EQ(kept.CachedPictures(), 0u);  // not drawn in a frame: let go
+}
+
+TEST_F(SoftwareRendererTest, ASourceRectanglePartlyOutsideThePictureDrawsOnlyThePicture) {
+    list_.clearColor = Color::Black();
+    list_.DrawImage(MakeImage(2, 1, {kRed, kBlue}), {-1, 0, 2, 1}, {100, 100, 20, 10});  // own size
+    renderer_.Render(list_);
+    EXPECT_EQ(Px(10, 10), (Rgba8{0, 0, 0, 255}));  // texel -1: nothing there
+    EXPECT_EQ(Px(11, 10), kRed);
+    EXPECT_EQ(Px(12, 10), (Rgba8{0, 0, 0, 255}));
+}
+
 TEST(NullRenderer, CountsCommandsPerFrameAndInTotal) {
     NullRenderer renderer;
     DrawList list = SampleFrame();
