@@ -282,7 +282,7 @@ public:
         const Rgba8 tint = ToRgba8(c.tint);
         if (tint.a == 0) return;
         const bool plainTint = tint == Rgba8{255, 255, 255, 255};
-        // Texel coordinate of target position p along one axis (continuous).
+        // Source pixels per target pixel.
         const double scaleX = static_cast<double>(src.w) / dest.w, scaleY = static_cast<double>(src.h) / dest.h;
         auto put = [&](Rgba8& pixel, uint32_t s) { Blend(pixel, plainTint ? s : Tinted(s, tint)); };
         auto row = [&](int y) { return &img.At(0, y); };
