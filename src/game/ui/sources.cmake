@@ -1,4 +1,9 @@
 target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/popup_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notification_utility.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/button.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/button_alpha_fade_effect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/safe_area_component.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/util.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widget_templates.cpp
 )
