@@ -125,15 +125,16 @@ void DataBaseManager::DoCompleteLoadTable() {
     if (callback) callback();
 }
 
-void DataBaseManager::AddChatData(const ChatData& node) {
+void DataBaseManager::AddChatData(ChatData node) {
     auto& nodes = Table::Ins().ChatData;
     if (nodes.contains(node.num)) return;
-    nodes.Insert(node.num, node);
     const int chapter = ChapterOf(node.num);
     if (const std::string* bgm = FirstValueFor(node, Parameter::BGM))
         _chatDataByChapterBgm[chapter].TryEmplace(node.num, *bgm);
     if (const std::string* background = FirstValueFor(node, Parameter::Background))
         _chatDataByChapterBgImage[chapter].TryEmplace(node.num, *background);
+    const int id = node.num;
+    nodes.Insert(id, std::move(node));
 }
 
 const ChatData* DataBaseManager::GetChatData(int id) const {

@@ -58,7 +58,8 @@ class DataBaseManager {
 
     // Registers a chat node (first row with an id wins) and records the music and background
     // it sets, from the first of its first two command slots naming BGM / Background.
-    void AddChatData(const ChatData& node);
+    // Takes the node by value: the loader moves each freshly read row in.
+    void AddChatData(ChatData node);
 
     // Lookups by key. Missing rows: GetChatData, GetCheckpoint and Prologue answer nullptr
     // silently; the others report "id:{0} / Table.X is none !!" and answer nullptr, except

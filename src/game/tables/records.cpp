@@ -1,6 +1,7 @@
 #include "game/tables/records.h"
 
 #include <string>
+#include <utility>
 
 #include "game/tables/binary_reader.h"
 #include "game/tables/data_base_manager.h"
@@ -308,7 +309,7 @@ bool ChatLanguage::Regist() { return InsertFirstWins(Table::Ins().ChatLanguage, 
 
 // Chat nodes go through DataBaseManager, which also records the music and background indexes.
 bool ChatData::Regist() {
-    DataBaseManager::Ins().AddChatData(*this);
+    DataBaseManager::Ins().AddChatData(std::move(*this));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
+#include "engine/storage/storage_sandbox.h"
 #include "game/chat/node_id.h"
 #include "game/chat/vocabulary.h"
 #include "game/storage/data_manager.h"
@@ -43,7 +44,8 @@ class DataBaseManagerTest : public ::testing::Test {
     static constexpr int kBgm = static_cast<int>(Parameter::BGM);
     static constexpr int kBackground = static_cast<int>(Parameter::Background);
 
-    engine::Context ctx;
+    // Language changes go to the option store: keep it in memory, away from the user's folders.
+    engine::testing::StorageSandbox sandbox{engine::testing::StorageSandbox::Preferences::InMemory};
 };
 
 // Each reported lookup answers none and reports its own sentence, every time it misses.
