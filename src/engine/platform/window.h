@@ -1,10 +1,9 @@
-// The desktop window on SDL2: portrait by default (540 x 960, resizable, optional fullscreen),
-// an accelerated renderer with a software fallback, and the frame's DrawList presented with the
-// canvas letterboxed in the clear colour. Images become GPU textures once and are reused while
-// the same Image object lives (so an Image must not change once drawn: draw a new one). Events
-// arrive through callbacks: pointer and key input in canvas units (input_event.h), focus
-// changes and the close request. Headless runs use render/software_renderer.h instead and never
-// open SDL video. Main thread only.
+// The desktop window on SDL2: portrait (540 x 960 by default, resizable, optional fullscreen),
+// accelerated renderer with a software fallback, each frame's DrawList presented with the canvas
+// letterboxed in the clear colour. Images become GPU textures once, reused while the same Image
+// lives (an Image must not change once drawn). Callbacks deliver pointer and key input in canvas
+// units (input_event.h), focus changes and the close request. Headless runs use the software
+// renderer and never open SDL video. Main thread only.
 #pragma once
 
 #include <functional>

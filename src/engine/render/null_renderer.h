@@ -1,5 +1,6 @@
 // A renderer that draws nothing and counts what it was asked to draw: the back-end of tests and
-// of headless runs that take no screenshots. Header only; main thread only.
+// of headless runs that take no screenshots. Depends on the draw list only; header only, main
+// thread only.
 #pragma once
 
 #include <cstddef>

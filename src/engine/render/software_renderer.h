@@ -1,11 +1,9 @@
-// The offscreen renderer: executes a DrawList on the CPU into an RGBA Image of any size, with
-// the canvas letterboxed into it (canvas_mapping.h). Fills blend source-over; images are scaled
-// bilinearly (sampling never reaches outside the source rectangle, so atlas neighbours do not
-// bleed in), tinted and optionally rotated, and snapped to whole pixels when drawn at their own
-// size; clipping is a stack of rectangles. A scaled picture that stays put is filtered once and
-// reused while it is drawn every frame (so an Image must not change once drawn). Integer pixel
-// arithmetic, so the same list gives the same bytes on every run. Used for --screenshot, script
-// screenshots and tests; main thread only.
+// The offscreen renderer: executes a DrawList on the CPU into an RGBA Image of any size, canvas
+// letterboxed (canvas_mapping.h). Source-over fills; images scaled bilinearly within their source
+// rectangle (no atlas bleeding), tinted, turned, snapped to whole pixels at their own size; a
+// clip stack. Scaled pictures that stay put are filtered once and kept (an Image must not change
+// once drawn). Integer arithmetic: the same list gives the same bytes on every run. Used for
+// --screenshot, script screenshots and tests; main thread only.
 #pragma once
 
 #include <cstddef>

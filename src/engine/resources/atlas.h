@@ -1,10 +1,9 @@
-// Sprite atlases: one PNG sheet plus a JSON index of named frames, stored as "<path>.png" and
-// "<path>.json" in the resource store. A SpriteRef names a frame and shares the sheet, so drawing
-// it never copies pixels. Index format (written by tools/atlaspack):
+// Sprite atlases: a PNG sheet plus a JSON index of named frames ("<path>.png", "<path>.json" in
+// the resource store); a SpriteRef names a frame and shares the sheet. Index (tools/atlaspack):
 //   {"name": "Icon", "image": "Icon.png",
 //    "frames": [{"name": "star", "x": 0, "y": 0, "w": 32, "h": 32, "pivot": [0.5, 0.5]}]}
-// "image" defaults to the index's own name with .png; "pivot" defaults to the centre.
-// Used by the game's sprite-atlas manager and the UI's image component; main thread only.
+// "name" and "image" default to the file's own; "pivot" to the centre. Used by the game's
+// sprite-atlas manager and the UI's image component; main thread only.
 #pragma once
 
 #include <map>
