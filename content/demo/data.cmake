@@ -1,19 +1,29 @@
 # The demo story's data folder (${PROJECT_BINARY_DIR}/data): storyc compiles every table source
-# of this folder into its .bytes file, and the development asset GameSettingData/ is copied
-# beside them. Both steps rerun only when one of their inputs (or storyc) changes.
+# of this folder into its .bytes file, the development asset GameSettingData/ and the audio
+# configuration AudioController/ are copied beside them, and soundgen synthesises Sounds/.
+# Each step reruns only when one of its inputs (or its tool) changes.
 set(velmora_data_dir ${PROJECT_BINARY_DIR}/data)
 velmora_compile_tables(velmora_data_tables SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
                        OUTPUT_DIR ${velmora_data_dir})
 
 set(velmora_data_stamp ${CMAKE_CURRENT_BINARY_DIR}/velmora_data.stamp)
-file(GLOB_RECURSE velmora_data_assets CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/GameSettingData/*)
+file(GLOB_RECURSE velmora_data_assets CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/GameSettingData/*
+     ${CMAKE_CURRENT_LIST_DIR}/AudioController/*)
 add_custom_command(
   OUTPUT ${velmora_data_stamp}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/GameSettingData
           ${velmora_data_dir}/GameSettingData
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/AudioController
+          ${velmora_data_dir}/AudioController
   COMMAND ${CMAKE_COMMAND} -E touch ${velmora_data_stamp}
   DEPENDS ${velmora_data_assets}
-  COMMENT "Copying the development asset into ${velmora_data_dir}"
+  COMMENT "Copying the development asset and the audio configuration into ${velmora_data_dir}"
   VERBATIM)
 add_custom_target(velmora_data ALL DEPENDS ${velmora_data_stamp})
 add_dependencies(velmora_data velmora_data_tables)
+
+# Every clip AudioController/AudioController.json names.
+velmora_generate_sounds(velmora_data_sounds ${velmora_data_dir}/Sounds
+  efm_menu_click efm_select_click efm_comm_click efm_notification
+  bgm_title bgm_chapter1 bgm_op_bubbles)
+add_dependencies(velmora_data velmora_data_sounds)
