@@ -1,0 +1,82 @@
+// A canvas with one game button (an image it tints, distinct press and disabled looks) driven
+// through the canvas's input on the virtual clock, and a recording audio back-end that knows
+// the interface click effect, so tests can count clicks, click sounds and read the looks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_manager.h"
+#include "engine/audio/recording_backend.h"
+#include "engine/core/context.h"
+#include "engine/loop/loop.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_test_support.h"
+#include "game/app/define.h"
+#include "game/media/sound_manager.h"
+#include "game/ui/button.h"
+
+namespace velmora::testing {
+
+inline std::ostream& operator<<(std::ostream& os, const engine::Color& c) {
+    return os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+class WidgetTest : public ::testing::Test {
+protected:
+    static constexpr engine::Vec2 kInside{200, 150};  // the button's centre, canvas units
+    static constexpr float kDuration = 0.25f;         // 15 frames of the virtual clock, exact in float
+    static constexpr float kPressedScale = 0.9f;
+    static constexpr float kDisabledScale = 0.8f;
+    static constexpr engine::Color kNormal{1, 1, 1, 1};
+    static constexpr engine::Color kPressed{0.5f, 0.5f, 0.5f, 1};
+    static constexpr engine::Color kDisabled{0.3f, 0.3f, 0.3f, 0.5f};
+
+    WidgetTest() {
+        engine::TweenManager::Ins();  // before the canvas, as the start-up orders them
+        engine::AudioManager& audio = engine::AudioManager::Ins();
+        auto backend = std::make_unique<engine::RecordingBackend>();
+        recording_ = backend.get();
+        audio.SetBackend(std::move(backend));
+        audio.CreateCategory(SoundManager::SOUND_CATEGORY, 1.0f);
+        const std::vector<int16_t> samples(800, 0);
+        const std::vector<uint8_t> wav = engine::EncodeWav(samples, 1, 8000);
+        engine::AudioItem click;
+        click.id = std::string(Define::UI_CLICK_EFM);
+        click.subItems.push_back(
+            std::make_shared<const engine::AudioClip>("Sounds/efm_menu_click", *engine::ProbeClip(wav), wav));
+        audio.AddItem(SoundManager::SOUND_CATEGORY, std::move(click));
+
+        node = &engine::testing::Child(engine::UiRoot::Ins().Root(), "Ok", engine::testing::TopLeft(100, 100, 200, 100));
+        graphic = &node->AddComponent<engine::ImageView>();
+        button = &node->AddComponent<Button>();
+        button->transitionDuration = kDuration;
+        button->scaleFactorOnPressed = kPressedScale;
+        button->scaleFactorOnDisabled = kDisabledScale;
+        button->colorOnNormal = kNormal;
+        button->colorOnPressed = kPressed;
+        button->colorOnDisabled = kDisabled;
+        button->onClick.Add([this] { ++clicks; });
+    }
+
+    static void Run(double seconds) { engine::Loop::Ins().RunFor(seconds); }
+    static void Press() { engine::UiRoot::Ins().HandleInput(engine::testing::Down(kInside)); }
+    static void Release() { engine::UiRoot::Ins().HandleInput(engine::testing::Up(kInside)); }
+    float Scale() const { return node->Scale().x; }
+    size_t ClickSounds() const { return recording_->CallsOf("play", Define::UI_CLICK_EFM).size(); }
+
+    engine::Context context_;
+    engine::RecordingBackend* recording_ = nullptr;
+    engine::Node* node = nullptr;
+    engine::ImageView* graphic = nullptr;
+    Button* button = nullptr;
+    int clicks = 0;
+};
+
+}  // namespace velmora::testing
