@@ -140,7 +140,8 @@ std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description, 
     std::vector<Pending> pending;
     const bool active = BuildNode(description, *root, "", instance, pending);
     if (const auto values = description.find("values"); values != description.end()) {
-        if (values->is_object()) instance.values_ = TemplateValues(*values, head + " value", true, &instance.errors_);
+        if (values->is_object())
+            instance.values_ = TemplateValues(nlohmann::json(*values), head + " value", true, &instance.errors_);
         else instance.AddError(head + " 'values' should be an object");
     }
 
@@ -158,9 +159,8 @@ std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description, 
             instance.AddError(where + ": unknown component type '" + type + "'");
             continue;
         }
-        nlohmann::json properties = spec;
-        properties.erase("type");
-        const TemplateValues props(std::move(properties), where + " " + type + " property", false, &instance.errors_);
+        const TemplateValues props(spec, where + " " + type + " property", false, &instance.errors_);
+        props.Raw("type");
         try {
             if (Component* c = factory->second(*p.node, props)) made.push_back(c);
         } catch (...) {
@@ -221,12 +221,16 @@ bool TemplateLibrary::BuildNode(const nlohmann::json& description, Node& node, c
     const bool active = keys.Bool("active", true);
     if (!isRoot) node.SetActive(active);
     if (const nlohmann::json* rect = keys.Raw("rect")) node.SetTransform(ReadRect(*rect, head, &instance.errors_));
-    if (const nlohmann::json* components = keys.Raw("components")) {
+    // Components and children are read from `description` itself: the pending list keeps
+    // pointers into it.
+    keys.Raw("components");
+    keys.Raw("children");
+    if (const auto components = description.find("components"); components != description.end()) {
         if (!components->is_array()) keys.Report("'components' should be a list");
         else
             for (const auto& c : *components) pending.push_back({&node, &c, path});
     }
-    if (const nlohmann::json* children = keys.Raw("children")) {
+    if (const auto children = description.find("children"); children != description.end()) {
         if (!children->is_array()) {
             keys.Report("'children' should be a list");
         } else {

@@ -7,9 +7,26 @@
 
 namespace velmora::engine {
 
-TemplateValues::TemplateValues(nlohmann::json object, std::string where, bool reportMissing,
+namespace {
+const nlohmann::json& EmptyObject() {
+    static const nlohmann::json empty = nlohmann::json::object();
+    return empty;
+}
+}  // namespace
+
+TemplateValues::TemplateValues() : object_(&EmptyObject()) {}
+
+TemplateValues::TemplateValues(const nlohmann::json& object, std::string where, bool reportMissing,
                                std::vector<std::string>* errors)
-    : object_(object.is_object() ? std::move(object) : nlohmann::json::object()),
+    : object_(object.is_object() ? &object : &EmptyObject()),
+      where_(std::move(where)),
+      reportMissing_(reportMissing),
+      errors_(errors) {}
+
+TemplateValues::TemplateValues(nlohmann::json&& object, std::string where, bool reportMissing,
+                               std::vector<std::string>* errors)
+    : owned_(std::make_shared<const nlohmann::json>(std::move(object))),
+      object_(owned_->is_object() ? owned_.get() : &EmptyObject()),
       where_(std::move(where)),
       reportMissing_(reportMissing),
       errors_(errors) {}
@@ -24,11 +41,11 @@ void TemplateValues::WrongType(std::string_view key, std::string_view expected) 
     Report("'" + std::string(key) + "' should be " + std::string(expected));
 }
 
-bool TemplateValues::Has(std::string_view key) const { return object_.contains(key); }
+bool TemplateValues::Has(std::string_view key) const { return object_->contains(key); }
 
 const nlohmann::json* TemplateValues::Find(std::string_view key) const {
-    const auto it = object_.find(key);
-    if (it == object_.end()) {
+    const auto it = object_->find(key);
+    if (it == object_->end()) {
         if (reportMissing_) Report("'" + std::string(key) + "' is missing");
         return nullptr;
     }
@@ -37,8 +54,8 @@ const nlohmann::json* TemplateValues::Find(std::string_view key) const {
 }
 
 const nlohmann::json* TemplateValues::Raw(std::string_view key) const {
-    const auto it = object_.find(key);
-    if (it == object_.end()) return nullptr;
+    const auto it = object_->find(key);
+    if (it == object_->end()) return nullptr;
     read_.emplace(key);
     return &*it;
 }
@@ -161,7 +178,7 @@ Node* TemplateValues::NodeAt(std::string_view key, const Node& from, std::string
 
 std::vector<std::string> TemplateValues::UnreadKeys() const {
     std::vector<std::string> out;
-    for (auto it = object_.begin(); it != object_.end(); ++it)
+    for (auto it = object_->begin(); it != object_->end(); ++it)
         if (!read_.contains(it.key())) out.push_back(it.key());
     return out;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,10 +23,13 @@ class Node;
 
 class TemplateValues {
 public:
-    TemplateValues() = default;  // no values at all
-    // `where` starts every report, e.g. "template Prefabs/X: node 'Body' Text property";
-    // reports also go to `errors` when given.
-    TemplateValues(nlohmann::json object, std::string where, bool reportMissing,
+    TemplateValues();  // no values at all
+    // Reads `object`, which must outlive this reader. `where` starts every report, e.g.
+    // "template Prefabs/X: node 'Body' Text property"; reports also go to `errors` when given.
+    TemplateValues(const nlohmann::json& object, std::string where, bool reportMissing,
+                   std::vector<std::string>* errors = nullptr);
+    // Reads its own copy of `object`.
+    TemplateValues(nlohmann::json&& object, std::string where, bool reportMissing,
                    std::vector<std::string>* errors = nullptr);
 
     bool Has(std::string_view key) const;
@@ -52,7 +56,8 @@ private:
     const nlohmann::json* Find(std::string_view key) const;  // marks read; reports a missing value
     void WrongType(std::string_view key, std::string_view expected) const;
 
-    nlohmann::json object_ = nlohmann::json::object();
+    std::shared_ptr<const nlohmann::json> owned_;  // set when reading a copy
+    const nlohmann::json* object_;                  // always an object
     std::string where_;
     bool reportMissing_ = false;
     std::vector<std::string>* errors_ = nullptr;
