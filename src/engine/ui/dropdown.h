@@ -45,6 +45,7 @@ public:
     void Close();
     Node* List() const { return list_.Get(); }  // the open list's node ("Dropdown List")
 
+    void Awake() override { RefreshCaption(); }  // a template's caption text exists by now
     uint32_t PointerHandlers() const override { return kHandlesClick; }
     void OnPointerClick(const PointerEvent& event) override;
     void OnDisable() override { Close(); }

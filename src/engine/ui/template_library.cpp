@@ -197,6 +197,9 @@ RectTransform ReadRect(const nlohmann::json& rect, const std::string& where, std
     t.anchorMax = v.Vector("anchorMax", t.anchorMax);
     t.pivot = v.Vector("pivot", t.pivot);
     t.anchoredPosition = v.Vector("anchoredPosition", t.anchoredPosition);
+    // Without a size delta, a stretched axis fills its anchors and a point axis is 100 long.
+    if (t.anchorMin.x != t.anchorMax.x) t.sizeDelta.x = 0;
+    if (t.anchorMin.y != t.anchorMax.y) t.sizeDelta.y = 0;
     t.sizeDelta = v.Vector("sizeDelta", t.sizeDelta);
     if (const nlohmann::json* s = v.Raw("scale"); s && s->is_number()) t.scale = {s->get<float>(), s->get<float>()};
     else t.scale = v.Vector("scale", t.scale);

@@ -15,7 +15,9 @@
 //    "values": {"maxWidth": 760, "textPadding": [60, 40]},
 //    "components": [{"type": "Image", "sprite": "bubble_left", "border": [30, 30, 30, 30]}],
 //    "children": [ ...nodes... ]}
-// Built-in component properties: see RegisterBuiltins in template_components.cpp.
+// Rect keys default to a centred 100 x 100 rectangle, except that an axis whose anchors are
+// apart (stretched) defaults to filling them; offsets apply last. Built-in component
+// properties: see the list at the top of template_components.cpp.
 #pragma once
 
 #include <functional>

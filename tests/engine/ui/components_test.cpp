@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tree.h"
 #include "ui_test_support.h"
@@ -138,6 +139,26 @@ TEST(ImageViewComponent, ColourSpriteAspectAndNineSlice) {
     far.clip = {500, 500, 10, 10};
     DrawTree(root, clipped, far);
     EXPECT_TRUE(clipped.Commands().empty());
+}
+
+TEST(ScrollViewDrawing, ClipsItsChildrenAndSkipsWhatIsOutside) {
+    Node root("root");
+    root.SetTransform(testing::Stretch());
+    Node& list = Child(root, "List", TopLeft(0, 100, 500, 300));
+    Node& content = Child(list, "Content", TopLeft(0, 0, 500, 1000));
+    list.AddComponent<ScrollView>().content = content.Ref();
+    for (int i = 0; i < 10; ++i)
+        Child(content, "Row", TopLeft(0, 100.0f * static_cast<float>(i), 500, 90)).AddComponent<ImageView>();
+    DrawList list1;
+    DrawTree(root, list1);
+    // Rows 0..2 are inside the 300-high viewport; the rest draw nothing.
+    ASSERT_EQ(list1.Commands().size(), 5u);
+    EXPECT_EQ(std::get<PushClipCommand>(list1.Commands().front()).rect, (Rect{0, 100, 500, 300}));
+    EXPECT_TRUE(std::holds_alternative<PopClipCommand>(list1.Commands().back()));
+    list.GetComponent<ScrollView>()->SetScrollPosition(250);  // rows 2..5 now show, 2 and 5 in part
+    DrawList list2;
+    DrawTree(root, list2);
+    EXPECT_EQ(list2.Commands().size(), 6u);
 }
 
 struct RowCase {

@@ -8,6 +8,8 @@
 #include "engine/core/context.h"
 #include "engine/gfx/draw_list.h"
 #include "engine/ui/image_view.h"
+#include "engine/loop/loop.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_tree.h"
 #include "ui_test_support.h"
 
@@ -151,6 +153,18 @@ TEST(NodeTree, DestroyDuringCallbacksIsDeferred) {
     root.SweepDestroyed();
     ASSERT_EQ(root.ChildCount(), 1u);
     EXPECT_EQ(root.ChildAt(0).Name(), "third");
+}
+
+TEST(NodeTree, TheCanvasUpdatesItsTreeEveryFrameOfTheLoop) {
+    engine::Context ctx;
+    std::vector<std::string> journal;
+    UiRoot& ui = UiRoot::Ins();
+    Node& node = ui.Root().CreateChild("n");
+    auto& probe = node.AddComponent<Probe>(&journal);
+    probe.onUpdate = [&] { node.Destroy(); };
+    Loop::Ins().RunFrames(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"n on", "n update", "n off"}));
+    EXPECT_EQ(ui.Root().ChildCount(), 0u);  // swept at the next frame
 }
 
 TEST(NodeTree, ReferencesEmptyWhenTheNodeGoes) {
