@@ -19,8 +19,9 @@ void Button::OnPointerUp(const engine::PointerEvent& event) {
 }
 
 void Button::OnPressStateChanged(bool pressed) {
-    // Switching the button off also ends a press; the disabled look then takes over.
-    if (!Interactable()) return;
+    // Switching the button off also ends a press; the disabled look then takes over. A node
+    // being destroyed (maybe with the whole context) needs no look at all.
+    if (!Interactable() || !GetNode().Ref()) return;
     if (Has(ColorFade)) FadeTo(pressed ? colorOnPressed : colorOnNormal, transitionDuration);
     if (Has(Scale)) ScaleTo(pressed ? scaleFactorOnPressed : 1.0f, transitionDuration);
     if (!pressed && pointerReleasing_ && Has(Sound)) SoundManager::Click();

@@ -1,5 +1,7 @@
 #include "game/ui/button_alpha_fade_effect.h"
 
+#include <memory>
+
 #include "engine/ui/image_view.h"
 #include "game/ui/button.h"
 
@@ -19,12 +21,15 @@ void ButtonAlphaFadeEffect::OnEnable() {
         initColorTaken_ = true;
     }
     if (!button->Interactable()) return;
-    // The graphic is found again on every step: its node may go while the pulse runs.
-    const engine::NodeRef ref = graphic->GetNode().Ref();
-    const auto image = [ref]() -> engine::ImageView* {
-        const engine::Node* node = ref.Get();
+    // The pulse looks its graphic up again on every step, and ends itself once the graphic or
+    // this effect is gone, so a destroyed effect never has to reach the tween manager.
+    const engine::NodeRef graphicRef = graphic->GetNode().Ref();
+    const engine::NodeRef selfRef = GetNode().Ref();
+    const auto image = [graphicRef]() -> engine::ImageView* {
+        const engine::Node* node = graphicRef.Get();
         return node ? node->GetComponent<engine::ImageView>() : nullptr;
     };
+    auto handle = std::make_shared<engine::Tween>();
     pulse_ = engine::TweenManager::Ins()
                  .To<float>(
                      [image] {
@@ -37,10 +42,16 @@ void ButtonAlphaFadeEffect::OnEnable() {
                      kFadedAlpha, kFadeSeconds)
                  .SetDelay(m_DelayTime)
                  .SetLoops(-1, engine::LoopType::Yoyo)
-                 .SetOwner(this);
+                 .SetOwner(this)
+                 .OnUpdate([image, selfRef, handle] {
+                     if (!selfRef || !image()) handle->Kill();
+                 });
+    *handle = pulse_;
 }
 
 void ButtonAlphaFadeEffect::OnDisable() {
+    // A node being destroyed (maybe with the whole context) leaves the pulse to end itself.
+    if (!GetNode().Ref()) return;
     pulse_.Kill();
     if (!initColorTaken_) return;
     Button* button = TheButton();

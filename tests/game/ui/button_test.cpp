@@ -231,5 +231,27 @@ TEST_F(AlphaFadeTest, TheButtonMayLiveOnAnotherNode) {
     EXPECT_FLOAT_EQ(graphic->color.a, 0.5f);
 }
 
+TEST_F(AlphaFadeTest, DestroyingThePulsingNodeEndsThePulse) {
+    ButtonAlphaFadeEffect& effect = AddEffect();
+    node->SetActive(true);
+    const void* owner = &effect;
+    node->Destroy();
+    Run(kDelay + ButtonAlphaFadeEffect::kFadeSeconds);
+    EXPECT_EQ(engine::TweenManager::Ins().ActiveCount(owner), 0u);
+}
+
+// A canvas made before the tween manager goes after it when the context ends; a pressed
+// button and a pulse on it must not reach the manager while they are torn down.
+TEST(WidgetTeardownTest, PressedAndPulsingWidgetsGoWithTheContextInAnyOrder) {
+    engine::Context context;
+    engine::Node& node = engine::testing::Child(engine::UiRoot::Ins().Root(), "Ok", engine::testing::TopLeft(0, 0, 100, 100));
+    node.AddComponent<engine::ImageView>();
+    node.AddComponent<Button>();
+    node.AddComponent<ButtonAlphaFadeEffect>().m_DelayTime = 0.0f;
+    engine::UiRoot::Ins().HandleInput(engine::testing::Down({50, 50}));
+    engine::Loop::Ins().RunFrames(3);
+    EXPECT_TRUE(node.GetComponent<Button>()->IsPressed());
+}
+
 }  // namespace
 }  // namespace velmora::testing
