@@ -1,0 +1,565 @@
+#include "engine/listview/list_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/core/diagnostics.h"
+#include "engine/tween/ease.h"
+
+namespace velmora::engine {
+namespace {
+
+constexpr int kMaxPasses = 8;           // measuring rounds per refresh before the rest waits a frame
+constexpr float kEndTolerance = 0.5f;   // canvas units from the end that still count as at the end
+
+float NonNegative(float value) { return value >= 0.0f && std::isfinite(value) ? value : 0.0f; }
+
+}  // namespace
+
+ListView::~ListView() {
+    if (TweenManager* tweens = TweenManager::Find()) tweens->KillAll(this);
+}
+
+// --- Wiring -------------------------------------------------------------------------------------
+
+void ListView::OnEnable() { EnsureSetup(); }
+
+void ListView::EnsureSetup() {
+    if (scroll_ && content_.Get()) return;
+    if (scroll_) {  // the content node went away, and every cell with it
+        slots_.clear();
+        pool_.clear();
+        identifiers_.clear();
+    }
+    Node& node = GetNode();
+    if (!scroll_) {
+        scroll_ = node.GetComponent<ScrollView>();
+        if (!scroll_) scroll_ = &node.AddComponent<ScrollView>();
+        scroll_->onValueChanged.Add([this](float) { OnScrollMoved(); });
+    }
+    Node* content = scroll_->content.Get();
+    if (!content) {
+        content = &node.CreateChild("Content");
+        scroll_->content = content->Ref();
+    }
+    RectTransform t = content->Transform();
+    t.anchorMin = {0.0f, 1.0f};
+    t.anchorMax = {1.0f, 1.0f};
+    t.pivot = {0.5f, 1.0f};
+    t.anchoredPosition = {0.0f, 0.0f};
+    t.sizeDelta = {0.0f, ContentHeight()};
+    content->SetTransform(t);
+    content_ = content->Ref();
+}
+
+Node& ListView::Content() {
+    EnsureSetup();
+    return *content_.Get();
+}
+
+ScrollView& ListView::Scroller() {
+    EnsureSetup();
+    return *scroll_;
+}
+
+void ListView::SetDataSource(IListViewDataSource* source) {
+    if (source == source_) return;
+    EnsureSetup();
+    if (refreshing_) {
+        DiagnosticsLog::Ins().Report("ListView: the data source cannot change from inside a refresh; kept the old one");
+        return;
+    }
+    refreshing_ = true;
+    RecycleAll();
+    refreshing_ = false;
+    source_ = source;
+    heights_.clear();
+    index_.Clear();
+    SyncContent();
+    ClampPosition();
+    Refresh();
+}
+
+// --- Heights ------------------------------------------------------------------------------------
+
+float ListView::ReadHeight(int index) {
+    const float height = source_->CellHeight(index);
+    if (height >= 0.0f && std::isfinite(height)) return height;
+    DiagnosticsLog::Ins().Report("ListView: entry " + std::to_string(index) + " has height " +
+                                 std::to_string(height) + "; 0 is used");
+    return 0.0f;
+}
+
+void ListView::ReadHeights(ReloadScope scope) {
+    const int count = source_ ? std::max(0, source_->NumberOfCells()) : 0;
+    if (scope == ReloadScope::All) {
+        heights_.assign(static_cast<size_t>(count), 0.0f);
+        std::vector<double> extents(heights_.size());
+        for (int i = 0; i < count; ++i) {
+            heights_[static_cast<size_t>(i)] = ReadHeight(i);
+            extents[static_cast<size_t>(i)] = Extent(heights_[static_cast<size_t>(i)]);
+        }
+        index_.Assign(extents);
+        return;
+    }
+    while (Count() > count) {
+        heights_.pop_back();
+        index_.PopBack();
+    }
+    for (int i = Count(); i < count; ++i) {
+        const float height = ReadHeight(i);
+        heights_.push_back(height);
+        index_.PushBack(Extent(height));
+    }
+}
+
+bool ListView::StoreHeight(int index, float height) {
+    float& stored = heights_[static_cast<size_t>(index)];
+    if (stored == height) return false;
+    stored = height;
+    index_.Set(static_cast<size_t>(index), Extent(height));
+    return true;
+}
+
+// --- Geometry -----------------------------------------------------------------------------------
+
+float ListView::EntryTop(int index) const {
+    const size_t count = static_cast<size_t>(std::clamp(index, 0, Count()));
+    return topPadding_ + static_cast<float>(index_.Prefix(count));
+}
+
+float ListView::EntryHeight(int index) const {
+    return index >= 0 && index < Count() ? heights_[static_cast<size_t>(index)] : 0.0f;
+}
+
+float ListView::ContentHeight() const {
+    const double entries = heights_.empty() ? 0.0 : index_.Total() - spacing_;
+    return topPadding_ + static_cast<float>(entries) + bottomPadding_;
+}
+
+float ListView::ViewportHeight() const { return scroll_ ? scroll_->ViewportHeight() : 0.0f; }
+
+float ListView::ScrollSize() const { return std::max(0.0f, ContentHeight() - ViewportHeight()); }
+
+float ListView::ScrollPosition() const { return scroll_ ? scroll_->ScrollPosition() : 0.0f; }
+
+bool ListView::AtEnd() const { return ScrollPosition() >= ScrollSize() - kEndTolerance; }
+
+void ListView::SyncContent() {
+    Node& content = Content();
+    const float height = ContentHeight();
+    if (content.SizeDelta().y != height) content.SetSizeDelta({0.0f, height});
+}
+
+void ListView::MoveContentBy(float delta) {
+    Node& content = Content();
+    const Node* parent = content.Parent();
+    const float there = parent ? parent->WorldScale().y : 1.0f;
+    const float ratio = there != 0.0f ? GetNode().WorldScale().y / there : 1.0f;
+    const Vec2 at = content.AnchoredPosition();
+    content.SetAnchoredPosition({at.x, at.y + delta * ratio});  // y up: a larger offset lifts it
+}
+
+void ListView::ClampPosition() {
+    if (scroll_->IsDragging()) return;  // the drag's rubber band springs back on release
+    const float position = ScrollPosition();
+    const float clamped = std::clamp(position, 0.0f, ScrollSize());
+    if (clamped != position) scroll_->SetScrollPosition(clamped);
+}
+
+int ListView::FirstVisibleIndex() const {
+    const int count = Count();
+    if (count == 0) return -1;
+    const float top = ScrollPosition();
+    // The first entry whose bottom lies below the viewport's top: prefix(i + 1) - spacing > top.
+    const int first = static_cast<int>(index_.CountAtMost(double{top} - topPadding_ + spacing_));
+    if (first >= count || EntryTop(first) >= top + ViewportHeight()) return -1;
+    return first;
+}
+
+int ListView::LastVisibleIndex() const {
+    const int count = Count();
+    if (count == 0) return -1;
+    const float top = ScrollPosition();
+    // The last entry whose top lies above the viewport's bottom: prefix(i) < bottom.
+    const double bottom = double{top} + ViewportHeight() - topPadding_;
+    if (bottom <= 0.0) return -1;
+    const int last = std::min(count - 1, static_cast<int>(index_.CountBelow(bottom)));
+    if (EntryTop(last) + heights_[static_cast<size_t>(last)] <= top) return -1;
+    return last;
+}
+
+// --- Layout values --------------------------------------------------------------------------
+
+void ListView::SetTopPadding(float padding) {
+    padding = NonNegative(padding);
+    if (padding == topPadding_) return;
+    EnsureSetup();
+    topPadding_ = padding;
+    SyncContent();
+    PlaceCells();
+    ClampPosition();
+    Refresh();
+}
+
+void ListView::SetBottomPadding(float padding) {
+    padding = NonNegative(padding);
+    if (padding == bottomPadding_) return;
+    EnsureSetup();
+    bottomPadding_ = padding;
+    SyncContent();
+    ClampPosition();
+    Refresh();
+}
+
+void ListView::SetSpacing(float spacing) {
+    spacing = NonNegative(spacing);
+    if (spacing == spacing_) return;
+    EnsureSetup();
+    spacing_ = spacing;
+    std::vector<double> extents(heights_.size());
+    for (size_t i = 0; i < heights_.size(); ++i) extents[i] = Extent(heights_[i]);
+    index_.Assign(extents);  // every offset moves; no height is read again
+    SyncContent();
+    PlaceCells();
+    ClampPosition();
+    Refresh();
+}
+
+// --- Scrolling ----------------------------------------------------------------------------------
+
+void ListView::SetScrollPosition(float position) {
+    EnsureSetup();
+    StopScrollAnimation();
+    scroll_->SetScrollPosition(std::clamp(position, 0.0f, ScrollSize()));
+}
+
+float ListView::NormalizedPosition() const {
+    const float size = ScrollSize();
+    return size > 0.0f ? 1.0f - std::clamp(ScrollPosition() / size, 0.0f, 1.0f) : 1.0f;
+}
+
+void ListView::SetNormalizedPosition(float normalized) {
+    SetScrollPosition((1.0f - std::clamp(normalized, 0.0f, 1.0f)) * ScrollSize());
+}
+
+void ListView::ScrollToEnd(bool animated, double seconds) {
+    EnsureSetup();
+    StopScrollAnimation();
+    if (!animated || !(seconds > 0.0)) {
+        scroll_->SetScrollPosition(ScrollSize());
+        return;
+    }
+    const float from = ScrollPosition();
+    // Eases a share of the way rather than towards a fixed point, so the animation still lands
+    // on the end when entries arrive while it runs.
+    scrollTween_ = TweenManager::Ins()
+                       .FromTo<float>([this, from](float share) { scroll_->SetScrollPosition(from + (ScrollSize() - from) * share); },
+                                      0.0f, 1.0f, seconds)
+                       .SetEase(Ease::OutCubic)
+                       .SetOwner(this);
+}
+
+void ListView::StopScrollAnimation() {
+    if (scrollTween_.IsActive()) scrollTween_.Kill();
+    scrollTween_ = Tween();
+}
+
+void ListView::SetScrollEnabled(bool enabled) {
+    EnsureSetup();
+    scroll_->SetEnabled(enabled);
+    if (!enabled) ClampPosition();  // a disabled scroll view no longer springs back by itself
+}
+
+bool ListView::ScrollEnabled() const { return !scroll_ || scroll_->Enabled(); }
+
+void ListView::OnScrollMoved() {
+    if (scroll_->IsDragging()) StopScrollAnimation();
+    Refresh();
+}
+
+void ListView::Layout() {
+    if (!scroll_) return;
+    const float viewport = ViewportHeight();
+    if (viewport != lastViewport_ && lastViewport_ >= 0.0f) {
+        // A list that showed its end keeps showing it when the viewport changes size.
+        const bool wasAtEnd = ScrollPosition() >= ContentHeight() - lastViewport_ - kEndTolerance;
+        SyncContent();
+        if (wasAtEnd && !scroll_->IsDragging()) scroll_->SetScrollPosition(ScrollSize());
+        else ClampPosition();
+        Refresh();
+    } else if (dirty_ || viewport != lastViewport_) {
+        Refresh();
+    }
+}
+
+// --- Reloading ----------------------------------------------------------------------------------
+
+void ListView::ReloadData(ReloadPosition position, ReloadScope scope) {
+    EnsureSetup();
+    if (refreshing_) {  // asked from a notification: done once the current refresh is over
+        const bool all = pendingReload_.requested && pendingReload_.scope == ReloadScope::All;
+        pendingReload_ = {true, position, all ? ReloadScope::All : scope};
+        return;
+    }
+    refreshing_ = true;  // reloads asked while the old cells go wait for this one to finish
+    RecycleAll();
+    suspended_ = false;
+    ReadHeights(scope);
+    SyncContent();
+    if (position != ReloadPosition::Keep) StopScrollAnimation();
+    const float size = ScrollSize();
+    const float current = ScrollPosition();
+    const float target = position == ReloadPosition::Start ? 0.0f
+                         : position == ReloadPosition::End ? size
+                                                           : std::clamp(current, 0.0f, size);
+    if (target != current || position != ReloadPosition::Keep) scroll_->SetScrollPosition(target);
+    refreshing_ = false;
+    Refresh(position == ReloadPosition::End);
+}
+
+void ListView::RefreshCell(int index) {
+    EnsureSetup();
+    if (!source_ || index < 0 || index >= Count()) return;
+    if (refreshing_) {  // asked from a notification: done once the current refresh is over
+        pendingCells_.push_back(index);
+        return;
+    }
+    const bool wasAtEnd = AtEnd();
+    if (index >= slotsFirst_ && index < slotsFirst_ + static_cast<int>(slots_.size())) {
+        refreshing_ = true;
+        Slot& slot = slots_[static_cast<size_t>(index - slotsFirst_)];
+        Retire(index, slot);
+        slot = Slot{};
+        refreshing_ = false;
+    }
+    if (StoreHeight(index, ReadHeight(index))) {
+        SyncContent();
+        PlaceCells();
+        if (wasAtEnd && !scroll_->IsDragging()) scroll_->SetScrollPosition(ScrollSize());
+    }
+    Refresh(wasAtEnd);
+}
+
+void ListView::ClearCells() {
+    EnsureSetup();
+    suspended_ = true;
+    Refresh();
+}
+
+// --- Cells --------------------------------------------------------------------------------------
+
+Node* ListView::DequeueCell(std::string_view identifier) {
+    if (!inCellAt_) {
+        DiagnosticsLog::Ins().Report("ListView: DequeueCell(" + std::string(identifier) +
+                                     ") outside CellAt answers nothing");
+        return nullptr;
+    }
+    const auto it = pool_.find(identifier);
+    if (it == pool_.end()) return nullptr;
+    std::vector<NodeRef>& free = it->second;
+    while (!free.empty()) {
+        Node* cell = free.back().Get();
+        free.pop_back();
+        if (!cell) continue;  // destroyed while pooled
+        cell->SetActive(true);
+        checkedOut_.push_back(cell);
+        return cell;
+    }
+    return nullptr;
+}
+
+Node* ListView::AddCell(std::unique_ptr<Node> cell, std::string identifier) {
+    if (!cell) {
+        DiagnosticsLog::Ins().Report("ListView: AddCell(" + identifier + ") was given no node");
+        return nullptr;
+    }
+    Node& node = Content().AddChild(std::move(cell));
+    identifiers_[&node] = std::move(identifier);
+    if (inCellAt_) {
+        checkedOut_.push_back(&node);
+    } else {
+        node.SetActive(false);
+        pool_[identifiers_[&node]].push_back(node.Ref());
+    }
+    return &node;
+}
+
+Node* ListView::CellForIndex(int index) const {
+    if (index < slotsFirst_ || index >= slotsFirst_ + static_cast<int>(slots_.size())) return nullptr;
+    return slots_[static_cast<size_t>(index - slotsFirst_)].cell.Get();
+}
+
+size_t ListView::PooledCellCount(std::string_view identifier) const {
+    const auto it = pool_.find(identifier);
+    if (it == pool_.end()) return 0;
+    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const NodeRef& r) { return bool(r); }));
+}
+
+void ListView::PlaceCell(int index, Node& cell) {
+    RectTransform t = cell.Transform();
+    t.anchorMin = {0.0f, 1.0f};  // across the content's width, hanging from its top
+    t.anchorMax = {1.0f, 1.0f};
+    t.pivot.y = 1.0f;
+    t.anchoredPosition = {0.0f, -EntryTop(index)};
+    t.sizeDelta = {0.0f, heights_[static_cast<size_t>(index)]};
+    cell.SetTransform(t);
+}
+
+void ListView::PlaceCells() {
+    for (size_t k = 0; k < slots_.size(); ++k)
+        if (Node* cell = slots_[k].cell.Get()) PlaceCell(slotsFirst_ + static_cast<int>(k), *cell);
+}
+
+void ListView::BuildSlot(int index, Slot& slot) {
+    slot.built = true;
+    slot.announced = false;
+    checkedOut_.clear();
+    inCellAt_ = true;
+    Node* cell = source_->CellAt(*this, index);
+    inCellAt_ = false;
+    if (cell && std::find(checkedOut_.begin(), checkedOut_.end(), cell) == checkedOut_.end()) {
+        DiagnosticsLog::Ins().Report("ListView: the cell for entry " + std::to_string(index) +
+                                     " was not taken from DequeueCell or AddCell; the entry stays empty");
+        cell = nullptr;
+    }
+    for (Node* taken : checkedOut_) {  // taken but not used: back to the pool
+        if (taken == cell) continue;
+        taken->SetActive(false);
+        pool_[identifiers_[taken]].push_back(taken->Ref());
+    }
+    checkedOut_.clear();
+    slot.cell = cell ? cell->Ref() : NodeRef{};
+    StoreHeight(index, ReadHeight(index));  // the cell may have measured itself
+    if (cell) PlaceCell(index, *cell);
+}
+
+void ListView::Retire(int index, const Slot& slot) {
+    if (slot.announced && slot.cell) onCellVisibilityChanged.Invoke(index, *slot.cell.Get(), false);
+    Node* cell = slot.cell.Get();  // the notification may have destroyed it
+    if (!cell) return;
+    cell->SetActive(false);
+    pool_[identifiers_[cell]].push_back(slot.cell);
+}
+
+void ListView::RecycleAll() {
+    while (!slots_.empty()) {
+        Retire(slotsFirst_, slots_.front());
+        slots_.pop_front();
+        ++slotsFirst_;
+    }
+}
+
+// --- Refreshing ---------------------------------------------------------------------------------
+
+void ListView::Refresh(bool pinToEnd) {
+    if (refreshing_) {
+        again_ = true;
+        return;
+    }
+    EnsureSetup();
+    refreshing_ = true;
+    dirty_ = false;
+    SyncContent();
+    const bool pinned = pinToEnd || AtEnd();
+    bool settled = false;
+    for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
+        again_ = false;
+        float shift = 0.0f;
+        const bool changed = RealizeRange(shift, pinned);
+        if (changed) {
+            SyncContent();
+            if (pinned) {
+                const float end = ScrollSize();
+                if (ScrollPosition() != end) scroll_->SetScrollPosition(end);
+            } else if (shift != 0.0f) {
+                MoveContentBy(shift);
+            }
+            PlaceCells();
+        }
+        settled = !changed && !again_;
+    }
+    dirty_ = !settled;
+    lastViewport_ = ViewportHeight();
+    refreshing_ = false;
+    Announce();
+    if (pendingReload_.requested) {
+        const PendingReload reload = pendingReload_;
+        pendingReload_ = PendingReload{};
+        pendingCells_.clear();  // the reload asks for every cell anew
+        ReloadData(reload.position, reload.scope);
+    }
+    std::vector<int> cells;
+    cells.swap(pendingCells_);
+    for (int index : cells) RefreshCell(index);
+}
+
+bool ListView::RealizeRange(float& shift, bool pinned) {
+    const int count = Count();
+    const float top = ScrollPosition();
+    const double from = double{top} - overscan;
+    const double to = double{top} + ViewportHeight() + overscan;
+    // First entry whose bottom reaches `from`; last entry whose top is at most `to`.
+    const int first = static_cast<int>(index_.CountBelow(from - topPadding_ + spacing_));
+    const double lastLimit = to - topPadding_;
+    const int last = lastLimit < 0.0 ? -1 : std::min(count - 1, static_cast<int>(index_.CountAtMost(lastLimit)));
+    if (suspended_ || !source_ || count == 0 || first > last) {
+        RecycleAll();
+        return false;
+    }
+    while (!slots_.empty() && slotsFirst_ < first) {
+        Retire(slotsFirst_, slots_.front());
+        slots_.pop_front();
+        ++slotsFirst_;
+    }
+    while (!slots_.empty() && slotsFirst_ + static_cast<int>(slots_.size()) - 1 > last) {
+        Retire(slotsFirst_ + static_cast<int>(slots_.size()) - 1, slots_.back());
+        slots_.pop_back();
+    }
+    if (slots_.empty()) slotsFirst_ = first;
+    while (slotsFirst_ > first) {
+        slots_.emplace_front();
+        --slotsFirst_;
+    }
+    while (slotsFirst_ + static_cast<int>(slots_.size()) - 1 < last) slots_.emplace_back();
+
+    bool changed = false;
+    for (int i = first; i <= last; ++i) {
+        Slot& slot = slots_[static_cast<size_t>(i - slotsFirst_)];
+        if (slot.built) continue;
+        const float before = heights_[static_cast<size_t>(i)];
+        BuildSlot(i, slot);
+        const float after = heights_[static_cast<size_t>(i)];
+        if (after == before) continue;
+        changed = true;
+        // An entry that starts above the viewport grows upwards, so what is in view stays put.
+        if (!pinned && EntryTop(i) < top) shift += after - before;
+    }
+    return changed;
+}
+
+void ListView::Announce() {
+    std::vector<std::pair<int, NodeRef>> fresh;
+    for (size_t k = 0; k < slots_.size(); ++k) {
+        const Slot& slot = slots_[k];
+        if (slot.built && !slot.announced && slot.cell) fresh.emplace_back(slotsFirst_ + static_cast<int>(k), slot.cell);
+    }
+    for (const auto& [index, ref] : fresh) {
+        // A handler may have reloaded the list: only cells still showing their entry count.
+        Node* cell = ref.Get();
+        if (!cell || index < slotsFirst_ || index >= slotsFirst_ + static_cast<int>(slots_.size())) continue;
+        Slot& slot = slots_[static_cast<size_t>(index - slotsFirst_)];
+        if (slot.announced || slot.cell.Get() != cell) continue;
+        slot.announced = true;
+        onCellVisibilityChanged.Invoke(index, *cell, true);
+    }
+    const float position = ScrollPosition();
+    if (position != announcedPosition_) {
+        announcedPosition_ = position;
+        onScrolled.Invoke(position);
+    }
+}
+
+}  // namespace velmora::engine

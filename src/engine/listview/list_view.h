@@ -1,0 +1,204 @@
+// The recycling list view: a vertical list of entries of varying height where only the
+// entries inside the viewport (plus a small overscan) have cell nodes; cells that scroll out
+// go back to a pool by template identifier and are handed out again for other entries. The
+// data source answers the count, each entry's height and the cell of an entry. Heights are
+// cached in a prefix-sum index, so scrolling and layout cost depends on the visible entries,
+// not on the list's length. Sits on the engine's ScrollView (same node) for dragging,
+// inertia and clipping; animated scrolls use the tween manager. Used by the chat screen.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/listview/height_index.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/component.h"
+#include "engine/ui/node.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/signal.h"
+
+namespace velmora::engine {
+
+class ListView;
+
+// What a list view shows. Indices run from 0 (top) to NumberOfCells() - 1.
+class IListViewDataSource {
+public:
+    virtual ~IListViewDataSource() = default;
+    virtual int NumberOfCells() = 0;
+    // Canvas units. Read again right after the entry's cell is built, so a cell that measures
+    // itself in CellAt (and stores its height where this reads it) is laid out at its size.
+    virtual float CellHeight(int index) = 0;
+    // The node that shows entry `index`: one taken with listView.DequeueCell(identifier) or, when
+    // that answers nullptr, a new one handed over with listView.AddCell(node, identifier).
+    // nullptr leaves the entry as empty space of its height.
+    virtual Node* CellAt(ListView& listView, int index) = 0;
+};
+
+// Where a reload leaves the scroll position.
+enum class ReloadPosition {
+    Start,  // the top of the list
+    End,    // the bottom (the last entry above the bottom padding), kept there while new cells measure
+    Keep,   // where it was, clamped to the new range
+};
+
+// Which heights a reload reads again.
+enum class ReloadScope {
+    All,   // every entry's (one CellHeight call per entry)
+    Tail,  // only entries added at the end since the last reload; entries before the old count
+           // are taken as unchanged (their cells are built again and re-measured when shown)
+};
+
+class ListView final : public Component {
+public:
+    static constexpr std::string_view kTypeName = "ListView";
+    std::string_view TypeName() const override { return kTypeName; }
+
+    ListView() = default;
+    ~ListView() override;
+
+    float overscan = 120.0f;  // canvas units beyond each viewport edge that still get cells
+
+    // Fired once per change, after the list has settled: a cell now shows `index` (true) or
+    // has stopped showing it and goes back to its pool (false, fired while it still shows it).
+    Signal<int, Node&, bool> onCellVisibilityChanged;
+    // The scroll position (canvas units from the top) whenever it has changed.
+    Signal<float> onScrolled;
+
+    // --- Data ---------------------------------------------------------------------------------
+    // Changes nothing on screen until the next reload; the cells shown go back to their pools.
+    void SetDataSource(IListViewDataSource* source);
+    IListViewDataSource* DataSource() const { return source_; }
+    // Every cell goes back to its pool, the count (and the heights, see ReloadScope) is read
+    // again, the position is set and the cells of the entries in view are asked for anew.
+    void ReloadData(ReloadPosition position = ReloadPosition::Keep, ReloadScope scope = ReloadScope::All);
+    // Reads the entry's height again and, if it has a cell, asks for its cell anew.
+    void RefreshCell(int index);
+    // Every cell goes back to its pool and none is built until the next ReloadData.
+    void ClearCells();
+    int Count() const { return static_cast<int>(heights_.size()); }  // entries as of the last reload
+
+    // --- Cells (for the data source, inside CellAt) -------------------------------------------
+    // A pooled cell made for `identifier`, active again, or nullptr when none is free. Only
+    // answers inside CellAt.
+    Node* DequeueCell(std::string_view identifier);
+    // Takes a new cell made for `identifier` into the list (it is placed under the content
+    // node). Outside CellAt the cell goes straight to the pool (making cells ahead of time).
+    Node* AddCell(std::unique_ptr<Node> cell, std::string identifier);
+    Node* CellForIndex(int index) const;  // the cell showing `index`, or nullptr
+    size_t PooledCellCount(std::string_view identifier) const;
+
+    // --- Layout -------------------------------------------------------------------------------
+    float TopPadding() const { return topPadding_; }
+    float BottomPadding() const { return bottomPadding_; }
+    float Spacing() const { return spacing_; }
+    // Applied at once; the scroll position stays where it is unless it would leave the range.
+    void SetTopPadding(float padding);     // canvas units above the first entry, >= 0
+    void SetBottomPadding(float padding);  // canvas units below the last entry, >= 0
+    void SetSpacing(float spacing);        // canvas units between neighbouring entries, >= 0
+
+    float EntryTop(int index) const;     // from the content's top, canvas units
+    float EntryHeight(int index) const;  // the cached height
+    float ContentHeight() const;         // paddings, entries and spacing
+    float ViewportHeight() const;
+    // How far the list can scroll: content height minus viewport height, >= 0.
+    float ScrollSize() const;
+
+    // --- Scrolling ----------------------------------------------------------------------------
+    float ScrollPosition() const;  // canvas units the content's top is above the viewport's top
+    void SetScrollPosition(float position);  // clamped to 0..ScrollSize(); stops any movement
+    float NormalizedPosition() const;        // 1 at the top, 0 at the bottom
+    void SetNormalizedPosition(float normalized);
+    // To the bottom at once or over `seconds` (out-cubic), following the end if it moves; a
+    // drag, an explicit position or a reload at the start or end stops the animation.
+    void ScrollToEnd(bool animated, double seconds = 0.3);
+    bool IsScrollAnimating() const { return scrollTween_.IsActive(); }
+    // Whether the player may drag or wheel the list (the position can still be set in code).
+    void SetScrollEnabled(bool enabled);
+    bool ScrollEnabled() const;
+    ScrollView& Scroller();
+
+    // Entries intersecting the viewport (overscan not counted); -1 when none is.
+    int FirstVisibleIndex() const;
+    int LastVisibleIndex() const;
+
+    // --- Component hooks ----------------------------------------------------------------------
+    void OnEnable() override;
+    void Layout() override;  // follows viewport size changes
+    bool ClipsChildren() const override { return true; }  // also while the scroll view is off
+
+private:
+    struct Slot {
+        NodeRef cell;            // empty: no cell (the entry shows as empty space)
+        bool built = false;      // CellAt has been asked
+        bool announced = false;  // the visible notification went out
+    };
+    struct PendingReload {
+        bool requested = false;
+        ReloadPosition position = ReloadPosition::Keep;
+        ReloadScope scope = ReloadScope::Tail;
+    };
+
+    void EnsureSetup();
+    Node& Content();
+    double Extent(float height) const { return static_cast<double>(height) + spacing_; }
+    float ReadHeight(int index);
+    void ReadHeights(ReloadScope scope);
+    bool StoreHeight(int index, float height);  // true when it changed
+    void SyncContent();
+    void MoveContentBy(float delta);  // shifts the position without stopping a glide
+    bool AtEnd() const;
+    void ClampPosition();
+    // Brings the cells in line with the scroll position; pinToEnd keeps the list at its end
+    // while built cells change their heights.
+    void Refresh(bool pinToEnd = false);
+    // One pass: recycles cells out of range, builds missing ones; answers whether a height
+    // changed and, unless pinned, adds to `shift` what keeps the entries in view still.
+    bool RealizeRange(float& shift, bool pinned);
+    void BuildSlot(int index, Slot& slot);
+    // Tells that the slot's cell stops showing `index` (the slot is still in place, and changes
+    // asked by the handlers wait, see refreshing_) and puts the cell in its pool.
+    void Retire(int index, const Slot& slot);
+    void RecycleAll();
+    void PlaceCell(int index, Node& cell);
+    void PlaceCells();
+    void Announce();
+    void StopScrollAnimation();
+    void OnScrollMoved();
+
+    IListViewDataSource* source_ = nullptr;
+    ScrollView* scroll_ = nullptr;
+    NodeRef content_;
+
+    float topPadding_ = 0.0f;
+    float bottomPadding_ = 0.0f;
+    float spacing_ = 0.0f;
+
+    std::vector<float> heights_;  // cached entry heights
+    HeightIndex index_;           // prefix sums of height + spacing
+
+    std::deque<Slot> slots_;  // entries slotsFirst_ .. slotsFirst_ + size - 1 have cells (or are empty)
+    int slotsFirst_ = 0;
+    std::map<std::string, std::vector<NodeRef>, std::less<>> pool_;
+    std::map<const Node*, std::string> identifiers_;  // every cell the list made -> its template
+    std::vector<Node*> checkedOut_;                   // handed to the source in the current CellAt
+    bool inCellAt_ = false;
+
+    // Set while cells are taken away or built; reloads, refreshed cells and position changes
+    // asked meanwhile (from notifications) wait until the current refresh is over.
+    bool refreshing_ = false;
+    bool again_ = false;     // the position moved during a refresh: run another pass
+    bool dirty_ = false;     // a refresh was cut short: finish it at the next layout
+    bool suspended_ = false;  // ClearCells: no cells until the next reload
+    PendingReload pendingReload_;
+    std::vector<int> pendingCells_;  // RefreshCell asked during a refresh
+    float lastViewport_ = -1.0f;
+    float announcedPosition_ = 0.0f;
+    Tween scrollTween_;
+};
+
+}  // namespace velmora::engine

@@ -1,0 +1,4 @@
+target_sources(velmora_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/height_index.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_view.cpp
+)
