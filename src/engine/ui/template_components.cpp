@@ -56,12 +56,6 @@ bool ReadFour(const TemplateValues& props, std::string_view key, float (&out)[4]
     return false;
 }
 
-NodeRef RefAt(const TemplateValues& props, std::string_view key, const Node& from) {
-    if (!props.Has(key)) return {};
-    const Node* node = props.NodeAt(key, from);
-    return node ? node->Ref() : NodeRef{};
-}
-
 }  // namespace
 
 void TemplateLibrary::RegisterBuiltins() {
@@ -97,13 +91,13 @@ void TemplateLibrary::RegisterBuiltins() {
     RegisterComponent("Button", [](Node& node, const TemplateValues& p) -> Component* {
         Button& c = node.AddComponent<Button>();
         c.SetInteractable(p.Bool("interactable", true));
-        c.target = RefAt(p, "target", node);
+        c.target = p.RefAt("target", node);
         return &c;
     });
     RegisterComponent("Slider", [](Node& node, const TemplateValues& p) -> Component* {
         Slider& c = node.AddComponent<Slider>();
-        c.fill = RefAt(p, "fill", node);
-        c.handle = RefAt(p, "handle", node);
+        c.fill = p.RefAt("fill", node);
+        c.handle = p.RefAt("handle", node);
         c.SetRange(p.Number("min", 0.0f), p.Number("max", 1.0f), p.Bool("wholeNumbers", false));
         c.SetValueWithoutNotify(p.Number("value", c.MinValue()));
         c.interactable = p.Bool("interactable", c.interactable);
@@ -111,7 +105,8 @@ void TemplateLibrary::RegisterBuiltins() {
     });
     RegisterComponent("Dropdown", [](Node& node, const TemplateValues& p) -> Component* {
         Dropdown& c = node.AddComponent<Dropdown>();
-        c.caption = p.Has("caption") ? RefAt(p, "caption", node) : (node.Find("Label") ? node.Find("Label")->Ref() : NodeRef{});
+        const Node* label = node.Find("Label");
+        c.caption = p.Has("caption") ? p.RefAt("caption", node) : (label ? label->Ref() : NodeRef{});
         c.itemHeight = p.Number("itemHeight", c.itemHeight);
         c.maxListHeight = p.Number("maxListHeight", c.maxListHeight);
         c.textInset = p.Number("textInset", c.textInset);

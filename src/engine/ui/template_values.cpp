@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/diagnostics.h"
-#include "engine/ui/node.h"
 
 namespace velmora::engine {
 
@@ -174,6 +173,12 @@ Node* TemplateValues::NodeAt(std::string_view key, const Node& from, std::string
     Node* node = from.Find(path);
     if (!node) Report("'" + std::string(key) + "': missing child '" + path + "'");
     return node;
+}
+
+NodeRef TemplateValues::RefAt(std::string_view key, const Node& from) const {
+    if (!Has(key)) return {};
+    const Node* node = NodeAt(key, from);
+    return node ? node->Ref() : NodeRef{};
 }
 
 std::vector<std::string> TemplateValues::UnreadKeys() const {

@@ -16,10 +16,9 @@
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/geometry.h"
+#include "engine/ui/node.h"
 
 namespace velmora::engine {
-
-class Node;
 
 class TemplateValues {
 public:
@@ -45,6 +44,8 @@ public:
     // The node at the path the key holds, relative to `from`; nullptr (reported when the key
     // is present) when the key is missing or names no node.
     Node* NodeAt(std::string_view key, const Node& from, std::string_view defaultPath = {}) const;
+    // The same as a reference; empty, without a report, when the key is absent.
+    NodeRef RefAt(std::string_view key, const Node& from) const;
     // The key's JSON value, marked as read; nullptr when missing.
     const nlohmann::json* Raw(std::string_view key) const;
 
