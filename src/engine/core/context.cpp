@@ -9,8 +9,14 @@ Context* g_current = nullptr;
 Context::Context() : previous_(g_current) { g_current = this; }
 
 Context::~Context() {
-    while (!entries_.empty()) entries_.pop_back();
-    index_.clear();
+    // Newest first. A service leaves the index before it is destroyed, so a destructor that
+    // looks up another service never finds one that is already gone.
+    while (!entries_.empty()) {
+        Entry entry = std::move(entries_.back());
+        entries_.pop_back();
+        index_.erase(entry.type);
+        entry.holder.reset();
+    }
     g_current = previous_;
 }
 

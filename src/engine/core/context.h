@@ -46,7 +46,8 @@ public:
     Impl& Install(std::unique_ptr<Impl> service) {
         assert(!Find<T>() && "service already exists: install it before first use");
         Impl* raw = service.get();
-        entries_.push_back(Entry{static_cast<T*>(raw), std::shared_ptr<void>(std::move(service))});
+        entries_.push_back(Entry{static_cast<T*>(raw), std::shared_ptr<void>(std::move(service)),
+                                 std::type_index(typeid(T))});
         index_[std::type_index(typeid(T))] = entries_.size() - 1;
         return *raw;
     }
@@ -55,6 +56,7 @@ private:
     struct Entry {
         void* object;                  // the service, as the type it is registered under
         std::shared_ptr<void> holder;  // owns it with the right deleter
+        std::type_index type;          // the type it is registered under
     };
     std::vector<Entry> entries_;  // creation order; destroyed back to front
     std::unordered_map<std::type_index, size_t> index_;

@@ -55,6 +55,21 @@ TEST(ContextTest, ServicesAreDestroyedInReverseOrderOfCreation) {
     EXPECT_EQ(destroyed, (std::vector<std::string>{"service3", "service1", "service2"}));
 }
 
+// A service that, while being destroyed, looks for one created after it (so already gone).
+struct LooksBackOnTeardown {
+    ~LooksBackOnTeardown() { foundLater = Context::Current().Find<Noted<7>>() != nullptr; }
+    static inline bool foundLater = true;
+};
+
+TEST(ContextTest, ADestroyedServiceIsNoLongerFoundDuringTeardown) {
+    {
+        Context ctx;
+        ctx.Service<LooksBackOnTeardown>();
+        ctx.Service<Noted<7>>();
+    }
+    EXPECT_FALSE(LooksBackOnTeardown::foundLater);
+}
+
 TEST(ContextTest, NestedContextIsIndependentAndRestoresThePreviousOne) {
     Context outer;
     outer.Service<Noted<1>>().value = 7;
