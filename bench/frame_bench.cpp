@@ -1,0 +1,361 @@
+// One frame of the chat screen: the loop's update, the layout and the software rendering of
+// the whole canvas into a 540 x 960 offscreen target. The screen holds about 30 text and image
+// nodes (title bar, portraits, buttons, tab bar) around a recycling list of mixed-height
+// message, picture and speaker cells. Measures the CPU time per frame of
+//   EmptyFrame   - the same loop and target with nothing on the canvas (the baseline),
+//   Scroll10     - the list with 10 entries scrolling up and down by 12 units a frame,
+//   Scroll10000  - the same motion over the same distance in the middle of 10,000 entries,
+//   Sweep10000   - a steady scroll through the long list, where every new entry's text is
+//                  laid out and rasterised for the first time (for information),
+// and prints the medians, Scroll10000 / Scroll10 (target <= 1.3), the frame against the
+// 16.7 ms budget (target under a quarter) and the peak resident memory.
+// --frame_png=FILE also writes the long list's screen (part-way through it) to FILE.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/context.h"
+#include "engine/listview/list_view.h"
+#include "engine/loop/loop.h"
+#include "engine/render/png.h"
+#include "engine/render/software_renderer.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora::engine;
+
+constexpr int kTargetWidth = 540, kTargetHeight = 960;
+constexpr float kListTop = 300, kListHeight = 1300;  // canvas units
+constexpr float kStep = 12;                           // canvas units a frame while scrolling
+constexpr float kSweepStep = 40;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+const char* const kPhrases[] = {
+    "Are you still at the station?",
+    "Yes. The last train left an hour ago and the lights keep flickering.",
+    "Stay where the cameras can see you. I'm on my way, ten minutes at most.",
+    "Someone just walked past the ticket gate.",
+    "Don't follow them. Tell me what they look like, and keep your phone on.",
+    "Tall, grey coat, an umbrella even though it stopped raining a while ago. He looked "
+    "straight at me and then went down to the platform.",
+    "OK.",
+    "I can hear the train again. That can't be right.",
+};
+
+// An entry of the chat: its kind, height and text are a fixed function of its index.
+struct Entry {
+    enum Kind { Message, Picture, Speaker } kind;
+    float height;
+    std::string text;
+};
+
+Entry MakeEntry(int index) {
+    const unsigned hash = static_cast<unsigned>(index) * 2654435761u;
+    if (index % 7 == 3) return {Entry::Picture, 420, ""};
+    if (index % 5 == 0) return {Entry::Speaker, 100, "Speaker " + std::to_string(hash % 9)};
+    const unsigned phrase = (hash >> 8) % std::size(kPhrases);
+    const int lines = 1 + static_cast<int>(std::string_view(kPhrases[phrase]).size() / 40);
+    return {Entry::Message, 70.0f + static_cast<float>(lines) * 46, "#" + std::to_string(index) + " " + kPhrases[phrase]};
+}
+
+// How far the 10-entry chat can scroll.
+float ChatScrollSize() {
+    float content = 130 + 100;
+    for (int i = 0; i < 10; ++i) content += MakeEntry(i).height + (i > 0 ? 12 : 0);
+    return std::max(0.0f, content - kListHeight);
+}
+
+RectTransform Fill(float inset = 0) {
+    RectTransform t;
+    t.anchorMin = {0, 0};
+    t.anchorMax = {1, 1};
+    t.anchoredPosition = {0, 0};
+    t.sizeDelta = {-2 * inset, -2 * inset};
+    return t;
+}
+
+RectTransform TopLeft(float x, float y, float w, float h) {
+    RectTransform t;
+    t.anchorMin = t.anchorMax = {0, 1};
+    t.pivot = {0, 1};
+    t.anchoredPosition = {x, -y};
+    t.sizeDelta = {w, h};
+    return t;
+}
+
+ImageView& AddImage(Node& parent, const char* name, const RectTransform& t, Color color) {
+    Node& node = parent.CreateChild(name);
+    node.SetTransform(t);
+    ImageView& image = node.AddComponent<ImageView>();
+    image.color = color;
+    return image;
+}
+
+Text& AddText(Node& parent, const char* name, const RectTransform& t, std::string text, float size) {
+    Node& node = parent.CreateChild(name);
+    node.SetTransform(t);
+    Text& label = node.AddComponent<Text>();
+    label.text = std::move(text);
+    label.fontSize = size;
+    return label;
+}
+
+// The data source: cells are built in code the way templates would build them.
+class ChatSource final : public IListViewDataSource {
+public:
+    explicit ChatSource(int count) {
+        for (int i = 0; i < count; ++i) entries.push_back(MakeEntry(i));
+    }
+    int NumberOfCells() override { return static_cast<int>(entries.size()); }
+    float CellHeight(int index) override { return entries[static_cast<size_t>(index)].height; }
+    Node* CellAt(ListView& list, int index) override {
+        const Entry& entry = entries[static_cast<size_t>(index)];
+        static const char* const kIds[] = {"Message", "Picture", "Speaker"};
+        const char* id = kIds[entry.kind];
+        Node* cell = list.DequeueCell(id);
+        if (!cell) cell = list.AddCell(Make(entry.kind, id), id);
+        if (Node* label = cell->Find(entry.kind == Entry::Message ? "Bubble/Label" : "Label"))
+            label->GetComponent<Text>()->text = entry.text;
+        return cell;
+    }
+
+    std::vector<Entry> entries;
+
+private:
+    static std::unique_ptr<Node> Make(Entry::Kind kind, const char* id) {
+        auto cell = std::make_unique<Node>(id);
+        switch (kind) {
+            case Entry::Message: {
+                ImageView& bubble = AddImage(*cell, "Bubble", Fill(10), {0.93f, 0.95f, 0.98f, 1});
+                bubble.raycastTarget = false;
+                Text& label = AddText(bubble.GetNode(), "Label", Fill(20), "", 34);
+                label.color = {0.1f, 0.1f, 0.14f, 1};
+                break;
+            }
+            case Entry::Picture:
+                AddImage(*cell, "Picture", Fill(10), {0.42f, 0.55f, 0.72f, 1});
+                break;
+            case Entry::Speaker: {
+                AddImage(*cell, "Portrait", TopLeft(20, 10, 80, 80), {0.95f, 0.76f, 0.31f, 1});
+                AddText(*cell, "Label", TopLeft(120, 30, 600, 50), "", 32);
+                break;
+            }
+        }
+        return cell;
+    }
+};
+
+// The chat screen on a fresh context, rendered by the loop's render hook.
+struct Scene {
+    std::unique_ptr<Context> context = std::make_unique<Context>();
+    SoftwareRenderer renderer{kTargetWidth, kTargetHeight};
+    std::unique_ptr<ChatSource> source;
+    ListView* list = nullptr;
+
+    explicit Scene(int entries) {
+        UseFonts();
+        UiRoot& ui = UiRoot::Ins();
+        ui.SetPixelScale(renderer.Mapping().Scale());
+        Loop::Ins().SetRenderHook([this] { UiRoot::Ins().Render(renderer); });
+        if (entries >= 0) Build(ui.Root(), entries);
+    }
+
+    static void UseFonts() {
+        const fs::path fonts = fs::path(VELMORA_DATA_DIR) / "Fonts";
+        if (fs::exists(fonts / "manifest.json")) TextEngine::Ins().UseFonts(fonts);
+    }
+
+    void Build(Node& root, int entries) {
+        AddImage(root, "Background", Fill(), {0.12f, 0.13f, 0.17f, 1});
+        Node& title = AddImage(root, "TitleBar", TopLeft(0, 0, 1080, 160), {0.2f, 0.22f, 0.28f, 1}).GetNode();
+        AddText(title, "Title", TopLeft(180, 50, 600, 60), "Chapter 3 - The last train", 44);
+        AddImage(title, "Back", TopLeft(30, 40, 80, 80), {0.9f, 0.9f, 0.9f, 1});
+        AddImage(title, "Ticket", TopLeft(860, 50, 60, 60), {0.95f, 0.76f, 0.31f, 1});
+        AddText(title, "Tickets", TopLeft(930, 55, 120, 50), "12", 40);
+
+        Node& view = AddImage(root, "Chat", TopLeft(0, kListTop, 1080, kListHeight), {0.16f, 0.17f, 0.22f, 1}).GetNode();
+        list = &view.AddComponent<ListView>();
+        source = std::make_unique<ChatSource>(entries);
+        list->SetTopPadding(130);
+        list->SetBottomPadding(100);
+        list->SetSpacing(12);
+        list->SetDataSource(source.get());
+        list->ReloadData(ReloadPosition::Start);
+
+        Node& side = root.CreateChild("Cast");
+        side.SetTransform(TopLeft(0, 160, 1080, 140));
+        for (int i = 0; i < 4; ++i) {
+            const float x = 40 + static_cast<float>(i) * 260;
+            AddImage(side, "Portrait", TopLeft(x, 30, 80, 80), {0.6f + 0.1f * static_cast<float>(i), 0.5f, 0.5f, 1});
+            AddText(side, "Name", TopLeft(x + 90, 50, 160, 40), "Cast " + std::to_string(i + 1), 28);
+        }
+        AddImage(root, "Play", TopLeft(860, 1615, 90, 90), {0.3f, 0.8f, 0.5f, 1});
+        AddImage(root, "Pause", TopLeft(960, 1615, 90, 90), {0.8f, 0.4f, 0.3f, 1});
+        AddText(root, "Speed", TopLeft(700, 1635, 140, 50), "x1.5", 32);
+
+        Node& tabs = AddImage(root, "Tabs", TopLeft(0, 1720, 1080, 200), {0.2f, 0.22f, 0.28f, 1}).GetNode();
+        const char* names[] = {"Awards", "Album", "Chat", "People", "Story"};
+        for (int i = 0; i < 5; ++i) {
+            Node& tab = AddImage(tabs, names[i], TopLeft(static_cast<float>(i) * 216 + 8, 20, 200, 160),
+                                 i == 2 ? Color{0.95f, 0.76f, 0.31f, 1} : Color{0.23f, 0.27f, 0.34f, 1})
+                            .GetNode();
+            Text& label = AddText(tab, "Label", Fill(), names[i], 32);
+            label.align = HAlign::Center;
+            label.verticalAlign = VAlign::Middle;
+        }
+    }
+
+    void Frame() { Loop::Ins().RunFrame(); }
+};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Samples {
+    std::vector<double> empty, short10, long10000, sweep;
+    size_t rasterisedShort = 0, rasterisedLong = 0, rasterisedSweep = 0;  // text images made while timed
+    float amplitude = 0;
+};
+Samples g;
+
+// Up and down between `from` and `from + amplitude`, kStep a frame.
+struct PingPong {
+    float from, amplitude, at = 0, direction = 1;
+    float Next() {
+        at += direction * kStep;
+        if (at >= amplitude) at = amplitude, direction = -1;
+        if (at <= 0) at = 0, direction = 1;
+        return from + at;
+    }
+};
+
+void EmptyFrame(benchmark::State& state) {
+    Scene scene(-1);
+    for (int i = 0; i < 10; ++i) scene.Frame();
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        scene.Frame();
+        g.empty.push_back(ThreadCpuSeconds() - start);
+    }
+}
+
+void Scroll(benchmark::State& state, int entries, std::vector<double>& out, size_t& rasterised) {
+    Scene scene(entries);
+    // The 10-entry list's scroll range sets the distance both lists travel.
+    g.amplitude = std::min(700.0f, ChatScrollSize());
+    const float from = entries > 10 ? scene.list->EntryTop(entries / 2) : 0.0f;
+    PingPong motion{from, g.amplitude};
+    for (int i = 0; i < 200; ++i) {  // one round trip and more: every text on the way is cached
+        scene.list->Scroller().SetScrollPosition(motion.Next());
+        scene.Frame();
+    }
+    const size_t before = TextEngine::Ins().RasterizeCount();
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        scene.list->Scroller().SetScrollPosition(motion.Next());
+        scene.Frame();
+        out.push_back(ThreadCpuSeconds() - start);
+    }
+    rasterised = TextEngine::Ins().RasterizeCount() - before;
+}
+
+void Scroll10(benchmark::State& state) { Scroll(state, 10, g.short10, g.rasterisedShort); }
+void Scroll10000(benchmark::State& state) { Scroll(state, 10000, g.long10000, g.rasterisedLong); }
+
+void Sweep10000(benchmark::State& state) {
+    Scene scene(10000);
+    float position = 0;
+    const size_t before = TextEngine::Ins().RasterizeCount();
+    for (auto _ : state) {
+        position += kSweepStep;
+        if (position > scene.list->ScrollSize()) position = 0;
+        const double start = ThreadCpuSeconds();
+        scene.list->Scroller().SetScrollPosition(position);
+        scene.Frame();
+        g.sweep.push_back(ThreadCpuSeconds() - start);
+    }
+    g.rasterisedSweep = TextEngine::Ins().RasterizeCount() - before;
+}
+
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(Scroll10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(Scroll10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(Sweep10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+double Mean(const std::vector<double>& samples) {
+    double sum = 0;
+    for (double s : samples) sum += s;
+    return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+}
+
+double Median(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// The screen of the long list part-way down, for a look at what the frames draw.
+void WriteFrame(const fs::path& path) {
+    Scene scene(10000);
+    scene.list->SetScrollPosition(scene.list->EntryTop(5000) + 250);
+    scene.Frame();
+    std::string error;
+    if (!SavePng(scene.renderer.Target(), path, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string pngFlag = "--frame_png=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(pngFlag, 0) != 0) continue;
+        WriteFrame(arg.substr(pngFlag.size()));
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // the flag is ours, not the library's
+        --argc;
+        break;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    {
+        Context probe;
+        Scene::UseFonts();
+        std::printf("target %d x %d, text %s, scroll distance %.0f units at %.0f a frame\n\n", kTargetWidth, kTargetHeight,
+                    TextEngine::Ins().UsesFonts() ? "with the data folder's fonts" : "with fixed metrics (no Fonts/ found)",
+                    std::min(700.0f, ChatScrollSize()), kStep);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double empty = Median(g.empty) * 1e3, a = Median(g.long10000) * 1e3, b = Median(g.short10) * 1e3,
+                 sweep = Median(g.sweep) * 1e3;
+    std::printf("\nmedian CPU time per frame: empty %.3f ms, (b) 10 entries %.3f ms, (a) 10,000 entries %.3f ms, "
+                "sweep through 10,000 %.3f ms\n",
+                empty, b, a, sweep);
+    std::printf("text images rasterised while timed: (b) %zu, (a) %zu, sweep %zu (sweep mean %.3f ms)\n",
+                g.rasterisedShort, g.rasterisedLong, g.rasterisedSweep, Mean(g.sweep) * 1e3);
+    if (a > 0 && b > 0) {
+        std::printf("(a)/(b) = %.3f (target <= 1.3)\n", a / b);
+        std::printf("(a) = %.1f%% of the %.1f ms budget (target < 25%%); above the empty frame: %.3f ms\n",
+                    100.0 * a / kBudgetMs, kBudgetMs, a - empty);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return 0;
+}
