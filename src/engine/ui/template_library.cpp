@@ -37,6 +37,12 @@ std::string Describe(const std::exception_ptr& error) {
 
 TemplateInstance::TemplateInstance(std::string path) : path_(std::move(path)) {}
 
+const TemplateValues& TemplateInstance::ValuesOf(const Node& node) {
+    static const TemplateValues none;
+    const TemplateInstance* instance = node.GetComponentInParent<TemplateInstance>();
+    return instance ? instance->values_ : none;
+}
+
 void TemplateInstance::AddError(const std::string& message) {
     DiagnosticsLog::Ins().Report(message);
     errors_.push_back(message);

@@ -47,6 +47,9 @@ public:
 
     const std::string& Path() const { return path_; }
     const TemplateValues& Values() const { return values_; }
+    // The values of the template `node` belongs to (its nearest instance above); no values
+    // when it belongs to none.
+    static const TemplateValues& ValuesOf(const Node& node);
     const std::vector<std::string>& Errors() const { return errors_; }
     bool Ok() const { return errors_.empty(); }
     // Reports `message` (already naming the template) and keeps it.

@@ -39,7 +39,7 @@ public:
         text = &Bind<Text>(GetNode(), "Bubble/Text");
         portrait = &Bind<ImageView>(GetNode(), "Portrait");  // not in the template
         wrongKind = &Bind<Text>(GetNode(), "Bubble");         // there, but an image
-        const TemplateValues& values = GetNode().GetComponent<TemplateInstance>()->Values();
+        const TemplateValues& values = TemplateInstance::ValuesOf(*text->GetNode().Parent());
         maxWidth = values.Number("maxWidth", 0);
         textPadding = values.Vector("textPadding", {});
         contentPaddingHeight = values.Number("contentPaddingHeight", 20);  // missing: reported
@@ -173,6 +173,7 @@ TEST_F(Templates, BindingOutsideTemplatesNamesTheNode) {
     Node& screen = root.CreateChild("Settings");
     Bind<Text>(screen, "Title");
     EXPECT_EQ(Log().back(), "node 'Canvas/Settings': missing child 'Title'");
+    EXPECT_EQ(TemplateInstance::ValuesOf(screen).Number("maxWidth", 5), 5);  // no template: no values
 }
 
 TEST_F(Templates, BrokenTemplatesAreReportedWithTheirPath) {
