@@ -27,3 +27,21 @@ velmora_generate_sounds(velmora_data_sounds ${velmora_data_dir}/Sounds
   efm_menu_click efm_select_click efm_comm_click efm_notification
   bgm_title bgm_chapter1 bgm_op_bubbles)
 add_dependencies(velmora_data velmora_data_sounds)
+
+# Transition presets, animation clips and the animator configuration, copied as they are.
+set(velmora_media_stamp ${CMAKE_CURRENT_BINARY_DIR}/velmora_media.stamp)
+file(GLOB_RECURSE velmora_media_assets CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/Transition Data/*"
+     ${CMAKE_CURRENT_LIST_DIR}/Animation_Clips/* ${CMAKE_CURRENT_LIST_DIR}/Animators/*)
+add_custom_command(
+  OUTPUT ${velmora_media_stamp}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_CURRENT_LIST_DIR}/Transition Data"
+          "${velmora_data_dir}/Transition Data"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/Animation_Clips
+          ${velmora_data_dir}/Animation_Clips
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/Animators ${velmora_data_dir}/Animators
+  COMMAND ${CMAKE_COMMAND} -E touch ${velmora_media_stamp}
+  DEPENDS ${velmora_media_assets}
+  COMMENT "Copying the transition presets and animation clips into ${velmora_data_dir}"
+  VERBATIM)
+add_custom_target(velmora_data_media DEPENDS ${velmora_media_stamp})
+add_dependencies(velmora_data velmora_data_media)
