@@ -7,6 +7,7 @@ target_sources(velmora_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/input_router.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout_group.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_tweens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scroll_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/template_components.cpp
