@@ -1,3 +1,12 @@
 velmora_add_tests(velmora_tests_fonts
   ${CMAKE_CURRENT_LIST_DIR}/font_manager_test.cpp
 )
+velmora_add_tests(velmora_tests_media
+  ${CMAKE_CURRENT_LIST_DIR}/demo_audio_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/global_sound_component_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_manager2_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_manager_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_volume_test.cpp
+)
+# The demo audio test reads the built data folder.
+add_dependencies(velmora_tests_media velmora_data)

@@ -1,0 +1,68 @@
+// The boot chain and the audio set: the configuration loads after the first frames of the
+// boot, and the stored volume options are in force in the categories as soon as they exist.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/storage/preference_store.h"
+#include "game/app/app_main.h"
+#include "game/storage/system_language.h"
+#include "game/tables/binary_writer.h"
+#include "game/tables/record_schema.h"
+#include "game/tables/table_load.h"
+#include "media_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+template <typename R>
+void WriteTable(const std::filesystem::path& dir, const std::vector<R>& rows) {
+    BinaryWriter writer;
+    for (const auto& row : rows) WriteRecord(row, writer);
+    std::ofstream(dir / (std::string(R::kFileName) + ".bytes"), std::ios::binary) << writer.Bytes();
+}
+
+SettingValue Setting(int num, const char* key, int value) {
+    SettingValue row;
+    row.num = num;
+    row.key = key;
+    row.intValue = value;
+    row.floatValue = static_cast<float>(value);
+    return row;
+}
+
+// A data folder with the smallest common tables the boot reads and an audio set.
+class StartUpVolumeTest : public MediaFixture {
+protected:
+    StartUpVolumeTest() {
+        WriteTable<SettingValue>(DataDir(), {Setting(1, "DEFAULT_CHAT_DATA_ID", 10000100), Setting(2, "DEFAULT_ROUTE_ID", 1),
+                                            Setting(3, "DEFAULT_CHARACTER_STAT", 50), Setting(4, "DEFAULT_GAME_SPEED", 1)});
+        WriteTable<velmora::Character>(DataDir(), {velmora::Character{}});
+        TableLoad::SetDataFolder(DataDir().string());
+        SystemLocale::Ins().SetEnvironment([](const char*) { return std::nullopt; });
+        Clip("Sounds/bgm_title.wav", 5.0);
+        Configuration(R"([{"name": "Music_Category", "items": [{"id": "bgm_title", "clips": ["Sounds/bgm_title"]}]},
+                          {"name": "Sound_Category", "items": []}])");
+    }
+    AppMain app_;
+};
+
+TEST_F(StartUpVolumeTest, TheStoredVolumesAreInForceAsSoonAsTheCategoriesExist) {
+    engine::PreferenceStore::Ins().SetFloat("BackgroundVolume", 0.3f);
+    engine::PreferenceStore::Ins().SetFloat("EffectSoundVolume", 0.7f);
+    app_.Start();
+    int framesWithoutAudio = 0;
+    while (!audio_.HasCategory(SoundManager::MUSIC_CATEGORY) && framesWithoutAudio < 10) {
+        Frames(1);
+        ++framesWithoutAudio;
+    }
+    EXPECT_GE(framesWithoutAudio, 2);  // one frame for the audio task, then the background load
+    EXPECT_EQ(app_.State(), AppMain::BootState::AudioReady);
+    EXPECT_EQ(SoundManager::MusicVolume(), 0.3f);
+    EXPECT_EQ(SoundManager::EffectVolume(), 0.7f);
+    ASSERT_TRUE(engine::Loop::Ins().RunUntil([&] { return app_.State() == AppMain::BootState::LoadingInteractive; }, 10.0))
+        << app_.BootError();
+}
+
+}  // namespace
+}  // namespace velmora::testing
