@@ -1,0 +1,155 @@
+#include "engine/script/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace velmora::engine {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word of `rest`.
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    size_t end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    return word;
+}
+
+std::optional<double> ParseNumber(std::string_view word) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<Key> ParseKey(std::string_view word) {
+    if (word == "escape" || word == "back") return Key::Escape;
+    if (word == "space") return Key::Space;
+    if (word == "enter") return Key::Enter;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ScriptParseResult ParseScript(std::string_view text, std::string name) {
+    Script script;
+    script.name = name;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& message) {
+        return ScriptParseResult{std::nullopt, name + ":" + std::to_string(lineNumber) + ": " + message};
+    };
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+
+        std::string_view rest = line;
+        const std::string_view word = NextWord(rest);
+        ScriptCommand command;
+        command.line = lineNumber;
+        const std::string_view argument = Trim(rest);
+        using K = ScriptCommand::Kind;
+        if (word == "wait") {
+            auto seconds = ParseNumber(argument);
+            if (!seconds || *seconds < 0) return fail("wait needs a number of seconds, got '" + std::string(argument) + "'");
+            command.kind = K::Wait;
+            command.seconds = *seconds;
+        } else if (word == "tap") {
+            auto x = ParseNumber(NextWord(rest));
+            auto y = ParseNumber(NextWord(rest));
+            if (!x || !y || !Trim(rest).empty()) return fail("tap needs two canvas coordinates: tap X Y");
+            command.kind = K::Tap;
+            command.point = {static_cast<float>(*x), static_cast<float>(*y)};
+        } else if (word == "tap-node") {
+            if (argument.empty()) return fail("tap-node needs a node path");
+            command.kind = K::TapNode;
+            command.text = argument;
+        } else if (word == "key") {
+            auto key = ParseKey(argument);
+            if (!key) return fail("unknown key '" + std::string(argument) + "' (escape, space, enter)");
+            command.kind = K::Key;
+            command.key = *key;
+        } else if (word == "screenshot") {
+            if (argument.empty()) return fail("screenshot needs a file name");
+            command.kind = K::Screenshot;
+            command.text = argument;
+        } else if (word == "transcript" || word == "quit") {
+            if (!argument.empty()) return fail(std::string(word) + " takes no argument");
+            command.kind = word == "quit" ? K::Quit : K::Transcript;
+        } else if (word == "expect" || word == "print") {
+            if (word == "expect" && argument.empty()) return fail("expect needs a text");
+            command.kind = word == "expect" ? K::Expect : K::Print;
+            command.text = argument;
+        } else {
+            return fail("unknown command '" + std::string(word) + "'");
+        }
+        script.commands.push_back(std::move(command));
+    }
+    return ScriptParseResult{std::move(script), {}};
+}
+
+ScriptParseResult LoadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ScriptParseResult{std::nullopt, path + ": cannot open the script"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), path);
+}
+
+Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
+    using K = ScriptCommand::Kind;
+    for (const ScriptCommand& command : script.commands) {
+        const std::string where = script.name + ":" + std::to_string(command.line) + ": ";
+        std::string error;
+        switch (command.kind) {
+            case K::Wait:
+                co_await WaitSeconds(command.seconds);
+                break;
+            case K::Tap:
+                host.Tap(command.point);
+                break;
+            case K::TapNode:
+                error = host.TapNode(command.text);
+                break;
+            case K::Key:
+                host.PressKey(command.key);
+                break;
+            case K::Screenshot:
+                error = host.Screenshot(command.text);
+                break;
+            case K::Transcript:
+                host.Print(host.Transcript());
+                break;
+            case K::Expect:
+                if (!host.IsTextVisible(command.text))
+                    error = "expected text '" + command.text + "' is not visible";
+                break;
+            case K::Print:
+                host.Print(command.text);
+                break;
+            case K::Quit:
+                outcome.finished = true;
+                co_return;
+        }
+        if (!error.empty()) {
+            outcome.failed = true;
+            outcome.error = where + error;
+            co_return;
+        }
+        // Let the frame react (layout, tasks) before the next command looks at it.
+        if (command.kind != K::Wait) co_await NextFrame();
+    }
+    outcome.finished = true;
+}
+
+}  // namespace velmora::engine

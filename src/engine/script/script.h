@@ -1,0 +1,74 @@
+// Scripted input: a small line-based language that drives the game like a player would, for
+// headless checks, demos and end-to-end tests. One command a line; '#' starts a comment.
+//   wait SECONDS          game seconds
+//   tap X Y               press and release at canvas coordinates (1080 x 1920)
+//   tap-node PATH         tap the centre of the node at PATH below the canvas root
+//   key NAME              escape | space | enter (press and release)
+//   screenshot FILE       draw the current frame into a PNG
+//   transcript            print the chat as the player sees it
+//   expect TEXT           fail unless a visible text contains TEXT
+//   print TEXT            print TEXT
+//   quit                  end the run
+// Parsing names file and line in every error. The runner is a task on the engine scheduler,
+// so a script runs on the virtual clock as fast as the machine allows, or in real time in the
+// window. What a command does is the host's business (ScriptHost).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/gfx/geometry.h"
+#include "engine/loop/task.h"
+#include "engine/platform/input_event.h"
+
+namespace velmora::engine {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, TapNode, Key, Screenshot, Transcript, Expect, Print, Quit };
+    Kind kind = Kind::Wait;
+    int line = 0;       // 1-based line in the script file
+    double seconds = 0; // Wait
+    Vec2 point;         // Tap
+    Key key = Key::Unknown;
+    std::string text;   // TapNode path, Screenshot file, Expect/Print text
+};
+
+struct Script {
+    std::string name;  // file name, for messages
+    std::vector<ScriptCommand> commands;
+};
+
+struct ScriptParseResult {
+    std::optional<Script> script;
+    std::string error;  // "FILE:LINE: message" when parsing failed
+};
+
+ScriptParseResult ParseScript(std::string_view text, std::string name);
+ScriptParseResult LoadScript(const std::string& path);
+
+// What a script acts on. Each operation answers an error text, empty on success.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual void Tap(Vec2 canvasPoint) = 0;
+    virtual std::string TapNode(std::string_view path) = 0;
+    virtual void PressKey(Key key) = 0;
+    virtual std::string Screenshot(const std::string& file) = 0;
+    virtual std::string Transcript() = 0;
+    virtual bool IsTextVisible(std::string_view text) = 0;
+    virtual void Print(std::string_view text) = 0;
+};
+
+struct ScriptOutcome {
+    bool finished = false;  // every command ran, or quit
+    bool failed = false;    // a command failed; `error` says which
+    std::string error;
+};
+
+// Runs the commands in order; a failing command stops the script. Start it with
+// Scheduler::Start and watch `outcome`.
+Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome);
+
+}  // namespace velmora::engine

@@ -1,0 +1,64 @@
+#include "engine/script/ui_script_host.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/render/png.h"
+#include "engine/render/software_renderer.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_root.h"
+
+namespace velmora::engine {
+
+void UiScriptHost::Tap(Vec2 canvasPoint) { UiRoot::Ins().Tap(canvasPoint); }
+
+std::string UiScriptHost::TapNode(std::string_view path) {
+    Node* node = UiRoot::Ins().Root().Find(path);
+    if (!node) return "no node at '" + std::string(path) + "'";
+    if (!node->ActiveInHierarchy()) return "node '" + std::string(path) + "' is not active";
+    UiRoot::Ins().Layout();
+    const Rect rect = node->WorldRect();
+    UiRoot::Ins().Tap({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
+    return {};
+}
+
+void UiScriptHost::PressKey(Key key) {
+    InputEvent event;
+    event.key = key;
+    event.type = InputEvent::Type::KeyDown;
+    UiRoot::Ins().HandleInput(event);
+    event.type = InputEvent::Type::KeyUp;
+    UiRoot::Ins().HandleInput(event);
+}
+
+std::string UiScriptHost::Screenshot(const std::string& file) {
+    SoftwareRenderer renderer(width_, height_);
+    UiRoot& root = UiRoot::Ins();
+    const float previousScale = root.PixelScale();
+    root.SetPixelScale(renderer.Mapping().Scale());
+    root.Render(renderer);
+    root.SetPixelScale(previousScale);
+    std::string error;
+    if (!SavePng(renderer.Target(), file, &error)) return "screenshot " + file + ": " + error;
+    return {};
+}
+
+std::string UiScriptHost::Transcript() {
+    return transcript_ ? transcript_() : std::string("(no chat on screen)\n");
+}
+
+bool UiScriptHost::IsTextVisible(std::string_view text) {
+    std::vector<Text*> texts;
+    UiRoot::Ins().Root().GetComponentsInChildren(texts, /*includeInactive=*/false);
+    for (const Text* t : texts)
+        if (t->text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void UiScriptHost::Print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (text.empty() || text.back() != '\n') std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace velmora::engine

@@ -1,0 +1,35 @@
+// The script host of a running game: taps and keys go to the canvas (UiRoot), screenshots
+// draw the canvas with the software renderer into a PNG, "expect" looks for an active text on
+// the canvas, and the transcript comes from whoever provides one (the chat screen). Output
+// goes to standard output. Used by main for --script and --screenshot.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/script/script.h"
+
+namespace velmora::engine {
+
+class UiScriptHost : public ScriptHost {
+public:
+    // Screenshots are `width` x `height` pixels (the canvas is letterboxed into them).
+    UiScriptHost(int width = 540, int height = 960) : width_(width), height_(height) {}
+
+    void SetTranscriptProvider(std::function<std::string()> provider) { transcript_ = std::move(provider); }
+
+    void Tap(Vec2 canvasPoint) override;
+    std::string TapNode(std::string_view path) override;
+    void PressKey(Key key) override;
+    std::string Screenshot(const std::string& file) override;
+    std::string Transcript() override;
+    bool IsTextVisible(std::string_view text) override;
+    void Print(std::string_view text) override;
+
+private:
+    int width_;
+    int height_;
+    std::function<std::string()> transcript_;
+};
+
+}  // namespace velmora::engine

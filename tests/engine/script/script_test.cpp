@@ -1,0 +1,126 @@
+// Scripted input: parsing with line-numbered errors, and running the commands in order on the
+// virtual clock against a recording host.
+#include "engine/script/script.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/context.h"
+#include "engine/loop/loop.h"
+#include "engine/loop/scheduler.h"
+
+namespace velmora::engine {
+namespace {
+
+TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
+    const auto result = ParseScript(
+        "# a demo run\n"
+        "wait 1.5\n"
+        "\n"
+        "tap 540 1700\n"
+        "tap-node LoadingUI/Touch\n"
+        "key escape\n"
+        "screenshot out/title.png\n"
+        "transcript\n"
+        "expect Tap to continue\n"
+        "print done\n"
+        "quit\n",
+        "demo.script");
+    ASSERT_TRUE(result.script) << result.error;
+    using K = ScriptCommand::Kind;
+    const auto& c = result.script->commands;
+    ASSERT_EQ(c.size(), 9u);
+    EXPECT_EQ(c[0].kind, K::Wait);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
+    EXPECT_EQ(c[1].kind, K::Tap);
+    EXPECT_EQ(c[1].point, (Vec2{540, 1700}));
+    EXPECT_EQ(c[1].line, 4);
+    EXPECT_EQ(c[2].text, "LoadingUI/Touch");
+    EXPECT_EQ(c[3].key, Key::Escape);
+    EXPECT_EQ(c[4].text, "out/title.png");
+    EXPECT_EQ(c[5].kind, K::Transcript);
+    EXPECT_EQ(c[6].text, "Tap to continue");
+    EXPECT_EQ(c[8].kind, K::Quit);
+}
+
+TEST(ScriptParse, ErrorsNameFileAndLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"wait 1\ntapp 3 4\n", "s:2: unknown command 'tapp'"},
+        {"wait soon\n", "s:1: wait needs a number of seconds, got 'soon'"},
+        {"wait -1\n", "s:1: wait needs a number of seconds, got '-1'"},
+        {"tap 10\n", "s:1: tap needs two canvas coordinates: tap X Y"},
+        {"tap 10 20 30\n", "s:1: tap needs two canvas coordinates: tap X Y"},
+        {"key f1\n", "s:1: unknown key 'f1' (escape, space, enter)"},
+        {"# x\n\nscreenshot\n", "s:3: screenshot needs a file name"},
+        {"expect\n", "s:1: expect needs a text"},
+        {"quit now\n", "s:1: quit takes no argument"},
+    };
+    for (const auto& c : cases) {
+        const auto result = ParseScript(c.text, "s");
+        EXPECT_FALSE(result.script) << c.text;
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+struct RecordingHost : ScriptHost {
+    std::vector<std::string> calls;
+    bool textVisible = true;
+    void Tap(Vec2 p) override {
+        calls.push_back("tap " + std::to_string(static_cast<int>(p.x)) + " at " +
+                        std::to_string(Loop::Ins().FrameCount()));
+    }
+    std::string TapNode(std::string_view path) override {
+        return path == "Missing" ? "no node at 'Missing'" : (calls.push_back("node"), "");
+    }
+    void PressKey(Key) override { calls.push_back("key"); }
+    std::string Screenshot(const std::string& f) override { return calls.push_back("shot " + f), ""; }
+    std::string Transcript() override { return "chat"; }
+    bool IsTextVisible(std::string_view) override { return textVisible; }
+    void Print(std::string_view text) override { calls.push_back("print " + std::string(text)); }
+};
+
+TEST(ScriptRun, RunsInOrderAndWaitsInGameTime) {
+    Context ctx;
+    const auto parsed = ParseScript("tap 1 1\nwait 0.5\ntap 2 2\ntranscript\nquit\nprint never\n", "s");
+    ASSERT_TRUE(parsed.script);
+    RecordingHost host;
+    ScriptOutcome outcome;
+    Scheduler::Ins().Start(RunScript(*parsed.script, host, outcome));
+    ASSERT_TRUE(Loop::Ins().RunUntil([&] { return outcome.finished || outcome.failed; }, 5.0));
+    EXPECT_FALSE(outcome.failed);
+    ASSERT_EQ(host.calls.size(), 3u);
+    EXPECT_EQ(host.calls[0], "tap 1 at 0");  // before the first frame
+    // Half a second of 1/60 s frames after the frame that followed the first tap.
+    EXPECT_GE(std::stoi(host.calls[1].substr(host.calls[1].rfind(' ') + 1)), 30);
+    EXPECT_EQ(host.calls[2], "print chat");  // quit stopped before "print never"
+}
+
+TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
+    const struct {
+        const char* text;
+        bool visible;
+        const char* error;
+    } cases[] = {
+        {"print a\nexpect Hello\nprint b\n", false, "s:2: expected text 'Hello' is not visible"},
+        {"tap-node Missing\nprint b\n", true, "s:1: no node at 'Missing'"},
+    };
+    for (const auto& c : cases) {
+        Context ctx;
+        const auto parsed = ParseScript(c.text, "s");
+        ASSERT_TRUE(parsed.script);
+        RecordingHost host;
+        host.textVisible = c.visible;
+        ScriptOutcome outcome;
+        Scheduler::Ins().Start(RunScript(*parsed.script, host, outcome));
+        Loop::Ins().RunUntil([&] { return outcome.finished || outcome.failed; }, 5.0);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.error, c.error);
+        for (const auto& call : host.calls) EXPECT_NE(call, "print b");
+    }
+}
+
+}  // namespace
+}  // namespace velmora::engine
