@@ -24,8 +24,8 @@ ListView::~ListView() {
 
 // --- Wiring -------------------------------------------------------------------------------------
 
-void ListView::OnEnable() { EnsureSetup(); }
-
+// Wired on first use rather than when attached, so a template may declare the scroll view and
+// its content after the list view.
 void ListView::EnsureSetup() {
     if (scroll_ && content_.Get()) return;
     if (scroll_) {  // the content node went away, and every cell with it
@@ -196,8 +196,8 @@ int ListView::LastVisibleIndex() const {
 void ListView::SetTopPadding(float padding) {
     padding = NonNegative(padding);
     if (padding == topPadding_) return;
-    EnsureSetup();
     topPadding_ = padding;
+    if (!scroll_) return;  // not wired yet: the content takes its size when it is
     SyncContent();
     PlaceCells();
     ClampPosition();
@@ -207,8 +207,8 @@ void ListView::SetTopPadding(float padding) {
 void ListView::SetBottomPadding(float padding) {
     padding = NonNegative(padding);
     if (padding == bottomPadding_) return;
-    EnsureSetup();
     bottomPadding_ = padding;
+    if (!scroll_) return;
     SyncContent();
     ClampPosition();
     Refresh();
@@ -217,11 +217,11 @@ void ListView::SetBottomPadding(float padding) {
 void ListView::SetSpacing(float spacing) {
     spacing = NonNegative(spacing);
     if (spacing == spacing_) return;
-    EnsureSetup();
     spacing_ = spacing;
     std::vector<double> extents(heights_.size());
     for (size_t i = 0; i < heights_.size(); ++i) extents[i] = Extent(heights_[i]);
     index_.Assign(extents);  // every offset moves; no height is read again
+    if (!scroll_) return;
     SyncContent();
     PlaceCells();
     ClampPosition();
@@ -281,7 +281,7 @@ void ListView::OnScrollMoved() {
 }
 
 void ListView::Layout() {
-    if (!scroll_) return;
+    EnsureSetup();
     const float viewport = ViewportHeight();
     if (viewport != lastViewport_ && lastViewport_ >= 0.0f) {
         // A list that showed its end keeps showing it when the viewport changes size.

@@ -3,8 +3,9 @@
 // go back to a pool by template identifier and are handed out again for other entries. The
 // data source answers the count, each entry's height and the cell of an entry. Heights are
 // cached in a prefix-sum index, so scrolling and layout cost depends on the visible entries,
-// not on the list's length. Sits on the engine's ScrollView (same node) for dragging,
-// inertia and clipping; animated scrolls use the tween manager. Used by the chat screen.
+// not on the list's length. Sits on the engine's ScrollView of its node (made, with a
+// "Content" child, when the node has none) for dragging, inertia and clipping; animated
+// scrolls use the tween manager. Used by the chat screen.
 #pragma once
 
 #include <deque>
@@ -127,7 +128,6 @@ public:
     int LastVisibleIndex() const;
 
     // --- Component hooks ----------------------------------------------------------------------
-    void OnEnable() override;
     void Layout() override;  // follows viewport size changes
     bool ClipsChildren() const override { return true; }  // also while the scroll view is off
 
