@@ -69,8 +69,8 @@ public:
     // Takes a parentless node; it goes last (drawn on top of its siblings).
     Node& AddChild(std::unique_ptr<Node> child);
     Node& CreateChild(std::string name);
-    // Takes this node out of its parent and hands it over; nullptr-free: a parentless node
-    // cannot be detached (programmer misuse).
+    // Takes this node out of its parent and hands it over; the node must have a parent.
+    // Inside callbacks prefer Destroy: a detached node dropped at once may still be in use.
     std::unique_ptr<Node> Detach();
     // Moves this node (it must have a parent) under `parent`, last, keeping its local values.
     void SetParent(Node& parent);
