@@ -1,9 +1,11 @@
 #include "game/media/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
 
+#include "engine/loop/loop.h"
 #include "engine/resources/resource_store.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/node.h"
@@ -88,6 +90,7 @@ void Animator::SetTrigger(std::string_view trigger) {
         clip = AnimationClip::Placeholder(slot);
     }
     ++play_;
+    startFrame_ = engine::Loop::Ins().FrameCount();
     clip_ = std::move(clip);
     time_ = 0.0;
     nextEvent_ = 0;
@@ -113,7 +116,7 @@ void Animator::Stop() {
 }
 
 void Animator::Update(double dt) {
-    if (!IsPlaying()) return;
+    if (!IsPlaying() || engine::Loop::Ins().FrameCount() == startFrame_) return;
     const double length = clip_->Length();
     time_ += dt;
     for (int pass = 0;; ++pass) {

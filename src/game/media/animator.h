@@ -96,9 +96,9 @@ public:
     const std::shared_ptr<const RuntimeAnimatorController>& Controller() const { return controller_; }
     void SetSpriteResolver(SpriteResolver resolver) { resolveSprite_ = std::move(resolver); }
 
-    // Plays slot `trigger` + "_Empty" from its start, replacing what plays. A slot the
-    // configuration lacks (or no configuration) is reported and plays an empty placeholder,
-    // so the end event still comes.
+    // Plays slot `trigger` + "_Empty" from its start (shown at once, moving from the next
+    // frame), replacing what plays. A slot the configuration lacks (or no configuration) is
+    // reported and plays an empty placeholder, so the end event still comes.
     void SetTrigger(std::string_view trigger);
     void Stop();  // also when the node goes out of sight
 
@@ -126,6 +126,7 @@ private:
     int frame_ = -1;
     bool finished_ = false;
     uint64_t play_ = 0;  // counts starts and stops, so a receiver's restart is noticed
+    uint64_t startFrame_ = 0;  // the loop's frame the clip started in; it first moves in the next
     std::set<std::string, std::less<>> reported_;
 };
 

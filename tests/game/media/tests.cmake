@@ -10,3 +10,10 @@ velmora_add_tests(velmora_tests_media
 )
 # The demo audio test reads the built data folder.
 add_dependencies(velmora_tests_media velmora_data)
+velmora_add_tests(velmora_tests_transitions
+  ${CMAKE_CURRENT_LIST_DIR}/animation_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transition_render_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transition_test.cpp
+)
+# The demo preset and clip tests read the built data folder.
+add_dependencies(velmora_tests_transitions velmora_data_media)
