@@ -18,7 +18,7 @@ namespace velmora {
 // The full-screen cover effect. Both calls start at once, run `onComplete` (when given) once
 // the screen is covered / uncovered, and answer the duration they use, seconds.
 class IScreenTransition {
-public:
+  public:
     virtual ~IScreenTransition() = default;
     // `presetId` picks the look (-1 keeps the current one; out of range means preset 0).
     virtual float FadeOut(int presetId, float seconds, std::function<void()> onComplete) = 0;
@@ -28,7 +28,7 @@ public:
 
 // The panels a `Show` command opens. `endId` is the key of an End row (it may name no row).
 class IChapterEndPanels {
-public:
+  public:
     virtual ~IChapterEndPanels() = default;
     // The ending panel; `type` is Parameter::End or Parameter::Dream.
     virtual void ShowEnd(int endId, Parameter type) = 0;
@@ -42,14 +42,14 @@ public:
 // the runner owns, so stopping the runner's tasks stops the commands too. The transition's
 // completion actions capture the context: the runner must outlive them.
 class ICommandContext {
-public:
+  public:
     virtual ~ICommandContext() = default;
 
     // --- Chat list and layout ----------------------------------------------------------------
     virtual const std::vector<SavedChatData>& SaveChatDataList() const = 0;  // oldest first
-    virtual void ClearSaveChatDataList() = 0;  // the list in memory only; cells stay
-    virtual float ChatViewHeight() const = 0;  // units, the visible chat area
-    virtual void SetBottomPadding(int padding) = 0;       // units below the last entry
+    virtual void ClearSaveChatDataList() = 0;              // the list in memory only; cells stay
+    virtual float ChatViewHeight() const = 0;              // units, the visible chat area
+    virtual void SetBottomPadding(int padding) = 0;        // units below the last entry
     virtual void ResizeScrollRect(bool snapToBottom) = 0;  // the runner's relayout
     // Marks a snap to the top as in progress until the next node starts, so the scrolling it
     // causes does not pause the runner.
@@ -70,7 +70,7 @@ public:
 
     // --- Screen and run state ----------------------------------------------------------------
     virtual void SetBackGroundImg(const std::string& name) = 0;  // "" changes nothing
-    virtual void OnComponentDisappears() = 0;  // pause at the next continuation
+    virtual void OnComponentDisappears() = 0;                    // pause at the next continuation
     virtual void ReleaseAnimationClips() = 0;  // frees the clips swapped into the animator
     virtual IChapterEndPanels& ChapterEndPanels() = 0;
 };

@@ -32,9 +32,7 @@ CommandDic::CommandDic() {
     Register<Command_Insert>(Command::Insert);
 }
 
-const ICommand& CommandDic::Get(Command command) const {
-    return Get(static_cast<int>(command));
-}
+const ICommand& CommandDic::Get(Command command) const { return Get(static_cast<int>(command)); }
 
 const ICommand& CommandDic::Get(int commandCode) const {
     return *handlers_[static_cast<size_t>(ToCommand(commandCode))];

@@ -13,14 +13,14 @@
 namespace velmora {
 
 class CommandDic {
-public:
+  public:
     CommandDic();  // registers every handler
 
     const ICommand& Get(Command command) const;
     const ICommand& Get(int commandCode) const;  // a script slot's raw code
     bool HasHandler(int commandCode) const;      // false for Param and unknown codes
 
-private:
+  private:
     template <typename Handler>
     void Register(Command command);
 

@@ -15,7 +15,7 @@
 namespace velmora {
 
 class ICommand {
-public:
+  public:
     virtual ~ICommand() = default;
     // `param` and `value` of one command slot of the node being continued.
     virtual bool Condition(Parameter param, std::string_view value) const = 0;
@@ -28,7 +28,7 @@ public:
 // The default handler: its condition passes and its process only takes its frame. Each
 // command overrides what it does.
 class BasicCommand : public ICommand {
-public:
+  public:
     bool Condition(Parameter param, std::string_view value) const override;
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
@@ -43,17 +43,17 @@ class Command_Insert final : public BasicCommand {};
 // Event, Achievement, History (unlocked and not disabled), Route, Character (active); passes
 // for other parameters. A non-integer value is reported and fails.
 class Command_Contains final : public BasicCommand {
-public:
+  public:
     bool Condition(Parameter param, std::string_view value) const override;
 };
 
 // Compares the stat of character x with y (Character) or with the stat of character y
 // (CharToChar); passes for other parameters. A value that is not a pair "x,y" fails.
 class StatComparison : public BasicCommand {
-public:
+  public:
     bool Condition(Parameter param, std::string_view value) const final;
 
-protected:
+  protected:
     virtual bool Compare(int stat, int other) const = 0;
 };
 
@@ -75,7 +75,7 @@ class Command_LessOrEqual final : public StatComparison {
 
 // Character: locks it again; History: marks the album entry disabled.
 class Command_Disable final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
@@ -83,7 +83,7 @@ public:
 // Achievement, History (clears its disabled mark first), Character, AchievementHint,
 // HistoryHint, CharacterInfo.
 class Command_Unlock final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
@@ -91,7 +91,7 @@ public:
 // End, Dream, Death, Dream2: saves the restart point of End row v, then opens its panel;
 // PushAlram: queues the text Lang(v) as a toast. A non-integer value is reported, v = 0.
 class Command_Show final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
@@ -99,35 +99,35 @@ public:
 // Event (or the current node when the value is not an integer), Route, Character (exact stat,
 // no clamping), Background.
 class Command_Set final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
 
 // EFM: a sound effect; BGM: the music, remembered as the music to restore.
 class Command_Play final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
 
 // BGM: fades the music out over 1 s and forgets the music to restore.
 class Command_Stop final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
 
 // Character "x,y": stat of x += y (clamped, toast); Event: records it.
 class Command_Add final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
 
 // Character "x,y": stat of x -= y (clamped, toast); Event: forgets it.
 class Command_Sub final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
@@ -135,7 +135,7 @@ public:
 // FadeOut / FadeIn with transition preset v over the current node's own delay (not divided by
 // the chat speed); waits for the fade. Other parameters end at once, without a frame.
 class Command_Transite final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };
@@ -143,7 +143,7 @@ public:
 // Pads the chat list so the next messages start at the top of the view, then waits the
 // current node's delay (divided by the chat speed; a tap cuts it short).
 class Command_SnapToTop final : public BasicCommand {
-public:
+  public:
     engine::Task Process(ICommandContext& context, Parameter param,
                          std::string value) const override;
 };

@@ -22,7 +22,8 @@ float NodeDelay(const ChatData* node) { return node ? std::max(0.0f, node->delay
 float LastMessageHeight(const std::vector<SavedChatData>& list) {
     if (list.empty()) return 0.0f;
     float height = list.back().height;
-    if (list.size() >= 2 && list[list.size() - 2].isNameCell) height += list[list.size() - 2].height;
+    if (list.size() >= 2 && list[list.size() - 2].isNameCell)
+        height += list[list.size() - 2].height;
     return height;
 }
 

@@ -71,8 +71,8 @@ engine::Task Command_Show::Process(ICommandContext& context, Parameter param,
                                    std::string value) const {
     const auto parsed = ParseIntValue(value);
     if (!parsed)
-        PopupManager::Error("Command.Show/ value :" + value + " check !!!!" + "ID : " +
-                            commands_internal::CurrentNodeIdText());
+        PopupManager::Error("Command.Show/ value :" + value + " check !!!!" +
+                            "ID : " + commands_internal::CurrentNodeIdText());
     const int v = parsed.value_or(0);
     switch (param) {
         case Parameter::End:
