@@ -1,6 +1,7 @@
 // The queue of toast requests: stat changes and achievement unlocks queued by the progress
-// store, alert lines queued by the script. The toast banner takes them oldest first and shows
-// one at a time; nothing is ever dropped. A context service, header only. Main thread only.
+// store, alert lines queued by the script. The toast banner (NotificationUtility) takes them
+// oldest first and shows one at a time; nothing is ever dropped. A context service, header
+// only. Main thread only.
 #pragma once
 
 #include <deque>
@@ -39,6 +40,7 @@ public:
     }
     void Append(std::string msg) { queue_.push_back({MessageType::AlramMsg, 0, 0, std::move(msg)}); }
 
+    void Clear() { queue_.clear(); }  // the banner starts from an empty queue
     bool Empty() const { return queue_.empty(); }
     const std::deque<MessageInfo>& Pending() const { return queue_; }  // oldest first
     std::optional<MessageInfo> TakeNext() {

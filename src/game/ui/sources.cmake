@@ -6,4 +6,8 @@ target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/safe_area_component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_templates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/template_pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/popup_templates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/popup_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_popup_main.cpp
 )

@@ -4,3 +4,6 @@ velmora_add_tests(velmora_tests_widgets
   ${CMAKE_CURRENT_LIST_DIR}/util_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widget_templates_test.cpp
 )
+velmora_add_tests(velmora_tests_popups
+  ${CMAKE_CURRENT_LIST_DIR}/popup_message_test.cpp
+)
