@@ -1,11 +1,9 @@
-// The recycling list view: a vertical list of entries of varying height where only the
-// entries inside the viewport (plus a small overscan) have cell nodes; cells that scroll out
-// go back to a pool by template identifier and are handed out again for other entries. The
-// data source answers the count, each entry's height and the cell of an entry. Heights are
-// cached in a prefix-sum index, so scrolling and layout cost depends on the visible entries,
-// not on the list's length. Sits on the engine's ScrollView of its node (made, with a
-// "Content" child, when the node has none) for dragging, inertia and clipping; animated
-// scrolls use the tween manager. Used by the chat screen.
+// The recycling list view: only entries in the viewport (plus an overscan) have cell nodes;
+// cells that scroll out wait in pools by template identifier for other entries. The data
+// source answers the count, each entry's height and its cell; heights sit in a prefix-sum
+// index, so scrolling costs what the visible entries cost, whatever the list's length.
+// Moves the node's ScrollView (made, with a "Content" child, when missing) and tweens
+// animated scrolls. Used by the chat screen.
 #pragma once
 
 #include <deque>
