@@ -4,6 +4,7 @@
 
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
+#include "engine/resources/resource_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/template_library.h"
@@ -51,6 +52,8 @@ void NotificationUtility::Initialize() {
     self.disappearTask_ = {};
     self.tweens_.KillAll(&self);
     self.isRunning_ = false;
+    // Built now when the data folder has it; otherwise when the first message is due.
+    if (engine::ResourceStore::Ins().Exists(std::string(kTemplatePath) + ".json")) self.EnsureBanner();
     self.ResetLook();
 }
 
