@@ -1,11 +1,7 @@
 // Frame-animation clips: a JSON data file under "Animation_Clips/" naming its frames (sprite
 // names, looked up when the clip plays), its frame rate, whether it loops, and its timed events
-// PlayEffectSound(name) and OnAnimationEnd(). Format:
-//   {"name": "door_knock", "frameRate": 10, "loop": false,
-//    "frames": ["door_knock_000", "door_knock_001"],
-//    "events": [{"time": 0.1, "function": "PlayEffectSound", "argument": "efm_comm_click"},
-//               {"time": 0.6, "function": "OnAnimationEnd"}]}
-// Parsed by AnimationUtility's loader, played by Animator (animator.h).
+// PlayEffectSound(name) and OnAnimationEnd(). Parsed by AnimationUtility's loader, played by
+// Animator (animator.h).
 #pragma once
 
 #include <memory>
@@ -26,6 +22,11 @@ struct AnimationEvent {
     bool operator==(const AnimationEvent&) const = default;
 };
 
+// File format:
+//   {"name": "door_knock", "frameRate": 10, "loop": false,
+//    "frames": ["door_knock_000", "door_knock_001"],
+//    "events": [{"time": 0.1, "function": "PlayEffectSound", "argument": "efm_comm_click"},
+//               {"time": 0.6, "function": "OnAnimationEnd"}]}
 struct AnimationClip {
     static constexpr float kDefaultFrameRate = 12.0f;  // frames per second
 

@@ -38,7 +38,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
         const auto n = json->is_object() ? json->find("name") : json->end();
         const auto s = json->is_object() ? json->find("slots") : json->end();
         if (n != json->end() && n->is_string()) name = n->get<std::string>();
-        if (s != json->end() && s->is_array() && std::all_of(s->begin(), s->end(), [](auto& e) { return e.is_string(); }))
+        const auto isName = [](const nlohmann::json& e) { return e.is_string(); };
+        if (s != json->end() && s->is_array() && std::all_of(s->begin(), s->end(), isName))
             slots = s->get<std::vector<std::string>>();
         else PopupManager::Error("animator configuration " + std::string(path) + " needs a \"slots\" list of names");
     }
@@ -100,8 +101,8 @@ void Animator::SetTrigger(std::string_view trigger) {
     for (const std::string& name : clip_->frames) {
         engine::SpriteRef sprite = resolveSprite_ ? resolveSprite_(name) : engine::SpriteRef{};
         if (!sprite)
-            ReportOnce("sprite " + name, "animator " + GetNode().Path() + ": clip '" + clip_->name + "' frame sprite '" +
-                                             name + "' not found; the previous picture stays");
+            ReportOnce("sprite " + name, "animator " + GetNode().Path() + ": clip '" + clip_->name +
+                                             "' frame sprite '" + name + "' not found; the previous picture stays");
         sprites_.push_back(std::move(sprite));
     }
     ShowFrame();

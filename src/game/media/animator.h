@@ -1,10 +1,9 @@
-// The frame animator: a component that plays animation clips on the Image of its node, chosen
-// through an animator configuration whose clip slots are named "<trigger>_Empty" — a base
-// configuration (declared slots, each with an empty placeholder) optionally wrapped by an
-// override configuration that puts loaded clips into slots by name. Firing trigger T plays
-// slot "T_Empty" from its start; the clips' timed events go to the nearest
-// IAnimationEventReceiver on the node or above it. Used by the chat's animation cell and
-// popover through AnimationUtility; "Animator" in templates (RegisterAnimatorComponent).
+// The frame animator: plays animation clips on the Image of its node, chosen through an
+// animator configuration whose slots are named "<trigger>_Empty" (a base configuration with
+// empty placeholders, optionally wrapped by an override configuration holding loaded clips).
+// Firing trigger T plays slot "T_Empty"; timed events go to the nearest
+// IAnimationEventReceiver on the node or above. Used by the chat's animation views through
+// AnimationUtility; "Animator" in templates (RegisterAnimatorComponent).
 #pragma once
 
 #include <cstdint>
@@ -92,7 +91,9 @@ public:
 
     Animator();  // sprites through AppMain::GetSprite
 
-    void SetController(std::shared_ptr<const RuntimeAnimatorController> controller) { controller_ = std::move(controller); }
+    void SetController(std::shared_ptr<const RuntimeAnimatorController> controller) {
+        controller_ = std::move(controller);
+    }
     const std::shared_ptr<const RuntimeAnimatorController>& Controller() const { return controller_; }
     void SetSpriteResolver(SpriteResolver resolver) { resolveSprite_ = std::move(resolver); }
 

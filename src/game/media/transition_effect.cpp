@@ -157,7 +157,8 @@ void TransitionEffect::DrawSlot(engine::DrawList& list, const Rect& screen, Colo
         case TransitionShader::Blinds: {
             const int n = std::max(1, params.numberOfBlinds);
             const float slat = screen.h / static_cast<float>(n);
-            for (int i = 0; i < n; ++i) list.FillRect({screen.x, screen.y + slat * i, screen.w, slat * coverage}, color);
+            for (int i = 0; i < n; ++i)
+                list.FillRect({screen.x, screen.y + slat * static_cast<float>(i), screen.w, slat * coverage}, color);
             return;
         }
         case TransitionShader::Stripes: {

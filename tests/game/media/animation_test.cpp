@@ -50,6 +50,11 @@ nlohmann::json KnockClip() {
               {{"time", 0.3}, {"function", "PlayEffectSound"}, {"argument", "efm_knock"}}}}};
 }
 
+// A base configuration named "ChatAnimation" with these slots.
+std::shared_ptr<const AnimatorController> Config(const std::vector<std::string>& slots) {
+    return std::make_shared<const AnimatorController>("ChatAnimation", slots);
+}
+
 class AnimationTest : public testing::TransitionFixture {
 protected:
     AnimationTest() {
@@ -58,8 +63,7 @@ protected:
         engine::Node& picture = view.CreateChild("Picture");  // the animator sits below the receiver
         image_ = &picture.AddComponent<engine::ImageView>();
         animator_ = &picture.AddComponent<Animator>();
-        animator_->SetController(
-            std::make_shared<const AnimatorController>("ChatAnimation", std::vector<std::string>{"knock_Empty", "wave_Empty"}));
+        animator_->SetController(Config({"knock_Empty", "wave_Empty"}));
         // Every frame sprite is a named 1x1 picture.
         animator_->SetSpriteResolver([this](std::string_view name) {
             if (name.starts_with("missing")) return engine::SpriteRef{};
@@ -132,7 +136,8 @@ TEST_F(AnimationTest, BadClipFieldsAreReportedAndTakeTheirDefaults) {
         int ends = 0;
         for (const AnimationEvent& e : clip->events) ends += e.function == Function::OnAnimationEnd;
         EXPECT_EQ(ends, 1) << c.name;
-        EXPECT_EQ(clip->frameRate, c.json.value("frameRate", 0) > 0 ? 4.0f : AnimationClip::kDefaultFrameRate) << c.name;
+        const float rate = c.json.value("frameRate", 0) > 0 ? 4.0f : AnimationClip::kDefaultFrameRate;
+        EXPECT_EQ(clip->frameRate, rate) << c.name;
     }
 }
 
@@ -230,7 +235,7 @@ TEST_F(AnimationTest, AMissingClipEmptiesTheSlotAndTheEndEventStillComes) {
 TEST_F(AnimationTest, AClipWithNoFramesIsReportedAndStillEnds) {
     ClipFile("hush", {{"frames", nlohmann::json::array()},
                       {"events", {{{"time", 0.2}, {"function", "PlayEffectSound"}, {"argument", "efm_hush"}}}}});
-    animator_->SetController(std::make_shared<const AnimatorController>("ChatAnimation", std::vector<std::string>{"hush_Empty"}));
+    animator_->SetController(Config({"hush_Empty"}));
     LoadAndPlay("hush");
     Run(1.0);
     EXPECT_TRUE(Reported("animation clip Animation_Clips/hush has no frames"));
@@ -257,7 +262,8 @@ TEST_F(AnimationTest, MissingFrameSpritesAreReportedOnceAndThePreviousPictureSta
     Run(0.1);
     EXPECT_EQ(ShownSprite(), "knock_003");
     size_t reports = 0;
-    for (const std::string& m : Log().Messages()) reports += m.find("frame sprite 'missing_a' not found") != std::string::npos;
+    for (const std::string& m : Log().Messages())
+        reports += m.find("frame sprite 'missing_a' not found") != std::string::npos;
     EXPECT_EQ(reports, 1u);
 }
 
@@ -267,7 +273,8 @@ TEST_F(AnimationTest, AReceiverMayStartTheNextClipFromTheEndEvent) {
                        {"events",
                         {{{"time", 0.2}, {"function", "OnAnimationEnd"}},
                          {{"time", 0.3}, {"function", "PlayEffectSound"}, {"argument", "efm_late"}}}}});
-    ClipFile("wave", {{"frameRate", 10}, {"frames", {"w0"}}, {"events", {{{"time", 0.5}, {"function", "OnAnimationEnd"}}}}});
+    ClipFile("wave",
+             {{"frameRate", 10}, {"frames", {"w0"}}, {"events", {{{"time", 0.5}, {"function", "OnAnimationEnd"}}}}});
     AnimationUtility::GetAnimatorOverrideController(*animator_);
     AnimationUtility::LoadClip(this, "wave", nullptr);
     LoadAndPlay("knock");
@@ -344,8 +351,9 @@ TEST_F(AnimationTest, SoundEventsReachTheEffectPlayer) {
     engine::Node& bare = engine::UiRoot::Ins().Root().CreateChild("Bare");
     bare.AddComponent<engine::ImageView>();
     Animator& animator = bare.AddComponent<Animator>();
-    animator.SetController(std::make_shared<const AnimatorController>("ChatAnimation", std::vector<std::string>{"knock_Empty"}));
-    animator.SetSpriteResolver([this](std::string_view name) { return engine::Atlas::WholeImage(sheet_, std::string(name)); });
+    animator.SetController(Config({"knock_Empty"}));
+    animator.SetSpriteResolver(
+        [this](std::string_view name) { return engine::Atlas::WholeImage(sheet_, std::string(name)); });
     ClipFile("knock", KnockClip());
     AnimationUtility::GetAnimatorOverrideController(animator);
     AnimationUtility::LoadClip(this, "knock", [&] { animator.SetTrigger("knock"); });
