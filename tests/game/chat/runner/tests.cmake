@@ -1,0 +1,4 @@
+velmora_add_tests(velmora_tests_runner
+  ${CMAKE_CURRENT_LIST_DIR}/runner_timing_test.cpp
+)
+target_link_libraries(velmora_tests_runner PRIVATE velmora_storyc)
