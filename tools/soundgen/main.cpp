@@ -27,7 +27,7 @@ double Hz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 // Deterministic noise and choices (xorshift64*).
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : s_(seed) {}
     double Next01() {
         s_ ^= s_ >> 12;
@@ -38,14 +38,17 @@ public:
     double Signed() { return Next01() * 2.0 - 1.0; }
     int Below(int n) { return std::min(n - 1, static_cast<int>(Next01() * n)); }
 
-private:
+  private:
     uint64_t s_;
 };
 
 // A stereo buffer of float frames. With `ring`, writes past the end wrap to the start.
 struct Buffer {
     Buffer(double seconds, bool ringBuffer)
-        : frames(static_cast<size_t>(seconds * kRate)), left(frames), right(frames), ring(ringBuffer) {}
+        : frames(static_cast<size_t>(seconds * kRate)),
+          left(frames),
+          right(frames),
+          ring(ringBuffer) {}
     void Add(size_t frame, double value, double pan) {  // pan -1 left .. 1 right
         if (frame >= frames) {
             if (!ring) return;
@@ -66,13 +69,13 @@ struct Partial {
     double ratio, amp, decay;
 };
 struct Note {
-    double start = 0.0;    // seconds
-    double freq = 440.0;   // Hz
+    double start = 0.0;   // seconds
+    double freq = 440.0;  // Hz
     double amp = 0.2;
     double attack = 0.005, hold = 0.0, release = 0.1;  // seconds
-    double glide = 0.0;    // octaves over the note (0: steady)
+    double glide = 0.0;                                // octaves over the note (0: steady)
     double pan = 0.0;
-    double detune = 0.0;   // fraction; a second voice this much sharp, panned opposite
+    double detune = 0.0;  // fraction; a second voice this much sharp, panned opposite
     std::vector<Partial> partials{{1.0, 1.0, 0.0}};
 };
 
@@ -122,11 +125,14 @@ void Tick(Buffer& out, double start, double amp, double decay, double cutoff, ui
 // Samples scaled so the loudest reaches `peak`, as interleaved 16-bit frames.
 std::vector<int16_t> Finish(const Buffer& b, int channels, double peak) {
     float loudest = 1e-9f;
-    for (size_t i = 0; i < b.frames; ++i) loudest = std::max({loudest, std::abs(b.left[i]), std::abs(b.right[i])});
+    for (size_t i = 0; i < b.frames; ++i)
+        loudest = std::max({loudest, std::abs(b.left[i]), std::abs(b.right[i])});
     const double gain = peak / loudest;
     std::vector<int16_t> out;
     out.reserve(b.frames * static_cast<size_t>(channels));
-    auto q = [gain](double v) { return static_cast<int16_t>(std::lround(std::clamp(v * gain, -1.0, 1.0) * 32767.0)); };
+    auto q = [gain](double v) {
+        return static_cast<int16_t>(std::lround(std::clamp(v * gain, -1.0, 1.0) * 32767.0));
+    };
     for (size_t i = 0; i < b.frames; ++i) {
         if (channels == 1) {
             out.push_back(q((b.left[i] + b.right[i]) * std::numbers::sqrt2 / 2.0));
@@ -177,7 +183,11 @@ Clip SelectClick() {
 
 // A struck bell: inharmonic partials that die away at their own rates.
 std::vector<Partial> Bell() {
-    return {{1.0, 1.0, 0.55}, {2.0, 0.5, 0.35}, {2.76, 0.35, 0.25}, {5.4, 0.15, 0.12}, {8.93, 0.06, 0.07}};
+    return {{1.0, 1.0, 0.55},
+            {2.0, 0.5, 0.35},
+            {2.76, 0.35, 0.25},
+            {5.4, 0.15, 0.12},
+            {8.93, 0.06, 0.07}};
 }
 
 Clip CommChime() {
@@ -217,7 +227,7 @@ Clip NotificationBlip() {
 // ---- music beds (stereo, looping) ----
 
 struct Bed {
-    double seconds;                       // loop length
+    double seconds;                        // loop length
     std::vector<std::vector<int>> chords;  // MIDI notes, one chord per equal slice
     std::vector<Partial> padTone;
     double arpEvery;  // seconds between arpeggio notes; 0: none
@@ -230,7 +240,8 @@ void RenderBed(Buffer& b, const Bed& bed) {
     for (size_t c = 0; c < bed.chords.size(); ++c) {
         const std::vector<int>& chord = bed.chords[c];
         const double at = slice * static_cast<double>(c);
-        for (size_t k = 0; k < chord.size(); ++k) {  // the pad: slow swells that overlap the next chord
+        for (size_t k = 0; k < chord.size();
+             ++k) {  // the pad: slow swells that overlap the next chord
             Note n;
             n.start = at;
             n.freq = Hz(chord[k]);
@@ -239,7 +250,8 @@ void RenderBed(Buffer& b, const Bed& bed) {
             n.hold = slice * 0.35;
             n.release = slice * 0.7;
             n.detune = 0.002;
-            n.pan = -0.5 + static_cast<double>(k) / std::max<double>(1.0, static_cast<double>(chord.size()) - 1.0);
+            n.pan = -0.5 + static_cast<double>(k) /
+                               std::max<double>(1.0, static_cast<double>(chord.size()) - 1.0);
             n.partials = bed.padTone;
             Render(b, n);
         }
@@ -258,7 +270,9 @@ void RenderBed(Buffer& b, const Bed& bed) {
             if (s % 4 == 3 && rng.Next01() < 0.5) continue;  // a breath now and then
             Note p;
             p.start = at + s * bed.arpEvery;
-            p.freq = Hz(chord[static_cast<size_t>((s * 2 + static_cast<int>(c)) % static_cast<int>(chord.size()))] + 12);
+            p.freq = Hz(chord[static_cast<size_t>((s * 2 + static_cast<int>(c)) %
+                                                  static_cast<int>(chord.size()))] +
+                        12);
             p.amp = 0.09 + 0.03 * rng.Next01();
             p.attack = 0.004;
             p.release = 1.1;
@@ -275,21 +289,33 @@ const std::vector<Partial> kWarmPad{{1.0, 1.0, 0.0}, {2.0, 0.28, 0.0}, {3.0, 0.0
 const std::vector<Partial> kHollowPad{{1.0, 1.0, 0.0}, {3.0, 0.11, 0.0}, {5.0, 0.04, 0.0}};
 
 Clip TitleBed() {
-    const Bed bed{16.0, {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}, kWarmPad, 0.5, 21};
+    const Bed bed{16.0,
+                  {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}},
+                  kWarmPad,
+                  0.5,
+                  21};
     Buffer b(bed.seconds, true);
     RenderBed(b, bed);
     return {Finish(b, 2, 0.45), 2};
 }
 
 Clip ChapterBed() {
-    const Bed bed{16.0, {{62, 65, 69, 76}, {58, 62, 65, 69}, {55, 58, 62, 65}, {57, 62, 64, 67}}, kHollowPad, 1.0, 22};
+    const Bed bed{16.0,
+                  {{62, 65, 69, 76}, {58, 62, 65, 69}, {55, 58, 62, 65}, {57, 62, 64, 67}},
+                  kHollowPad,
+                  1.0,
+                  22};
     Buffer b(bed.seconds, true);
     RenderBed(b, bed);
     return {Finish(b, 2, 0.42), 2};
 }
 
 Clip BubblesBed() {
-    const Bed bed{12.0, {{65, 69, 72, 76}, {64, 67, 71, 74}, {62, 65, 69, 72}, {60, 64, 67, 71}}, kWarmPad, 0.0, 23};
+    const Bed bed{12.0,
+                  {{65, 69, 72, 76}, {64, 67, 71, 74}, {62, 65, 69, 72}, {60, 64, 67, 71}},
+                  kWarmPad,
+                  0.0,
+                  23};
     Buffer b(bed.seconds, true);
     RenderBed(b, bed);
     Rng rng(bed.seed);
@@ -311,8 +337,9 @@ Clip BubblesBed() {
 }
 
 const std::map<std::string, std::function<Clip()>> kClips{
-    {"efm_menu_click", MenuClick},     {"efm_select_click", SelectClick}, {"efm_comm_click", CommChime},
-    {"efm_notification", NotificationBlip}, {"bgm_title", TitleBed},  {"bgm_chapter1", ChapterBed},
+    {"efm_menu_click", MenuClick},  {"efm_select_click", SelectClick},
+    {"efm_comm_click", CommChime},  {"efm_notification", NotificationBlip},
+    {"bgm_title", TitleBed},        {"bgm_chapter1", ChapterBed},
     {"bgm_op_bubbles", BubblesBed},
 };
 
@@ -338,7 +365,8 @@ int main(int argc, char** argv) {
         const auto bytes = velmora::engine::EncodeWav(clip.samples, clip.channels, kRate);
         const auto file = dir / (it->first + ".wav");
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
             return 1;

@@ -15,7 +15,7 @@
 namespace velmora::engine {
 
 class AudioBackend {
-public:
+  public:
     using VoiceId = uint64_t;  // 0: no voice
     enum class Stream { Effect, Music };
 

@@ -19,8 +19,8 @@ enum class ClipFormat { Wav, OggVorbis };
 
 struct ClipInfo {
     ClipFormat format = ClipFormat::Wav;
-    int channels = 0;      // 1 mono, 2 stereo, ...
-    int sampleRate = 0;    // frames per second
+    int channels = 0;       // 1 mono, 2 stereo, ...
+    int sampleRate = 0;     // frames per second
     double duration = 0.0;  // seconds
 };
 
@@ -29,16 +29,16 @@ struct ClipInfo {
 std::optional<ClipInfo> ProbeClip(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string path, ClipInfo info, std::vector<uint8_t> bytes)
         : path_(std::move(path)), info_(info), bytes_(std::move(bytes)) {}
 
     const std::string& Path() const { return path_; }  // resource path it was read from
     const ClipInfo& Info() const { return info_; }
-    double Duration() const { return info_.duration; }  // seconds
+    double Duration() const { return info_.duration; }         // seconds
     std::span<const uint8_t> Bytes() const { return bytes_; }  // the whole file
 
-private:
+  private:
     std::string path_;
     ClipInfo info_;
     std::vector<uint8_t> bytes_;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/diagnostics.h"
 
@@ -15,7 +14,7 @@ namespace {
 using Json = nlohmann::json;
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view source) : source_(source) {}
 
     void Report(const std::string& where, const std::string& what) const {
@@ -28,8 +27,8 @@ public:
         const auto it = obj.find(key);
         if (it == obj.end()) return fallback;
         if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi)) {
-            Report(where, std::string("\"") + key + "\" must be a number from " + Num(lo) +
-                              " to " + Num(hi) + "; using " + Num(fallback));
+            Report(where, std::string("\"") + key + "\" must be a number from " + Num(lo) + " to " +
+                              Num(hi) + "; using " + Num(fallback));
             return fallback;
         }
         return it->get<double>();
@@ -46,12 +45,13 @@ public:
                 if (it->get<std::string>() == name) return value;
         }
         std::string known;
-        for (const auto& [name, value] : names) known += std::string(known.empty() ? "" : ", ") + name;
+        for (const auto& [name, value] : names)
+            known += std::string(known.empty() ? "" : ", ") + name;
         Report(where, std::string("\"") + key + "\" must be one of " + known);
         return fallback;
     }
 
-private:
+  private:
     static std::string Num(double v) {
         std::string s = std::to_string(v);
         s.erase(s.find_last_not_of('0') + 1);
@@ -61,13 +61,16 @@ private:
     std::string_view source_;
 };
 
-constexpr std::array<std::pair<const char*, LoopMode>, 3> kLoopNames{{
-    {"once", LoopMode::Once}, {"loop", LoopMode::Loop}, {"introLoopOutro", LoopMode::IntroLoopOutro}}};
-constexpr std::array<std::pair<const char*, PickMode>, 3> kPickNames{{
-    {"sequential", PickMode::Sequential}, {"random", PickMode::Random},
-    {"randomNoRepeat", PickMode::RandomNoRepeat}}};
-constexpr double kMaxFade = 60.0;           // seconds
-constexpr double kMaxInstances = 1000.0;    // voices
+constexpr std::array<std::pair<const char*, LoopMode>, 3> kLoopNames{
+    {{"once", LoopMode::Once},
+     {"loop", LoopMode::Loop},
+     {"introLoopOutro", LoopMode::IntroLoopOutro}}};
+constexpr std::array<std::pair<const char*, PickMode>, 3> kPickNames{
+    {{"sequential", PickMode::Sequential},
+     {"random", PickMode::Random},
+     {"randomNoRepeat", PickMode::RandomNoRepeat}}};
+constexpr double kMaxFade = 60.0;         // seconds
+constexpr double kMaxInstances = 1000.0;  // voices
 
 std::optional<AudioItemConfig> ReadItem(const Reader& r, const Json& j, const std::string& where) {
     if (!j.is_object()) {
@@ -111,8 +114,10 @@ AudioConfiguration AudioConfiguration::FromJson(const Json& json, std::string_vi
         r.Report("top level", "the configuration must be an object; no categories");
         return config;
     }
-    config.musicFadeOut = r.Number(json, "musicFadeOut", config.musicFadeOut, 0.0, kMaxFade, "top level");
-    config.musicFadeIn = r.Number(json, "musicFadeIn", config.musicFadeIn, 0.0, kMaxFade, "top level");
+    config.musicFadeOut =
+        r.Number(json, "musicFadeOut", config.musicFadeOut, 0.0, kMaxFade, "top level");
+    config.musicFadeIn =
+        r.Number(json, "musicFadeIn", config.musicFadeIn, 0.0, kMaxFade, "top level");
     const auto categories = json.find("categories");
     if (categories == json.end() || !categories->is_array()) {
         r.Report("top level", "\"categories\" must be a list; no categories");
@@ -122,14 +127,16 @@ AudioConfiguration AudioConfiguration::FromJson(const Json& json, std::string_vi
         const Json& c = (*categories)[i];
         const std::string where = "category " + std::to_string(i + 1);
         const auto name = c.is_object() ? c.find("name") : c.end();
-        if (!c.is_object() || name == c.end() || !name->is_string() || name->get<std::string>().empty()) {
+        if (!c.is_object() || name == c.end() || !name->is_string() ||
+            name->get<std::string>().empty()) {
             r.Report(where, "category without a \"name\"; left out");
             continue;
         }
         AudioCategoryConfig category;
         category.name = name->get<std::string>();
-        const bool duplicate = std::any_of(config.categories.begin(), config.categories.end(),
-                                           [&](const AudioCategoryConfig& o) { return o.name == category.name; });
+        const bool duplicate =
+            std::any_of(config.categories.begin(), config.categories.end(),
+                        [&](const AudioCategoryConfig& o) { return o.name == category.name; });
         if (duplicate) {
             r.Report(where, "category " + category.name + " is named twice; left out");
             continue;
@@ -138,7 +145,8 @@ AudioConfiguration AudioConfiguration::FromJson(const Json& json, std::string_vi
         const auto items = c.find("items");
         if (items != c.end() && items->is_array()) {
             for (size_t k = 0; k < items->size(); ++k) {
-                auto item = ReadItem(r, (*items)[k], category.name + " item " + std::to_string(k + 1));
+                auto item =
+                    ReadItem(r, (*items)[k], category.name + " item " + std::to_string(k + 1));
                 if (item) category.items.push_back(std::move(*item));
             }
         } else if (items != c.end()) {

@@ -9,11 +9,10 @@
 //           "loop": "introLoopOutro", "pick": "random", "maxInstances": 1 } ] } ] }
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace velmora::engine {
 

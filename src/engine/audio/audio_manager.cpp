@@ -5,9 +5,8 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <utility>
-
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/audio/silent_backend.h"
 #include "engine/core/context.h"
@@ -87,14 +86,16 @@ ClipRef AudioManager::LoadClip(std::string_view path, std::string* error) {
     ResourceStore& store = ResourceStore::Ins();
     const auto file = store.Resolve(path, {".wav", ".ogg"});
     if (!file) {
-        if (const auto reason = ResourceStore::RefusalReason(path)) return fail("path refused (" + std::string(*reason) + ")");
+        if (const auto reason = ResourceStore::RefusalReason(path))
+            return fail("path refused (" + std::string(*reason) + ")");
         return fail("not found");
     }
     const std::string key = file->lexically_relative(store.Root()).generic_string();
     if (const auto it = clips_.find(key); it != clips_.end()) return it->second;
     std::ifstream in(*file, std::ios::binary);
     if (!in) return fail("unreadable");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     std::string why;
     const auto info = ProbeClip(bytes, &why);
     if (!info) return fail("not audio: " + why);
@@ -107,7 +108,8 @@ void AudioManager::Configure(const AudioConfiguration& config, std::string_view 
     musicFadeOut_ = config.musicFadeOut;
     musicFadeIn_ = config.musicFadeIn;
     for (const AudioCategoryConfig& category : config.categories) {
-        if (!CreateCategory(category.name, category.volume)) SetCategoryVolume(category.name, category.volume);
+        if (!CreateCategory(category.name, category.volume))
+            SetCategoryVolume(category.name, category.volume);
         for (const AudioItemConfig& c : category.items) {
             AudioItem item{c.id, {}, c.volume, c.maxInstances, c.loop, c.pick};
             for (const std::string& path : c.clips) {
@@ -115,7 +117,8 @@ void AudioManager::Configure(const AudioConfiguration& config, std::string_view 
                 if (ClipRef clip = LoadClip(path, &why))
                     item.subItems.push_back(std::move(clip));
                 else
-                    Report(std::string(source) + ": " + c.id + ": clip " + path + " " + why + "; left out");
+                    Report(std::string(source) + ": " + c.id + ": clip " + path + " " + why +
+                           "; left out");
             }
             if (item.subItems.empty()) {
                 Report(std::string(source) + ": " + c.id + " has no playable clip; not added");
@@ -148,7 +151,9 @@ const AudioManager::Category* AudioManager::FindCategory(std::string_view name) 
     return const_cast<AudioManager*>(this)->FindCategory(name);
 }
 
-bool AudioManager::HasCategory(std::string_view name) const { return FindCategory(name) != nullptr; }
+bool AudioManager::HasCategory(std::string_view name) const {
+    return FindCategory(name) != nullptr;
+}
 
 bool AudioManager::CreateCategory(std::string_view name, float volume) {
     if (name.empty() || HasCategory(name)) return false;
@@ -178,7 +183,9 @@ bool AudioManager::AddItem(std::string_view category, AudioItem item) {
     Category* c = FindCategory(category);
     if (!c || item.id.empty() || items_.contains(item.id)) {
         Report("audio item \"" + item.id + "\" not added to " + std::string(category) + ": " +
-               (!c ? "no such category" : item.id.empty() ? "empty audio ID" : "the audio ID is in use in " + CategoryOf(item.id)));
+               (!c                ? "no such category"
+                : item.id.empty() ? "empty audio ID"
+                                  : "the audio ID is in use in " + CategoryOf(item.id)));
         return false;
     }
     c->items.push_back(item.id);
@@ -212,7 +219,8 @@ std::string AudioManager::CategoryOf(std::string_view id) const {
 
 bool AudioManager::IsValidId(std::string_view id) const {
     const AudioItem* item = FindItem(id);
-    return item && std::any_of(item->subItems.begin(), item->subItems.end(), [](const ClipRef& c) { return c != nullptr; });
+    return item && std::any_of(item->subItems.begin(), item->subItems.end(),
+                               [](const ClipRef& c) { return c != nullptr; });
 }
 
 bool AudioManager::IsPlaying(std::string_view id) const {
@@ -253,7 +261,8 @@ AudioManager::Voice AudioManager::MakeItemVoice(Entry& entry, float volume) {
         std::vector<Voice*> mine;
         for (auto& v : voices_)
             if (!v->gone && !v->stopping && v->itemId == item.id) mine.push_back(v.get());
-        for (size_t i = 0; i + static_cast<size_t>(item.maxInstances) <= mine.size(); ++i) Drop(*mine[i]);
+        for (size_t i = 0; i + static_cast<size_t>(item.maxInstances) <= mine.size(); ++i)
+            Drop(*mine[i]);
     }
     Voice v;
     v.itemId = item.id;
@@ -283,7 +292,8 @@ AudioHandle AudioManager::AddVoice(Voice voice, double delay) {
     voices_.push_back(std::make_unique<Voice>(std::move(voice)));
     Voice& v = *voices_.back();
     // Starting at once puts the sound in the frame it was asked for.
-    if (!v.paused && delay == 0.0 && !StreamBusy(v) && !StartPhase(v, v.intro ? Phase::Intro : Phase::Main))
+    if (!v.paused && delay == 0.0 && !StreamBusy(v) &&
+        !StartPhase(v, v.intro ? Phase::Intro : Phase::Main))
         return AudioHandle();
     return AudioHandle(v.id);
 }
@@ -335,13 +345,15 @@ const AudioManager::Voice* AudioManager::FindVoice(uint64_t id) const {
 }
 
 size_t AudioManager::VoiceCount() const {
-    return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return !v->gone; }));
+    return static_cast<size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return !v->gone; }));
 }
 
 bool AudioManager::StreamBusy(const Voice& voice) const {
     if (voice.stream != AudioBackend::Stream::Music) return false;
     return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) {
-        return v.get() != &voice && !v->gone && v->stream == AudioBackend::Stream::Music && v->phase != Phase::Waiting;
+        return v.get() != &voice && !v->gone && v->stream == AudioBackend::Stream::Music &&
+               v->phase != Phase::Waiting;
     });
 }
 
@@ -455,7 +467,8 @@ void AudioManager::Stop(std::string_view id, double fadeOut) {
 
 void AudioManager::StopMusic(double fadeOut) {
     for (size_t i = 0; i < voices_.size(); ++i)
-        if (voices_[i]->stream == AudioBackend::Stream::Music && !voices_[i]->stopping) StopVoice(*voices_[i], fadeOut);
+        if (voices_[i]->stream == AudioBackend::Stream::Music && !voices_[i]->stopping)
+            StopVoice(*voices_[i], fadeOut);
 }
 
 void AudioManager::StopCategory(std::string_view name, double fadeOut) {
@@ -549,7 +562,8 @@ void AudioManager::Update() {
     }
     for (size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = *voices_[i];
-        if (v.gone || v.paused || v.phase != Phase::Waiting || now + kTimeEpsilon < v.startAt || StreamBusy(v))
+        if (v.gone || v.paused || v.phase != Phase::Waiting || now + kTimeEpsilon < v.startAt ||
+            StreamBusy(v))
             continue;
         StartPhase(v, v.intro ? Phase::Intro : Phase::Main);
     }

@@ -37,18 +37,18 @@ struct AudioItem {
 
 // A playing (or scheduled) voice. A default handle, or one whose voice is over, ignores calls.
 class AudioHandle {
-public:
+  public:
     AudioHandle() = default;
     uint64_t Id() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
     bool operator==(const AudioHandle&) const = default;
 
-    bool IsPlaying() const;  // scheduled, sounding or paused, and not being stopped
+    bool IsPlaying() const;                 // scheduled, sounding or paused, and not being stopped
     void Stop(double fadeOut = 0.0) const;  // seconds
     // Runs once when the voice plays to its end (never when it is stopped); replaces the last.
     void SetOnEnd(std::function<void()> fn) const;
 
-private:
+  private:
     friend class AudioManager;
     explicit AudioHandle(uint64_t id) : id_(id) {}
     uint64_t id_ = 0;
@@ -60,9 +60,9 @@ struct PlayOptions {
 };
 
 struct MusicOptions {
-    float volume = 1.0f;     // 0..1, times the item's and the category's volume
-    double delay = 0.0;      // seconds before it starts (after the previous track has faded)
-    double startTime = 0.0;  // seconds into the clip
+    float volume = 1.0f;            // 0..1, times the item's and the category's volume
+    double delay = 0.0;             // seconds before it starts (after the previous track has faded)
+    double startTime = 0.0;         // seconds into the clip
     std::optional<double> fadeOut;  // seconds for the track it replaces; default: configuration
     std::optional<double> fadeIn;   // seconds for this track; default: configuration
 };
@@ -80,7 +80,7 @@ struct ClipPlay {
 };
 
 class AudioManager {
-public:
+  public:
     AudioManager();  // on the silent back-end; registers the frame hook with the loop
     ~AudioManager();
     AudioManager(const AudioManager&) = delete;
@@ -111,7 +111,8 @@ public:
     bool CreateCategory(std::string_view name, float volume);  // false when it exists
     std::optional<float> CategoryVolume(std::string_view name) const;
     bool SetCategoryVolume(std::string_view name, float volume);  // applies at once
-    std::vector<std::string> CategoryItems(std::string_view name) const;  // audio IDs, in order added
+    std::vector<std::string> CategoryItems(
+        std::string_view name) const;  // audio IDs, in order added
 
     // Items. Adding refuses (and reports) an unknown category, an empty ID and an ID in use.
     bool AddItem(std::string_view category, AudioItem item);
@@ -121,8 +122,8 @@ public:
     AudioItem* FindItem(std::string_view id);
     const AudioItem* FindItem(std::string_view id) const;
     std::string CategoryOf(std::string_view id) const;  // "" for an unknown ID
-    bool IsValidId(std::string_view id) const;  // an item with at least one clip
-    bool IsPlaying(std::string_view id) const;  // a voice of it that is not being stopped
+    bool IsValidId(std::string_view id) const;          // an item with at least one clip
+    bool IsPlaying(std::string_view id) const;          // a voice of it that is not being stopped
 
     // Playing. An unknown ID plays nothing and answers a default handle.
     AudioHandle Play(std::string_view id, const PlayOptions& options = {});
@@ -140,7 +141,8 @@ public:
     void SetOnEnd(AudioHandle handle, std::function<void()> fn);
     void SetVolume(AudioHandle handle, float volume);  // the voice's own level, 0..1, at once
 
-    // Pauses every voice there is (fading it out first), and resumes them with a fade in.
+    // Pauses every voice there is (fading it out first; one being stopped goes at once), and
+    // resumes them with a fade in. Plays asked for meanwhile wait for the resume.
     void PauseAll(double fadeOut = 0.0);
     void UnPauseAll(double fadeIn = 0.0);
     bool IsPaused() const { return paused_; }
@@ -151,7 +153,7 @@ public:
 
     size_t VoiceCount() const;  // scheduled and sounding
 
-private:
+  private:
     enum class Phase { Waiting, Intro, Main, Outro };
     enum class AfterFade { Nothing, Stop, Pause };
     struct Fade {
@@ -179,7 +181,7 @@ private:
         float sent = -1.0f;  // the last volume given to the device
         Fade fade;
         bool stopping = false;
-        bool paused = false;         // by PauseAll
+        bool paused = false;  // by PauseAll
         bool devicePaused = false;
         bool gone = false;  // off the device; removed at the end of the frame
         std::function<void()> onEnd;
@@ -220,12 +222,12 @@ private:
     Loop* loop_;
     uint64_t hook_ = 0;  // the loop's frame hook id
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<Category> categories_;                     // in creation order
-    std::map<std::string, Entry, std::less<>> items_;      // by audio ID
-    std::vector<std::unique_ptr<Voice>> voices_;           // oldest first
-    std::unordered_map<std::string, ClipRef> clips_;       // by the file's relative path
+    std::vector<Category> categories_;                 // in creation order
+    std::map<std::string, Entry, std::less<>> items_;  // by audio ID
+    std::vector<std::unique_ptr<Voice>> voices_;       // oldest first
+    std::unordered_map<std::string, ClipRef> clips_;   // by the file's relative path
     uint64_t nextVoice_ = 1;
-    uint64_t musicVoice_ = 0;  // the current music voice (not being stopped); 0: none
+    uint64_t musicVoice_ = 0;    // the current music voice (not being stopped); 0: none
     double musicFadeOut_ = 1.0;  // seconds; from the configuration
     double musicFadeIn_ = 0.0;   // seconds
     bool paused_ = false;

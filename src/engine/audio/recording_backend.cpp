@@ -52,8 +52,15 @@ void RecordingBackend::OnVoiceEnded(VoiceId voice, const VoiceState& state) {
 
 void RecordingBackend::Log(std::string_view what, VoiceId voice, float volume) {
     const VoiceState* state = Voice(voice);
-    calls_.push_back(Call{Now(), std::string(what), state ? state->label : std::string(), voice, {},
-                          false, false, volume, 0.0});
+    calls_.push_back(Call{Now(),
+                          std::string(what),
+                          state ? state->label : std::string(),
+                          voice,
+                          {},
+                          false,
+                          false,
+                          volume,
+                          0.0});
 }
 
 }  // namespace velmora::engine

@@ -11,16 +11,16 @@
 namespace velmora::engine {
 
 class RecordingBackend final : public SilentBackend {
-public:
+  public:
     struct Call {
         double time = 0.0;  // game seconds
         std::string what;   // "play", "volume", "pause", "resume", "stop", "end"
         std::string label;  // the voice's audio ID or source name
         VoiceId voice = 0;
-        std::string clip;     // "play": the clip's resource path
-        bool music = false;   // "play": on the music stream
-        bool loop = false;    // "play"
-        float volume = 0.0f;  // "play", "volume": the level set
+        std::string clip;        // "play": the clip's resource path
+        bool music = false;      // "play": on the music stream
+        bool loop = false;       // "play"
+        float volume = 0.0f;     // "play", "volume": the level set
         double startTime = 0.0;  // "play": seconds into the clip
     };
 
@@ -36,7 +36,7 @@ public:
     std::vector<Call> CallsOf(std::string_view what, std::string_view label = {}) const;
     void Clear() { calls_.clear(); }
 
-private:
+  private:
     void OnVoiceEnded(VoiceId voice, const VoiceState& state) override;
     void Log(std::string_view what, VoiceId voice, float volume = 0.0f);
 

@@ -12,7 +12,7 @@
 namespace velmora::engine {
 namespace {
 
-constexpr int kRate = 44100;      // frames per second
+constexpr int kRate = 44100;        // frames per second
 constexpr int kChunkFrames = 1024;  // mixing buffer, about 23 ms
 
 int MixVolume(float volume) {
@@ -71,7 +71,8 @@ SdlMixerBackend::Decoded* SdlMixerBackend::Decode(const ClipRef& clip, Stream st
     if (stream == Stream::Effect && !d.chunk) d.chunk = Mix_LoadWAV_RW(ReadFrom(*clip), 1);
     if (stream == Stream::Music ? d.music != nullptr : d.chunk != nullptr) return &d;
     d.failed = true;
-    DiagnosticsLog::Ins().Report("audio clip " + clip->Path() + " could not be decoded: " + SDL_GetError());
+    DiagnosticsLog::Ins().Report("audio clip " + clip->Path() +
+                                 " could not be decoded: " + SDL_GetError());
     return nullptr;
 }
 
@@ -85,10 +86,12 @@ AudioBackend::VoiceId SdlMixerBackend::Play(const PlayRequest& request) {
         Forget(musicVoice_);
         Mix_VolumeMusic(MixVolume(request.volume));
         const int loops = request.loop ? -1 : 0;
-        const int started = request.startTime > 0.0 ? Mix_FadeInMusicPos(d->music, loops, 0, request.startTime)
-                                                    : Mix_PlayMusic(d->music, loops);
+        const int started = request.startTime > 0.0
+                                ? Mix_FadeInMusicPos(d->music, loops, 0, request.startTime)
+                                : Mix_PlayMusic(d->music, loops);
         if (started != 0) {
-            DiagnosticsLog::Ins().Report("music " + request.label + " did not start: " + SDL_GetError());
+            DiagnosticsLog::Ins().Report("music " + request.label +
+                                         " did not start: " + SDL_GetError());
             return 0;
         }
         musicVoice_ = id;
@@ -158,7 +161,8 @@ void SdlMixerBackend::Forget(VoiceId voice) {
     if (it == voices_.end()) return;
     const int channel = it->second.channel;
     if (channel < 0 && musicVoice_ == voice) musicVoice_ = 0;
-    if (channel >= 0 && channelVoice_[static_cast<size_t>(channel)] == voice) channelVoice_[static_cast<size_t>(channel)] = 0;
+    if (channel >= 0 && channelVoice_[static_cast<size_t>(channel)] == voice)
+        channelVoice_[static_cast<size_t>(channel)] = 0;
     voices_.erase(it);
 }
 

@@ -18,7 +18,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace velmora::engine {
 
 class SdlMixerBackend final : public AudioBackend {
-public:
+  public:
     static constexpr int kChannels = 32;  // effects and sources that can sound at once
 
     // Opens the audio device of SDL's driver (SDL_AUDIODRIVER chooses one); nullptr, with the
@@ -38,7 +38,7 @@ public:
     void Stop(VoiceId voice) override;
     bool IsActive(VoiceId voice) const override;
 
-private:
+  private:
     struct Decoded {
         ClipRef clip;  // held: a music stream reads the clip's bytes while it plays
         Mix_Chunk* chunk = nullptr;

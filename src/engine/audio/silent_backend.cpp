@@ -66,10 +66,4 @@ const SilentBackend::VoiceState* SilentBackend::Voice(VoiceId voice) const {
     return it == voices_.end() ? nullptr : &it->second;
 }
 
-std::vector<AudioBackend::VoiceId> SilentBackend::ActiveVoices() const {
-    std::vector<VoiceId> ids;
-    for (const auto& [id, v] : voices_) ids.push_back(id);
-    return ids;
-}
-
 }  // namespace velmora::engine

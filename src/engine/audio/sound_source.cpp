@@ -31,7 +31,9 @@ void SoundSource::SetVolume(float volume) {
 void SoundSource::FadeVolume(float to, double seconds) {
     TweenManager& tweens = TweenManager::Ins();
     tweens.KillAll(this);
-    tweens.To<float>([this] { return volume_; }, [this](float v) { ApplyVolume(v); }, std::clamp(to, 0.0f, 1.0f), seconds)
+    tweens
+        .To<float>([this] { return volume_; }, [this](float v) { ApplyVolume(v); },
+                   std::clamp(to, 0.0f, 1.0f), seconds)
         .SetEase(Ease::Linear)
         .SetOwner(this);
 }

@@ -13,7 +13,7 @@
 namespace velmora::engine {
 
 class SoundSource {
-public:
+  public:
     explicit SoundSource(std::string name);  // `name` labels its voices in logs
     ~SoundSource();
     SoundSource(const SoundSource&) = delete;
@@ -22,8 +22,7 @@ public:
     void SetClip(ClipRef clip);  // stops what is playing
     const ClipRef& Clip() const { return clip_; }
     void SetLoop(bool loop) { loop_ = loop; }  // from the next Play
-    bool Loop() const { return loop_; }
-    void SetVolume(float volume);  // 0..1, at once; ends a fade
+    void SetVolume(float volume);              // 0..1, at once; ends a fade
     float Volume() const { return volume_; }
     // Moves the volume to `to` over `seconds` of game time (linear).
     void FadeVolume(float to, double seconds);
@@ -32,7 +31,7 @@ public:
     void Stop();
     bool IsPlaying() const { return voice_.IsPlaying(); }
 
-private:
+  private:
     void ApplyVolume(float volume);
 
     std::string name_;

@@ -14,6 +14,8 @@ void AudioControllerLauncher::Init(std::function<void()> action) {
     });
 }
 
-void AudioControllerLauncher::LoadSync() { engine::AudioManager::Ins().LoadConfiguration(AUDIO_CONTROLLER_RES_PATH); }
+void AudioControllerLauncher::LoadSync() {
+    engine::AudioManager::Ins().LoadConfiguration(AUDIO_CONTROLLER_RES_PATH);
+}
 
 }  // namespace velmora

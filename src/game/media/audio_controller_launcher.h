@@ -10,7 +10,7 @@
 namespace velmora {
 
 class AudioControllerLauncher {
-public:
+  public:
     static constexpr std::string_view AUDIO_CONTROLLER_RES_PATH = "AudioController/AudioController";
 
     // Stores `action` and starts the load in the background (the next frame); the action runs

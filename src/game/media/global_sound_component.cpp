@@ -27,20 +27,22 @@ GlobalSoundComponent::GlobalSoundComponent() {
 
 GlobalSoundComponent::~GlobalSoundComponent() {
     if (!engine::Context::HasCurrent()) return;
-    if (Registry* registry = engine::Context::Current().Find<Registry>(); registry && registry->instance == this)
+    if (Registry* registry = engine::Context::Current().Find<Registry>();
+        registry && registry->instance == this)
         registry->instance = nullptr;
 }
 
 GlobalSoundComponent& GlobalSoundComponent::Get() {
     const Registry* registry = engine::Context::Current().Find<Registry>();
-    if (!registry || !registry->instance) throw std::runtime_error("Global Sound Component does not exists in scene");
+    if (!registry || !registry->instance)
+        throw std::runtime_error("Global Sound Component does not exists in scene");
     return *registry->instance;
 }
 
 void GlobalSoundComponent::PlayButtonClick() { buttonClickAudioSource.Play(); }
 
-void GlobalSoundComponent::PlayBackgroundMusic(std::string_view file, bool loop, bool savePlayHistory,
-                                               bool playImmediately) {
+void GlobalSoundComponent::PlayBackgroundMusic(std::string_view file, bool loop,
+                                               bool savePlayHistory, bool playImmediately) {
     if (file.empty()) return;
     engine::SoundSource& music = backgroundMusicAudioSource;
     music.SetClip(SoundManager2::LoadClip(file));

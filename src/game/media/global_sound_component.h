@@ -12,7 +12,7 @@
 namespace velmora {
 
 class GlobalSoundComponent {
-public:
+  public:
     static constexpr std::string_view SoundFilePath = "Sounds/";
 
     GlobalSoundComponent();  // the click source gets the interface click clip
@@ -28,7 +28,8 @@ public:
     // Loads "Sounds/" + file into the music source and plays it at the music volume option;
     // unless `playImmediately`, it starts silent and fades up over 1 second. An empty file
     // does nothing.
-    void PlayBackgroundMusic(std::string_view file, bool loop, bool savePlayHistory, bool playImmediately);
+    void PlayBackgroundMusic(std::string_view file, bool loop, bool savePlayHistory,
+                             bool playImmediately);
     // Stops the music source at once, or fades it to silence over 1 second (it keeps playing).
     void StopBackgroundMusic(bool removePlayHistory, bool stopImmediately);
     void PlayEffectSound(std::string_view file);  // a new effect cuts the one before

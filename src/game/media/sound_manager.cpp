@@ -26,7 +26,8 @@ void SoundManager::Init(std::function<void()> onReady) {
 void SoundManager::Music_Play(std::string_view id) {
     engine::AudioManager* audio = engine::AudioManager::Find();
     if (!audio) return;
-    if (const auto current = audio->GetCurrentMusic(); current && current->category == MUSIC_CATEGORY && current->id == id)
+    if (const auto current = audio->GetCurrentMusic();
+        current && current->category == MUSIC_CATEGORY && current->id == id)
         Music_Stop(kRestartFade);
     if (audio->IsValidId(id)) audio->PlayMusic(id, engine::MusicOptions{1.0f, 0.0, 0.0, {}, {}});
 }
@@ -43,11 +44,13 @@ void SoundManager::EFM_Play(std::string_view id) {
 void SoundManager::Click() { EFM_Play(Define::UI_CLICK_EFM); }
 
 void SoundManager::Music_Volume(float value) {
-    if (engine::AudioManager* audio = engine::AudioManager::Find()) audio->SetCategoryVolume(MUSIC_CATEGORY, value);
+    if (engine::AudioManager* audio = engine::AudioManager::Find())
+        audio->SetCategoryVolume(MUSIC_CATEGORY, value);
 }
 
 void SoundManager::EFM_Volume(float value) {
-    if (engine::AudioManager* audio = engine::AudioManager::Find()) audio->SetCategoryVolume(SOUND_CATEGORY, value);
+    if (engine::AudioManager* audio = engine::AudioManager::Find())
+        audio->SetCategoryVolume(SOUND_CATEGORY, value);
 }
 
 float SoundManager::MusicVolume() { return CategoryVolume(MUSIC_CATEGORY); }

@@ -11,7 +11,7 @@
 namespace velmora {
 
 class SoundManager {
-public:
+  public:
     static constexpr std::string_view MUSIC_CATEGORY = "Music_Category";
     static constexpr std::string_view SOUND_CATEGORY = "Sound_Category";
 
@@ -22,9 +22,9 @@ public:
     // Plays `id` as the music (volume 1, no delay, from the start). Asking for the track that
     // is current restarts it: it fades out over 1 second and starts again from its beginning.
     static void Music_Play(std::string_view id);
-    static void Music_Stop(float fadeOut);  // seconds
+    static void Music_Stop(float fadeOut);      // seconds
     static void EFM_Play(std::string_view id);  // once, as an effect
-    static void Click();                         // the interface click effect
+    static void Click();                        // the interface click effect
 
     static void Music_Volume(float value);  // 0..1, the music category's volume
     static void EFM_Volume(float value);    // 0..1, the effect category's volume

@@ -15,7 +15,9 @@ namespace {
 engine::AudioManager& Audio() { return engine::AudioManager::Ins(); }
 
 // The category behind a set-up handle, if both exist.
-bool HasCategory(const std::string& handle) { return !handle.empty() && Audio().HasCategory(handle); }
+bool HasCategory(const std::string& handle) {
+    return !handle.empty() && Audio().HasCategory(handle);
+}
 
 bool InCategory(std::string_view id, const std::string& category) {
     return !category.empty() && Audio().FindItem(id) && Audio().CategoryOf(id) == category;
@@ -28,8 +30,12 @@ void AddEffect(std::string_view path, float volume, int limit) {
     if (!clip || !HasCategory(category)) return;
     const std::string_view name = SoundManager2::ShortName(path);
     if (InCategory(name, category)) return;  // the first registration keeps its clip, volume, limit
-    Audio().AddItem(category, engine::AudioItem{std::string(name), {std::move(clip)}, volume, limit,
-                                                engine::LoopMode::Once, engine::PickMode::Random});
+    Audio().AddItem(category, engine::AudioItem{std::string(name),
+                                                {std::move(clip)},
+                                                volume,
+                                                limit,
+                                                engine::LoopMode::Once,
+                                                engine::PickMode::Random});
 }
 
 void AddMusicItem(std::string_view path, float volume) {
@@ -37,8 +43,12 @@ void AddMusicItem(std::string_view path, float volume) {
     engine::ClipRef clip = SoundManager2::LoadClip(path);
     const std::string& category = SoundManager2::Get().m_musicCategory;
     if (!clip || !HasCategory(category)) return;
-    Audio().AddItem(category, engine::AudioItem{std::string(SoundManager2::ShortName(path)), {std::move(clip)}, volume,
-                                                1, engine::LoopMode::IntroLoopOutro, engine::PickMode::Random});
+    Audio().AddItem(category, engine::AudioItem{std::string(SoundManager2::ShortName(path)),
+                                                {std::move(clip)},
+                                                volume,
+                                                1,
+                                                engine::LoopMode::IntroLoopOutro,
+                                                engine::PickMode::Random});
 }
 
 void AddToGroup(std::string_view group, std::string_view path, float volume, int limit) {
@@ -52,11 +62,16 @@ void AddToGroup(std::string_view group, std::string_view path, float volume, int
         item.pick = engine::PickMode::RandomNoRepeat;
         return;
     }
-    Audio().AddItem(category, engine::AudioItem{std::string(group), {std::move(clip)}, volume, limit,
-                                                engine::LoopMode::Once, engine::PickMode::Random});
+    Audio().AddItem(category, engine::AudioItem{std::string(group),
+                                                {std::move(clip)},
+                                                volume,
+                                                limit,
+                                                engine::LoopMode::Once,
+                                                engine::PickMode::Random});
 }
 
-void AddToGroup(std::string_view group, const std::vector<std::string>& paths, float volume, int limit) {
+void AddToGroup(std::string_view group, const std::vector<std::string>& paths, float volume,
+                int limit) {
     if (group.empty()) return;
     for (const std::string& path : paths) AddToGroup(group, path, volume, limit);
 }
@@ -78,7 +93,8 @@ void PlayPooled(std::string_view id) {
     handle.SetOnEnd([handle] {
         auto& pool = SoundManager2::Get().m_audioPool;
         if (!pool) return;
-        if (auto it = std::find(pool->begin(), pool->end(), handle); it != pool->end()) pool->erase(it);
+        if (auto it = std::find(pool->begin(), pool->end(), handle); it != pool->end())
+            pool->erase(it);
     });
 }
 
@@ -107,13 +123,15 @@ void SoundManager2::Init() { AddSound(Define::UI_CLICK_EFM); }
 void SoundManager2::MusicVolum(float volume) {
     State& state = Get();
     state.m_musicCategoryVolume = volume;
-    if (HasCategory(state.m_musicCategory)) Audio().SetCategoryVolume(state.m_musicCategory, volume);
+    if (HasCategory(state.m_musicCategory))
+        Audio().SetCategoryVolume(state.m_musicCategory, volume);
 }
 
 void SoundManager2::SoundVolum(float volume) {
     State& state = Get();
     state.m_soundCategoryVolume = volume;
-    if (HasCategory(state.m_soundCategory)) Audio().SetCategoryVolume(state.m_soundCategory, volume);
+    if (HasCategory(state.m_soundCategory))
+        Audio().SetCategoryVolume(state.m_soundCategory, volume);
 }
 
 void SoundManager2::LimitSoundPlay(int count) { Get().m_limitSoundPlayCount = count; }
@@ -126,43 +144,58 @@ engine::ClipRef SoundManager2::LoadClip(std::string_view name) {
     engine::ClipRef clip = Audio().LoadClip(path, &why);
     if (!clip) {
         if (why != "not found") PopupManager::Error(path + ": " + why);
-        PopupManager::Error("Sound Resource is null : " + std::string(name) + "/id:" + std::to_string(DataManager::Id()));
+        PopupManager::Error("Sound Resource is null : " + std::string(name) +
+                            "/id:" + std::to_string(DataManager::Id()));
     }
     return clip;
 }
 
-void SoundManager2::AddMusic(std::string_view path) { AddMusicItem(path, Get().m_soundCategoryVolume); }
+void SoundManager2::AddMusic(std::string_view path) {
+    AddMusicItem(path, Get().m_soundCategoryVolume);
+}
 void SoundManager2::AddMusic(std::string_view path, float volume) { AddMusicItem(path, volume); }
 
 void SoundManager2::AddSound(std::string_view path) {
     AddEffect(path, Get().m_soundCategoryVolume, Get().m_limitSoundPlayCount);
 }
-void SoundManager2::AddSound(std::string_view path, float volume) { AddEffect(path, volume, Get().m_limitSoundPlayCount); }
-void SoundManager2::AddSound(std::string_view path, int limit) { AddEffect(path, Get().m_soundCategoryVolume, limit); }
-void SoundManager2::AddSound(std::string_view path, float volume, int limit) { AddEffect(path, volume, limit); }
+void SoundManager2::AddSound(std::string_view path, float volume) {
+    AddEffect(path, volume, Get().m_limitSoundPlayCount);
+}
+void SoundManager2::AddSound(std::string_view path, int limit) {
+    AddEffect(path, Get().m_soundCategoryVolume, limit);
+}
+void SoundManager2::AddSound(std::string_view path, float volume, int limit) {
+    AddEffect(path, volume, limit);
+}
 
 void SoundManager2::AddRandomSoundGroup(std::string_view group, std::string_view path) {
     AddToGroup(group, path, Get().m_soundCategoryVolume, Get().m_limitSoundPlayCount);
 }
-void SoundManager2::AddRandomSoundGroup(std::string_view group, std::string_view path, float volume) {
+void SoundManager2::AddRandomSoundGroup(std::string_view group, std::string_view path,
+                                        float volume) {
     AddToGroup(group, path, volume, Get().m_limitSoundPlayCount);
 }
 void SoundManager2::AddRandomSoundGroup(std::string_view group, std::string_view path, int limit) {
     AddToGroup(group, path, Get().m_soundCategoryVolume, limit);
 }
-void SoundManager2::AddRandomSoundGroup(std::string_view group, std::string_view path, float volume, int limit) {
+void SoundManager2::AddRandomSoundGroup(std::string_view group, std::string_view path, float volume,
+                                        int limit) {
     AddToGroup(group, path, volume, limit);
 }
-void SoundManager2::AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths) {
+void SoundManager2::AddRandomSoundGroup(std::string_view group,
+                                        const std::vector<std::string>& paths) {
     AddToGroup(group, paths, Get().m_soundCategoryVolume, Get().m_limitSoundPlayCount);
 }
-void SoundManager2::AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths, float volume) {
+void SoundManager2::AddRandomSoundGroup(std::string_view group,
+                                        const std::vector<std::string>& paths, float volume) {
     AddToGroup(group, paths, volume, Get().m_limitSoundPlayCount);
 }
-void SoundManager2::AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths, int limit) {
+void SoundManager2::AddRandomSoundGroup(std::string_view group,
+                                        const std::vector<std::string>& paths, int limit) {
     AddToGroup(group, paths, Get().m_soundCategoryVolume, limit);
 }
-void SoundManager2::AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths, float volume,
+void SoundManager2::AddRandomSoundGroup(std::string_view group,
+                                        const std::vector<std::string>& paths, float volume,
                                         int limit) {
     AddToGroup(group, paths, volume, limit);
 }
@@ -173,7 +206,8 @@ void SoundManager2::PlayMusic(std::string_view path, std::optional<float> volume
         AddMusicItem(name, volume.value_or(Get().m_soundCategoryVolume));
     else
         SetVolumeIfGiven(name, volume);
-    if (!Audio().IsPlaying(name)) Audio().PlayMusic(name, engine::MusicOptions{1.0f, 0.0, 0.0, {}, {}});
+    if (!Audio().IsPlaying(name))
+        Audio().PlayMusic(name, engine::MusicOptions{1.0f, 0.0, 0.0, {}, {}});
 }
 
 void SoundManager2::PlaySound(std::string_view path, std::optional<float> volume) {
@@ -201,10 +235,16 @@ void SoundManager2::PlayRandomSoundGroup(std::string_view group, std::optional<f
 
 void SoundManager2::RemoveAudio(std::string_view path) { Audio().RemoveItem(ShortName(path)); }
 void SoundManager2::StopMusic(float fadeOut) { Audio().StopMusic(fadeOut); }
-void SoundManager2::StopSound(std::string_view path, float fadeOut) { Audio().Stop(ShortName(path), fadeOut); }
+void SoundManager2::StopSound(std::string_view path, float fadeOut) {
+    Audio().Stop(ShortName(path), fadeOut);
+}
 void SoundManager2::StopSound(engine::AudioHandle handle, float fadeOut) { handle.Stop(fadeOut); }
-void SoundManager2::StopSoundAll(float fadeOut) { StopCategory(SoundManager::SOUND_CATEGORY, fadeOut); }
-void SoundManager2::StopCategory(std::string_view name, float fadeOut) { Audio().StopCategory(name, fadeOut); }
+void SoundManager2::StopSoundAll(float fadeOut) {
+    StopCategory(SoundManager::SOUND_CATEGORY, fadeOut);
+}
+void SoundManager2::StopCategory(std::string_view name, float fadeOut) {
+    Audio().StopCategory(name, fadeOut);
+}
 void SoundManager2::SoundMuted(bool muted) { Audio().SetEffectsMuted(muted); }
 void SoundManager2::PauseAll(float fadeOut) { Audio().PauseAll(fadeOut); }
 void SoundManager2::UnPauseAll(float fadeIn) { Audio().UnPauseAll(fadeIn); }

@@ -16,17 +16,18 @@
 namespace velmora {
 
 class SoundManager2 {
-public:
+  public:
     static constexpr std::string_view SOUND_PATH = "Sounds/";
 
     struct State {
-        std::string m_musicCategory;  // the music category once set up; "" none
-        std::string m_soundCategory;  // the effect category once set up; "" none
-        int m_limitSoundPlayCount = 0;        // default instance limit of added effects; 0 none
-        float m_musicCategoryVolume = 0.5f;   // 0..1
-        float m_soundCategoryVolume = 1.0f;   // 0..1; also the default volume of added items
-        int m_totalLimitSoundPlayCount = 5;   // pool bound; 0: no pool
-        std::optional<std::vector<engine::AudioHandle>> m_audioPool;  // playing effects, oldest first
+        std::string m_musicCategory;         // the music category once set up; "" none
+        std::string m_soundCategory;         // the effect category once set up; "" none
+        int m_limitSoundPlayCount = 0;       // default instance limit of added effects; 0 none
+        float m_musicCategoryVolume = 0.5f;  // 0..1
+        float m_soundCategoryVolume = 1.0f;  // 0..1; also the default volume of added items
+        int m_totalLimitSoundPlayCount = 5;  // pool bound; 0: no pool
+        std::optional<std::vector<engine::AudioHandle>>
+            m_audioPool;  // playing effects, oldest first
     };
     static State& Get();  // the state of the current context
 
@@ -54,12 +55,15 @@ public:
     static void AddRandomSoundGroup(std::string_view group, std::string_view path);
     static void AddRandomSoundGroup(std::string_view group, std::string_view path, float volume);
     static void AddRandomSoundGroup(std::string_view group, std::string_view path, int limit);
-    static void AddRandomSoundGroup(std::string_view group, std::string_view path, float volume, int limit);
-    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths);
-    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths, float volume);
-    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths, int limit);
-    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths, float volume,
+    static void AddRandomSoundGroup(std::string_view group, std::string_view path, float volume,
                                     int limit);
+    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths);
+    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths,
+                                    float volume);
+    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths,
+                                    int limit);
+    static void AddRandomSoundGroup(std::string_view group, const std::vector<std::string>& paths,
+                                    float volume, int limit);
 
     // Registers the short name on first use (clip "Sounds/" + short name), then plays it as the
     // music unless it is already playing. With a volume an existing item takes it.
@@ -67,7 +71,8 @@ public:
     // Registers the short name on first use, then plays it through the pool.
     static void PlaySound(std::string_view path, std::optional<float> volume = std::nullopt);
     static void PlaySound2(std::string_view id);  // through the pool, registering nothing
-    static void PlayRandomSoundGroup(std::string_view group, std::optional<float> volume = std::nullopt);
+    static void PlayRandomSoundGroup(std::string_view group,
+                                     std::optional<float> volume = std::nullopt);
 
     static void RemoveAudio(std::string_view path);
     static void StopMusic(float fadeOut);  // seconds

@@ -13,7 +13,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Wav(double seconds, int channels = 1, int rate = 8000) {
-    const std::vector<int16_t> samples(static_cast<size_t>(seconds * rate) * static_cast<size_t>(channels), 0);
+    const std::vector<int16_t> samples(
+        static_cast<size_t>(seconds * rate) * static_cast<size_t>(channels), 0);
     return EncodeWav(samples, channels, rate);
 }
 
@@ -25,12 +26,14 @@ void Put16(Bytes& b, size_t at, uint16_t v) {
 // An Ogg stream of two pages: the codec's identification packet, then a last page at `granule`.
 Bytes Ogg(const std::string& firstPacket, int64_t granule) {
     Bytes out;
-    auto page = [&out](uint8_t type, int64_t position, uint32_t sequence, const std::string& packet) {
+    auto page = [&out](uint8_t type, int64_t position, uint32_t sequence,
+                       const std::string& packet) {
         const char* magic = "OggS";
         out.insert(out.end(), magic, magic + 4);
         out.push_back(0);  // version
         out.push_back(type);
-        for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(position) >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(position) >> (8 * i)));
         for (uint32_t v : {0x1234u, sequence, 0u})  // serial, sequence, checksum
             for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
         out.push_back(packet.empty() ? 0 : 1);  // segments
@@ -84,7 +87,6 @@ struct BadCase {
 };
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-
 class BadClipTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadClipTest, IsRefusedWithItsReason) {
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadClipTest,
     ::testing::Values(
         BadCase{"Empty", [] { return Bytes{}; }, "not a WAV or Ogg file"},
-        BadCase{"Text", [] { return Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}; },
+        BadCase{"Text",
+                [] { return Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}; },
                 "not a WAV or Ogg file"},
         BadCase{"RiffButNotWave",
                 [] {
@@ -134,11 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                 },
                 "WAV fmt chunk has impossible values"},
-        BadCase{"OggOpus", [] { return Ogg(std::string("OpusHead") + std::string(11, '\0'), 48000); },
+        BadCase{"OggOpus",
+                [] { return Ogg(std::string("OpusHead") + std::string(11, '\0'), 48000); },
                 "Ogg Opus is not supported (use Vorbis)"},
-        BadCase{"OggTheora", [] { return Ogg(std::string("\x80theora") + std::string(30, '\0'), 0); },
+        BadCase{"OggTheora",
+                [] { return Ogg(std::string("\x80theora") + std::string(30, '\0'), 0); },
                 "Ogg stream is not Vorbis"},
-        BadCase{"VorbisWithoutRate", [] { return Ogg(VorbisId(2, 0), 100); }, "Vorbis header has impossible values"}),
+        BadCase{"VorbisWithoutRate", [] { return Ogg(VorbisId(2, 0), 100); },
+                "Vorbis header has impossible values"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(AudioClipTest, AWavWhoseDataRunsShortCountsWhatIsThere) {

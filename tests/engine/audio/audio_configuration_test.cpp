@@ -55,14 +55,15 @@ struct WrongCase {
 };
 void PrintTo(const WrongCase& c, std::ostream* os) { *os << c.name; }
 
-
 class WrongFieldTest : public ::testing::TestWithParam<WrongCase> {};
 
 TEST_P(WrongFieldTest, IsReportedAndFallsBack) {
     Context ctx;
     const WrongCase& c = GetParam();
-    const AudioConfiguration config = AudioConfiguration::FromJson(Json::parse(c.json), "AudioController");
-    EXPECT_TRUE(DiagnosticsLog::Ins().Contains(c.report)) << ::testing::PrintToString(DiagnosticsLog::Ins().Messages());
+    const AudioConfiguration config =
+        AudioConfiguration::FromJson(Json::parse(c.json), "AudioController");
+    EXPECT_TRUE(DiagnosticsLog::Ins().Contains(c.report))
+        << ::testing::PrintToString(DiagnosticsLog::Ins().Messages());
     EXPECT_TRUE(DiagnosticsLog::Ins().Contains("AudioController: "));
     ASSERT_EQ(config.categories.size(), c.categories);
     if (c.categories > 0) {
@@ -72,7 +73,8 @@ TEST_P(WrongFieldTest, IsReportedAndFallsBack) {
 
 // A file of one category with one good item plus `fields`.
 std::string ItemWith(const std::string& fields) {
-    return R"({"categories": [{"name": "S", "items": [{"id": "x", "clips": ["Sounds/x"])" + fields + "}]}]}";
+    return R"({"categories": [{"name": "S", "items": [{"id": "x", "clips": ["Sounds/x"])" + fields +
+           "}]}]}";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,21 +82,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongCase{"NotAnObject", "[1, 2]", "must be an object", 0, 0},
         WrongCase{"NoCategories", R"({"musicFadeOut": 1})", "\"categories\" must be a list", 0, 0},
-        WrongCase{"NamelessCategory", R"({"categories": [{"volume": 1}]})", "category without a \"name\"", 0, 0},
-        WrongCase{"CategoryTwice", R"({"categories": [{"name": "S"}, {"name": "S"}]})", "named twice", 1, 0},
-        WrongCase{"ItemsNotAList", R"({"categories": [{"name": "S", "items": 3}]})", "\"items\" must be a list", 1, 0},
-        WrongCase{"ItemWithoutId", R"({"categories": [{"name": "S", "items": [{"clips": ["a"]}]}]})",
+        WrongCase{"NamelessCategory", R"({"categories": [{"volume": 1}]})",
+                  "category without a \"name\"", 0, 0},
+        WrongCase{"CategoryTwice", R"({"categories": [{"name": "S"}, {"name": "S"}]})",
+                  "named twice", 1, 0},
+        WrongCase{"ItemsNotAList", R"({"categories": [{"name": "S", "items": 3}]})",
+                  "\"items\" must be a list", 1, 0},
+        WrongCase{"ItemWithoutId",
+                  R"({"categories": [{"name": "S", "items": [{"clips": ["a"]}]}]})",
                   "item without an \"id\"", 1, 0},
-        WrongCase{"ItemWithoutClips", R"({"categories": [{"name": "S", "items": [{"id": "x", "clips": []}]}]})",
+        WrongCase{"ItemWithoutClips",
+                  R"({"categories": [{"name": "S", "items": [{"id": "x", "clips": []}]}]})",
                   "item without \"clips\"", 1, 0},
-        WrongCase{"ClipNotAPath", R"({"categories": [{"name": "S", "items": [{"id": "x", "clips": [4, "a"]}]}]})",
+        WrongCase{"ClipNotAPath",
+                  R"({"categories": [{"name": "S", "items": [{"id": "x", "clips": [4, "a"]}]}]})",
                   "a clip must be a resource path", 1, 1},
-        WrongCase{"VolumeTooLoud", ItemWith(R"(, "volume": 1.5)"), "\"volume\" must be a number from 0 to 1; using 1", 1, 1},
-        WrongCase{"NegativeLimit", ItemWith(R"(, "maxInstances": -2)"), "\"maxInstances\" must be a number", 1, 1},
-        WrongCase{"UnknownLoop", ItemWith(R"(, "loop": "forever")"), "\"loop\" must be one of once, loop, introLoopOutro", 1, 1},
-        WrongCase{"UnknownPick", ItemWith(R"(, "pick": 2)"), "\"pick\" must be one of sequential, random, randomNoRepeat", 1, 1},
-        WrongCase{"NegativeFade", R"({"musicFadeOut": -1, "categories": []})", "\"musicFadeOut\" must be a number from 0 to 60",
-                  0, 0}),
+        WrongCase{"VolumeTooLoud", ItemWith(R"(, "volume": 1.5)"),
+                  "\"volume\" must be a number from 0 to 1; using 1", 1, 1},
+        WrongCase{"NegativeLimit", ItemWith(R"(, "maxInstances": -2)"),
+                  "\"maxInstances\" must be a number", 1, 1},
+        WrongCase{"UnknownLoop", ItemWith(R"(, "loop": "forever")"),
+                  "\"loop\" must be one of once, loop, introLoopOutro", 1, 1},
+        WrongCase{"UnknownPick", ItemWith(R"(, "pick": 2)"),
+                  "\"pick\" must be one of sequential, random, randomNoRepeat", 1, 1},
+        WrongCase{"NegativeFade", R"({"musicFadeOut": -1, "categories": []})",
+                  "\"musicFadeOut\" must be a number from 0 to 60", 0, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class ConfigureTest : public AudioFixture {};
@@ -111,7 +123,8 @@ TEST_F(ConfigureTest, MissingAndNonAudioClipsAreReportedAndLeftOut) {
           { "id": "fine", "clips": ["Sounds/good"] } ] } ] })");
     ASSERT_TRUE(audio_.LoadConfiguration("AudioController/AudioController"));
     EXPECT_TRUE(Log().Contains("mixed: clip Sounds/absent not found; left out"));
-    EXPECT_TRUE(Log().Contains("text: clip Sounds/readme.txt not audio: not a WAV or Ogg file; left out"));
+    EXPECT_TRUE(
+        Log().Contains("text: clip Sounds/readme.txt not audio: not a WAV or Ogg file; left out"));
     EXPECT_TRUE(Log().Contains("text has no playable clip; not added"));
     EXPECT_EQ(audio_.CategoryVolume("Sound_Category"), 0.6f);
     EXPECT_EQ(audio_.CategoryItems("Sound_Category"), (std::vector<std::string>{"mixed", "fine"}));

@@ -34,11 +34,12 @@ inline std::vector<uint8_t> SilentWav(double seconds) {
 inline void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 class AudioFixture : public ::testing::Test {
-protected:
+  protected:
     AudioFixture() {
         std::filesystem::create_directories(DataDir());
         ResourceStore::Ins().SetRoot(DataDir());
@@ -49,7 +50,9 @@ protected:
 
     std::filesystem::path DataDir() const { return folder_.Path() / "data"; }
     // Writes a clip of `seconds` at `path` under the data folder ("Sounds/a.wav").
-    void Clip(const std::string& path, double seconds) { WriteFile(DataDir() / path, SilentWav(seconds)); }
+    void Clip(const std::string& path, double seconds) {
+        WriteFile(DataDir() / path, SilentWav(seconds));
+    }
     void Text(const std::string& path, const std::string& text) {
         WriteFile(DataDir() / path, std::vector<uint8_t>(text.begin(), text.end()));
     }
@@ -70,7 +73,8 @@ protected:
     float LastVolume(const std::string& label) const {
         float level = -1.0f;
         for (const auto& call : device_->Calls())
-            if (call.label == label && (call.what == "play" || call.what == "volume")) level = call.volume;
+            if (call.label == label && (call.what == "play" || call.what == "volume"))
+                level = call.volume;
         return level;
     }
 
@@ -78,7 +82,7 @@ protected:
     Context ctx_;
     AudioManager& audio_ = AudioManager::Ins();
 
-private:
+  private:
     RecordingBackend* device_ = nullptr;
 };
 

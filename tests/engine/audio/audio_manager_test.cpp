@@ -11,7 +11,7 @@
 namespace velmora::engine::testing {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;      // seconds of one virtual-clock frame
+constexpr double kFrame = 1.0 / 60.0;     // seconds of one virtual-clock frame
 constexpr double kSlack = kFrame + 1e-6;  // a time observed once per frame lands within one
 constexpr const char* kEffects = "Sound_Category";
 constexpr const char* kMusic = "Music_Category";
@@ -19,7 +19,7 @@ constexpr const char* kMusic = "Music_Category";
 using Call = RecordingBackend::Call;
 
 class AudioManagerTest : public AudioFixture {
-protected:
+  protected:
     AudioManagerTest() {
         Clip("Sounds/half.wav", 0.5);
         Clip("Sounds/long.wav", 10.0);
@@ -92,7 +92,6 @@ struct PickCase {
 };
 void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PickModeTest : public AudioManagerTest, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(PickModeTest, SubItemsArePickedByTheItemsMode) {
@@ -121,13 +120,15 @@ TEST_P(PickModeTest, SubItemsArePickedByTheItemsMode) {
     EXPECT_EQ(seen.size(), c.clips);  // every clip gets its turn
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PickModeTest,
-                         ::testing::Values(PickCase{"RandomNoRepeatOfThree", PickMode::RandomNoRepeat, 3, true, false},
-                                           PickCase{"RandomNoRepeatOfTwoAlternates", PickMode::RandomNoRepeat, 2, true, true},
-                                           PickCase{"RandomOfOne", PickMode::Random, 1, false, true},
-                                           PickCase{"RandomOfThree", PickMode::Random, 3, false, false},
-                                           PickCase{"SequentialOfThree", PickMode::Sequential, 3, false, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PickModeTest,
+    ::testing::Values(PickCase{"RandomNoRepeatOfThree", PickMode::RandomNoRepeat, 3, true, false},
+                      PickCase{"RandomNoRepeatOfTwoAlternates", PickMode::RandomNoRepeat, 2, true,
+                               true},
+                      PickCase{"RandomOfOne", PickMode::Random, 1, false, true},
+                      PickCase{"RandomOfThree", PickMode::Random, 3, false, false},
+                      PickCase{"SequentialOfThree", PickMode::Sequential, 3, false, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AudioManagerTest, ANewTrackWaitsForTheOldOneToFadeOutThenFadesIn) {
     Item(kMusic, Named("long", LoopMode::Loop), {"Sounds/long"});
@@ -239,7 +240,8 @@ TEST_F(AudioManagerTest, IntroLoopOutroPlaysTheIntroOnceLoopsAndEndsWithTheOutro
     Clip("Sounds/intro.wav", 0.5);
     Clip("Sounds/loop.wav", 1.0);
     Clip("Sounds/outro.wav", 0.3);
-    Item(kMusic, Named("theme", LoopMode::IntroLoopOutro), {"Sounds/intro", "Sounds/loop", "Sounds/outro"});
+    Item(kMusic, Named("theme", LoopMode::IntroLoopOutro),
+         {"Sounds/intro", "Sounds/loop", "Sounds/outro"});
     const AudioHandle theme = audio_.PlayMusic("theme");
     bool calledBack = false;
     theme.SetOnEnd([&] { calledBack = true; });
@@ -317,7 +319,8 @@ TEST_F(AudioManagerTest, ClipsAreReadOnceAndBadFilesSayWhy) {
 TEST_F(AudioManagerTest, AnEndCallbackMayPlayAgainAndAThrowingOneIsReported) {
     Item(kEffects, Named("half"), {"Sounds/half"});
     const AudioHandle first = audio_.Play("half");
-    first.SetOnEnd([this] { audio_.Play("half").SetOnEnd([] { throw std::runtime_error("boom"); }); });
+    first.SetOnEnd(
+        [this] { audio_.Play("half").SetOnEnd([] { throw std::runtime_error("boom"); }); });
     Run(1.2);
     EXPECT_EQ(Device().CallsOf("play", "half").size(), 2u);
     EXPECT_TRUE(Log().Contains("audio end callback failed: boom"));

@@ -21,7 +21,8 @@ ClipRef Tone(const std::string& name, double seconds) {
     constexpr int kRate = 44100;
     std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(8000 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / kRate));
+        samples[i] = static_cast<int16_t>(
+            8000 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / kRate));
     auto bytes = EncodeWav(samples, 1, kRate);
     const auto info = ProbeClip(bytes);
     return std::make_shared<const AudioClip>(name, *info, std::move(bytes));
@@ -47,7 +48,8 @@ TEST(SdlMixerBackendTest, PlaysAGeneratedWavOnTheDummyDriver) {
     EXPECT_EQ(device->Name(), "sdl_mixer/dummy");
 
     const ClipRef blip = Tone("Sounds/blip", 0.2);
-    const auto effect = device->Play({blip, AudioBackend::Stream::Effect, false, 0.5f, 0.0, "blip"});
+    const auto effect =
+        device->Play({blip, AudioBackend::Stream::Effect, false, 0.5f, 0.0, "blip"});
     ASSERT_NE(effect, 0u);
     EXPECT_TRUE(device->IsActive(effect));
     device->SetVolume(effect, 0.25f);

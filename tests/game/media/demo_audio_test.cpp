@@ -62,7 +62,8 @@ std::set<std::string> ScriptAudioIds() {
             for (int slot = 1; slot <= 4; ++slot) {
                 const std::string n = std::to_string(slot);
                 const std::string& param = row["param" + n];
-                if (row["command" + n] == "Play" && (param == "BGM" || param == "EFM")) ids.insert(row["value" + n]);
+                if (row["command" + n] == "Play" && (param == "BGM" || param == "EFM"))
+                    ids.insert(row["value" + n]);
             }
     }
     for (const char* table : {"End.tsv", "Prologue.tsv"})
@@ -72,7 +73,7 @@ std::set<std::string> ScriptAudioIds() {
 }
 
 class DemoAudioTest : public ::testing::Test {
-protected:
+  protected:
     DemoAudioTest() { engine::ResourceStore::Ins().SetRoot(kData); }
     engine::Context ctx_;
     engine::AudioManager& audio_ = engine::AudioManager::Ins();
@@ -86,7 +87,8 @@ TEST_F(DemoAudioTest, TheConfigurationLoadsCleanlyAndNamesEveryIdInUse) {
     EXPECT_TRUE(audio_.HasCategory(SoundManager::SOUND_CATEGORY));
     std::set<std::string> ids = ScriptAudioIds();
     EXPECT_TRUE(ids.contains("bgm_chapter1"));
-    for (std::string_view id : {Define::UI_CLICK_EFM, Define::SELECT_CLICK_EFM, Define::INTRO_CLICK_EFM, Define::ENDING_BGM})
+    for (std::string_view id : {Define::UI_CLICK_EFM, Define::SELECT_CLICK_EFM,
+                                Define::INTRO_CLICK_EFM, Define::ENDING_BGM})
         ids.insert(std::string(id));
     for (const std::string& id : ids) EXPECT_TRUE(audio_.IsValidId(id)) << id;
 }
@@ -120,7 +122,8 @@ TEST_F(DemoAudioTest, EffectsAreShortAndMusicBedsLoopWithoutASeam) {
             const auto s = Samples(*clip);
             for (size_t ch = 0; ch < 2; ++ch) {
                 int widestStep = 0;
-                for (size_t i = ch + 2; i < s.size(); i += 2) widestStep = std::max(widestStep, std::abs(s[i] - s[i - 2]));
+                for (size_t i = ch + 2; i < s.size(); i += 2)
+                    widestStep = std::max(widestStep, std::abs(s[i] - s[i - 2]));
                 const int seam = std::abs(s[ch] - s[s.size() - 2 + ch]);
                 EXPECT_LE(seam, widestStep) << id << " jumps where it loops";
                 EXPECT_GT(widestStep, 0) << id << " is silent";

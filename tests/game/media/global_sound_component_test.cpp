@@ -17,7 +17,7 @@ constexpr const char* kMusicSource = "backgroundMusicAudioSource";
 constexpr const char* kEffectSource = "effectSoundAudioSource";
 
 class GlobalSoundComponentTest : public MediaFixture {
-protected:
+  protected:
     GlobalSoundComponentTest() {
         Clip("Sounds/efm_menu_click.wav", 0.1);
         Clip("Sounds/bgm_title.wav", 10.0);
@@ -83,7 +83,8 @@ TEST_F(GlobalSoundComponentTest, ANewEffectCutsThePreviousOneAndTheClickIsReady)
     EXPECT_EQ(Device().CallsOf("stop", kEffectSource)[0].voice, plays[0].voice);
 
     player_->PlayButtonClick();
-    EXPECT_EQ(Device().CallsOf("play", "buttonClickAudioSource").at(0).clip, "Sounds/efm_menu_click");
+    EXPECT_EQ(Device().CallsOf("play", "buttonClickAudioSource").at(0).clip,
+              "Sounds/efm_menu_click");
 }
 
 TEST_F(GlobalSoundComponentTest, AMissingClipIsReportedAndPlaysNothing) {

@@ -13,7 +13,7 @@
 namespace velmora::testing {
 
 class MediaFixture : public engine::testing::AudioFixture {
-protected:
+  protected:
     MediaFixture() {
         engine::PlatformFolders::Ins().SetOverride(folder_.Path() / "saves");
         DataManager::InitDefaultSaveSetting();
@@ -22,10 +22,13 @@ protected:
 
     // Writes the audio configuration file with these categories (JSON list text).
     void Configuration(const std::string& categories, double musicFadeOut = 1.0) {
-        Text("AudioController/AudioController.json", "{\"musicFadeOut\": " + std::to_string(musicFadeOut) +
-                                                         ", \"categories\": " + categories + "}");
+        Text("AudioController/AudioController.json",
+             "{\"musicFadeOut\": " + std::to_string(musicFadeOut) +
+                 ", \"categories\": " + categories + "}");
     }
-    float CategoryVolume(std::string_view name) const { return audio_.CategoryVolume(name).value_or(-1.0f); }
+    float CategoryVolume(std::string_view name) const {
+        return audio_.CategoryVolume(name).value_or(-1.0f);
+    }
 };
 
 }  // namespace velmora::testing

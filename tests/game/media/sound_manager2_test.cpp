@@ -14,7 +14,7 @@ constexpr const char* kEffects = "Sound_Category";
 constexpr const char* kMusic = "Music_Category";
 
 class SoundManager2Test : public MediaFixture {
-protected:
+  protected:
     SoundManager2Test() {
         Clip("Sounds/folder/name.wav", 0.2);
         Clip("Sounds/long.wav", 10.0);
@@ -77,7 +77,8 @@ TEST_F(SoundManager2Test, ThreeClipsMakeARandomGroupThatNeverRepeatsAClipInARow)
     for (const char* n : {"r1", "r2", "r3"}) Clip(std::string("Sounds/steps/") + n + ".wav", 0.05);
     SoundManager2::AddRandomSoundGroup("steps", "steps/r1", 0.4f, 2);
     EXPECT_EQ(audio_.FindItem("steps")->pick, engine::PickMode::Random);
-    SoundManager2::AddRandomSoundGroup("steps", std::vector<std::string>{"steps/r2", "steps/r3"}, 0.9f, 7);
+    SoundManager2::AddRandomSoundGroup("steps", std::vector<std::string>{"steps/r2", "steps/r3"},
+                                       0.9f, 7);
     const engine::AudioItem* group = audio_.FindItem("steps");
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->subItems.size(), 3u);
@@ -92,7 +93,8 @@ TEST_F(SoundManager2Test, ThreeClipsMakeARandomGroupThatNeverRepeatsAClipInARow)
     }
     const auto plays = Device().CallsOf("play", "steps");
     ASSERT_EQ(plays.size(), 60u);
-    for (size_t i = 1; i < plays.size(); ++i) EXPECT_NE(plays[i].clip, plays[i - 1].clip) << "play " << i;
+    for (size_t i = 1; i < plays.size(); ++i)
+        EXPECT_NE(plays[i].clip, plays[i - 1].clip) << "play " << i;
 
     SoundManager2::AddRandomSoundGroup("", "steps/r1");
     SoundManager2::AddRandomSoundGroup("other", std::vector<std::string>{});
@@ -140,7 +142,7 @@ TEST_F(SoundManager2Test, PlayMusicRegistersOnceAndLeavesAPlayingTrackAlone) {
     EXPECT_EQ(theme->maxInstances, 1);
     EXPECT_EQ(theme->loop, engine::LoopMode::IntroLoopOutro);
     EXPECT_TRUE(Device().CallsOf("play", "theme")[0].loop);  // one sub-item: it loops
-    EXPECT_FLOAT_EQ(theme->volume, 1.0f);  // m_soundCategoryVolume
+    EXPECT_FLOAT_EQ(theme->volume, 1.0f);                    // m_soundCategoryVolume
     SoundManager2::PlayMusic("theme", 0.3f);
     EXPECT_FLOAT_EQ(theme->volume, 0.3f);
     SoundManager2::StopMusic(0.0f);

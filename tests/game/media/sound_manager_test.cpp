@@ -15,7 +15,7 @@ namespace {
 constexpr double kSlack = 1.0 / 60.0 + 1e-6;  // one virtual-clock frame
 
 class SoundManagerTest : public MediaFixture {
-protected:
+  protected:
     SoundManagerTest() {
         Clip("Sounds/bgm_a.wav", 10.0);
         Clip("Sounds/bgm_b.wav", 10.0);
@@ -43,7 +43,8 @@ TEST_F(SoundManagerTest, TheConfigurationLoadsAFrameAfterInitAndVolumesWaitForIt
     bool categoriesWhenReady = false;
     SoundManager::Music_Volume(0.3f);  // no category yet: nothing happens, nothing is raised
     SoundManager::EFM_Volume(0.3f);
-    SoundManager::Init([&] { categoriesWhenReady = audio_.HasCategory(SoundManager::MUSIC_CATEGORY); });
+    SoundManager::Init(
+        [&] { categoriesWhenReady = audio_.HasCategory(SoundManager::MUSIC_CATEGORY); });
     EXPECT_FALSE(audio_.HasCategory(SoundManager::MUSIC_CATEGORY));
     EXPECT_EQ(SoundManager::MusicVolume(), -1.0f);
     Frames(1);
@@ -163,7 +164,8 @@ TEST_F(SoundManagerTest, AConfigurationNamingANonAudioFileIsReportedAndItsIdIgno
 TEST_F(SoundManagerTest, WithoutAConfigurationTheStartUpGoesOnSilently) {
     std::filesystem::remove(DataDir() / "AudioController" / "AudioController.json");
     Start();
-    EXPECT_TRUE(Log().Contains("audio configuration AudioController/AudioController could not be read"));
+    EXPECT_TRUE(
+        Log().Contains("audio configuration AudioController/AudioController could not be read"));
     SoundManager::Music_Play("bgm_a");
     SoundManager::Music_Volume(0.5f);
     EXPECT_TRUE(Device().Calls().empty());
@@ -172,7 +174,8 @@ TEST_F(SoundManagerTest, WithoutAConfigurationTheStartUpGoesOnSilently) {
 TEST_F(SoundManagerTest, TheLauncherCanLoadAtOnce) {
     AudioControllerLauncher().LoadSync();
     EXPECT_TRUE(audio_.IsValidId("bgm_a"));
-    EXPECT_EQ(AudioControllerLauncher::AUDIO_CONTROLLER_RES_PATH, "AudioController/AudioController");
+    EXPECT_EQ(AudioControllerLauncher::AUDIO_CONTROLLER_RES_PATH,
+              "AudioController/AudioController");
 }
 
 }  // namespace

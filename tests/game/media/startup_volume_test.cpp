@@ -33,15 +33,18 @@ SettingValue Setting(int num, const char* key, int value) {
 
 // A data folder with the smallest common tables the boot reads and an audio set.
 class StartUpVolumeTest : public MediaFixture {
-protected:
+  protected:
     StartUpVolumeTest() {
-        WriteTable<SettingValue>(DataDir(), {Setting(1, "DEFAULT_CHAT_DATA_ID", 10000100), Setting(2, "DEFAULT_ROUTE_ID", 1),
-                                            Setting(3, "DEFAULT_CHARACTER_STAT", 50), Setting(4, "DEFAULT_GAME_SPEED", 1)});
+        WriteTable<SettingValue>(
+            DataDir(),
+            {Setting(1, "DEFAULT_CHAT_DATA_ID", 10000100), Setting(2, "DEFAULT_ROUTE_ID", 1),
+             Setting(3, "DEFAULT_CHARACTER_STAT", 50), Setting(4, "DEFAULT_GAME_SPEED", 1)});
         WriteTable<velmora::Character>(DataDir(), {velmora::Character{}});
         TableLoad::SetDataFolder(DataDir().string());
         SystemLocale::Ins().SetEnvironment([](const char*) { return std::nullopt; });
         Clip("Sounds/bgm_title.wav", 5.0);
-        Configuration(R"([{"name": "Music_Category", "items": [{"id": "bgm_title", "clips": ["Sounds/bgm_title"]}]},
+        Configuration(
+            R"([{"name": "Music_Category", "items": [{"id": "bgm_title", "clips": ["Sounds/bgm_title"]}]},
                           {"name": "Sound_Category", "items": []}])");
     }
     AppMain app_;
@@ -60,7 +63,8 @@ TEST_F(StartUpVolumeTest, TheStoredVolumesAreInForceAsSoonAsTheCategoriesExist) 
     EXPECT_EQ(app_.State(), AppMain::BootState::AudioReady);
     EXPECT_EQ(SoundManager::MusicVolume(), 0.3f);
     EXPECT_EQ(SoundManager::EffectVolume(), 0.7f);
-    ASSERT_TRUE(engine::Loop::Ins().RunUntil([&] { return app_.State() == AppMain::BootState::LoadingInteractive; }, 10.0))
+    ASSERT_TRUE(engine::Loop::Ins().RunUntil(
+        [&] { return app_.State() == AppMain::BootState::LoadingInteractive; }, 10.0))
         << app_.BootError();
 }
 
