@@ -54,6 +54,10 @@ struct ScriptRow {
         nameCode = name;
         return *this;
     }
+    ScriptRow& Centre() {
+        position = 0;
+        return *this;
+    }
     ScriptRow& Right() {
         position = 2;
         return *this;
