@@ -105,7 +105,14 @@ void NotificationUtility::ResetLook() {
 }
 
 void NotificationUtility::OnLateFrame() {
-    if (!initialized_ || isRunning_ || NotificationRequests::Ins().Empty()) return;
+    if (isRunning_) {
+        // Popups opened while a toast is up go under it.
+        engine::Node* banner = banner_.Get();
+        engine::Node* parent = banner ? banner->Parent() : nullptr;
+        if (parent && &parent->ChildAt(parent->ChildCount() - 1) != banner) banner->SetAsLastSibling();
+        return;
+    }
+    if (!initialized_ || NotificationRequests::Ins().Empty()) return;
     if (closedFrame_ != 0 && closedFrame_ == loop_.FrameCount()) return;  // the next one waits a frame
     Show();
 }
