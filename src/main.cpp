@@ -1,16 +1,29 @@
-// velmora: the game program. Parses the command line, builds the process context, boots the
-// game through its chain and runs the frame loop. Until the window exists the boot runs
-// headless: it stops where the title screen would wait for a tap.
+// velmora: the game program. Parses the command line, builds the process context, points the
+// engine at the data folder, opens the window (or runs headless), boots the game through its
+// chain and runs the frame loop; with --script it plays a scripted session, with --screenshot
+// it draws the ready title screen into a PNG.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_manager.h"
+#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
+#include "engine/loop/clock.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/random.h"
+#include "engine/loop/scheduler.h"
+#include "engine/platform/device_info.h"
+#include "engine/platform/window.h"
+#include "engine/resources/resource_store.h"
+#include "engine/script/script.h"
+#include "engine/script/ui_script_host.h"
 #include "engine/storage/platform_folders.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/app/command_line.h"
 #include "game/app/version_info.h"
@@ -19,7 +32,10 @@
 
 namespace {
 
-constexpr double kBootTimeLimit = 120.0;  // game seconds; the boot takes about two
+using namespace velmora;
+
+constexpr double kBootTimeLimit = 120.0;     // game seconds; the boot takes about two
+constexpr double kScriptTimeLimit = 3600.0;  // game seconds a headless script may run
 
 std::filesystem::path DefaultDataDir(const char* argv0) {
     std::error_code ec;
@@ -28,10 +44,51 @@ std::filesystem::path DefaultDataDir(const char* argv0) {
     return exe.parent_path() / "data";
 }
 
+// Shows the canvas in the window every frame and feeds the window's events to it.
+void ConnectWindow(engine::Window& window) {
+    auto& loop = engine::Loop::Ins();
+    loop.SetClock(std::make_unique<engine::RealClock>());
+    window.SetInputHandler([](const engine::InputEvent& event) { engine::UiRoot::Ins().HandleInput(event); });
+    window.SetCloseHandler([] { engine::Loop::Ins().RequestQuit(); });
+    window.SetFocusHandler([](bool focused) {
+        if (!focused) engine::UiRoot::Ins().Input().CancelAll();
+    });
+    loop.SetInputHook([&window] { window.PollEvents(); });
+    loop.SetRenderHook([&window] {
+        engine::UiRoot::Ins().SetPixelScale(window.Mapping().Scale());
+        engine::UiRoot::Ins().Render(window);
+    });
+    engine::DeviceInfo::Ins().SetScreenSize(window.DisplaySize());
+}
+
+// Runs the script to its end; answers the process exit code.
+int RunScriptFile(const std::string& path, bool realTime) {
+    const auto parsed = engine::LoadScript(path);
+    if (!parsed.script) {
+        std::fprintf(stderr, "velmora: %s\n", parsed.error.c_str());
+        return 1;
+    }
+    engine::UiScriptHost host;
+    engine::ScriptOutcome outcome;
+    engine::Scheduler::Ins().Start(engine::RunScript(*parsed.script, host, outcome));
+    auto& loop = engine::Loop::Ins();
+    const auto done = [&] { return outcome.finished || outcome.failed || loop.QuitRequested(); };
+    // In the window the player may watch for as long as they like; headless runs are bounded.
+    if (!loop.RunUntil(done, realTime ? 1e12 : kScriptTimeLimit)) {
+        std::fprintf(stderr, "velmora: %s did not finish within %.0f game seconds\n", path.c_str(),
+                     kScriptTimeLimit);
+        return 1;
+    }
+    if (outcome.failed) {
+        std::fprintf(stderr, "velmora: %s\n", outcome.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace velmora;
     const auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "velmora: %s\n\n%s", parsed.error.c_str(), CommandLineHelp().c_str());
@@ -58,7 +115,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     TableLoad::SetDataFolder(dataDir.string());
+    engine::ResourceStore::Ins().SetRoot(dataDir);
+    if (!engine::TextEngine::Ins().UseFonts(dataDir / "Fonts"))
+        engine::DiagnosticsLog::Ins().Report("No fonts in " + (dataDir / "Fonts").string() +
+                                             ": texts are drawn as boxes");
     if (!options.saveDir.empty()) engine::PlatformFolders::Ins().SetOverride(options.saveDir);
+    engine::DeviceInfo::Ins().SetAppVersion(VersionInfo::ToStr());
+    engine::DeviceInfo::Ins().SetDataFolders(engine::PlatformFolders::Ins().DataFolder().string(),
+                                             dataDir.string());
+
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless) {
+        engine::WindowOptions windowOptions;
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+        windowOptions.fullscreen = options.fullscreen;
+        std::string error;
+        window = engine::Window::Open(windowOptions, &error);
+        if (!window) {
+            std::fprintf(stderr, "velmora: cannot open a window (%s); use --headless\n", error.c_str());
+            return 1;
+        }
+        ConnectWindow(*window);
+    }
+    engine::AudioManager::Ins().SetBackend(engine::OpenAudioBackend(options.headless));
 
     AppMain app;
     app.Start();
@@ -68,24 +148,35 @@ int main(int argc, char** argv) {
     const bool settled = loop.RunUntil(
         [&] {
             return app.State() == AppMain::BootState::LoadingInteractive ||
-                   app.State() == AppMain::BootState::Failed;
+                   app.State() == AppMain::BootState::Failed || loop.QuitRequested();
         },
         kBootTimeLimit);
     if (app.State() == AppMain::BootState::Failed) {
         std::fprintf(stderr, "velmora: boot failed in %s\n", app.BootError().c_str());
         return 1;
     }
+    if (loop.QuitRequested()) return 0;
     if (!settled) {
         std::fprintf(stderr, "velmora: boot did not finish within %.0f game seconds\n",
                      kBootTimeLimit);
         return 1;
     }
-    const size_t diagnostics = engine::DiagnosticsLog::Ins().Messages().size();
     std::printf("Title screen ready, waiting for a tap (language %s, chapter %d, node %d, %zu data "
                 "diagnostics).\n",
                 std::string(LanguageCode(DataManager::LanguageSetting())).c_str(),
-                DataManager::Chapter(), DataManager::Id(), diagnostics);
-    if (!options.headless)
-        std::printf("The game window is not available in this build yet; booted headless.\n");
+                DataManager::Chapter(), DataManager::Id(),
+                engine::DiagnosticsLog::Ins().Messages().size());
+    std::fflush(stdout);
+
+    if (!options.screenshot.empty()) {
+        loop.RunFrames(1);  // the ready state laid out
+        const std::string error = engine::UiScriptHost().Screenshot(options.screenshot);
+        if (!error.empty()) {
+            std::fprintf(stderr, "velmora: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!options.script.empty()) return RunScriptFile(options.script, window != nullptr);
+    if (window) loop.RunUntilQuit();
     return 0;
 }

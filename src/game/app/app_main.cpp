@@ -4,12 +4,16 @@
 #include <string>
 
 #include "engine/core/context.h"
+#include "engine/listview/list_view_template.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
 #include "engine/resources/resource_store.h"
+#include "engine/ui/template_library.h"
 #include "game/app/core.h"
 #include "game/chat/node_id.h"
+#include "game/media/animator.h"
 #include "game/media/sound_manager.h"
+#include "game/media/transition_component.h"
 #include "game/screens/game_ui_component.h"
 #include "game/services/outside_services.h"
 #include "game/storage/data_manager.h"
@@ -17,6 +21,7 @@
 #include "game/tables/table_load.h"
 #include "game/ui/notification_utility.h"
 #include "game/ui/popup_manager.h"
+#include "game/ui/widget_templates.h"
 
 namespace velmora {
 
@@ -32,6 +37,11 @@ constexpr int kDeveloperChapter = 99;
 
 AppMain::AppMain() {
     Slot().instance = this;
+    // The game's component types, so screen and cell templates can name them.
+    auto& templates = engine::TemplateLibrary::Ins();
+    RegisterWidgetComponents(templates);
+    engine::RegisterListViewTemplateType(templates);
+    RegisterAnimatorComponent(templates);
     engine::Loop::Ins().AddFrameHook([this] { OnFrame(); }, this);
 }
 
@@ -61,6 +71,7 @@ void AppMain::RunStep(const char* name, const std::function<void()>& step) {
 void AppMain::Start() {
     RunStep("core services", [this] {
         Core::Init();
+        TransitionComponent::Install();  // the full-screen cover, above every screen
         DataManager::InitDefaultSaveSetting();
         DataManager::InitLanguageSetting();
         DataManager::InitPlayerData();

@@ -33,6 +33,30 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 options.language = ParseLanguageCode(*code);
                 if (!options.language) result.error = "unknown language code '" + *code + "'";
             }
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--window") {
+            if (auto size = value("a size WxH")) {
+                int w = 0, h = 0;
+                const char* text = size->c_str();
+                const char* end = text + size->size();
+                auto [mid, ec1] = std::from_chars(text, end, w);
+                bool ok = ec1 == std::errc() && mid != end && (*mid == 'x' || *mid == 'X');
+                if (ok) {
+                    auto [last, ec2] = std::from_chars(mid + 1, end, h);
+                    ok = ec2 == std::errc() && last == end;
+                }
+                if (!ok || w < 100 || h < 100 || w > 16384 || h > 16384)
+                    result.error = "--window needs a size like 540x960, got '" + *size + "'";
+                else {
+                    options.windowWidth = w;
+                    options.windowHeight = h;
+                }
+            }
+        } else if (arg == "--script") {
+            if (auto file = value("a script file")) options.script = *file;
+        } else if (arg == "--screenshot") {
+            if (auto file = value("a PNG file name")) options.screenshot = *file;
         } else if (arg == "--seed") {
             if (auto text = value("a number")) {
                 uint64_t seed = 0;
@@ -58,7 +82,13 @@ std::string CommandLineHelp() {
            "                 ~/.local/share/velmora and ~/.config/velmora)\n"
            "  --lang CODE    interface and story language: KOR, ENG, JPN, CNT, PRT, GER, FRE,\n"
            "                 RUS, ESP, IDN, THA, VNM, TUR, CNS\n"
-           "  --headless     run without a window: boot to the title screen and exit\n"
+           "  --headless     run without a window (tests, automation): boot to the title\n"
+           "                 screen, run the script if one is given, and exit\n"
+           "  --window WxH   window size in points (default 540x960)\n"
+           "  --fullscreen   start in full screen\n"
+           "  --script FILE  scripted input: wait, tap, tap-node, key, screenshot,\n"
+           "                 transcript, expect, print, quit (one command a line)\n"
+           "  --screenshot FILE  draw the title screen into a PNG once it is ready\n"
            "  --seed N       seed of the random source, so a run repeats exactly\n"
            "  --verbose      print data diagnostics to standard error\n"
            "  --version      print the version and exit\n"

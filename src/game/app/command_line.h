@@ -20,6 +20,11 @@ struct CommandLineOptions {
     std::string saveDir;                  // --save-dir DIR; empty: the platform's folders
     std::optional<Languages> language;    // --lang CODE
     std::optional<uint64_t> seed;         // --seed N
+    int windowWidth = 540;                // --window WxH, window points
+    int windowHeight = 960;
+    bool fullscreen = false;
+    std::string script;                   // --script FILE: scripted input
+    std::string screenshot;               // --screenshot FILE: the title screen as a PNG
 };
 
 struct CommandLineResult {

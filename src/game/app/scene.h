@@ -1,25 +1,47 @@
-// Screen flow between the title/loading screen and the game screen, first version: it keeps
-// which screen is open and whether the loading screen takes taps. The window, the fades and
-// the real screens replace the bodies; the boot chain and AppMain already call them in order.
-// Owned by AppMain.
+// The root of all screens, the title/loading screen and the screen flow, first versions: the
+// loading screen is built from its template and shows the loading text cycle and then the
+// ready state; the scene manager keeps which screen is open. The game screen, the fades and
+// the title tap come with the screens. Owned by AppMain.
 #pragma once
 
+#include "engine/loop/task.h"
+#include "engine/ui/node.h"
+
 namespace velmora {
+
+namespace engine {
+class Text;
+}
 
 // The title and loading screen. Interactive once the boot has finished.
 class LoadingUIComponent {
 public:
-    void OnInitializeComplete() { interactable_ = true; }
+    static constexpr double LoadingTextUpdateDelay = 0.5;  // seconds per step of "Loading..."
+
+    ~LoadingUIComponent();
+    // Binds the screen's texts under `screen` (the LoadingUI template) and starts the cycle.
+    void Attach(engine::Node& screen);
+    // The ready state: the loading text stops and hides, the description and continue texts
+    // show TURN_ON_MUSIC and TAP_TO_CONTINUE in the current language.
+    void OnInitializeComplete();
     bool Interactable() const { return interactable_; }
 
 private:
+    engine::Task CycleLoadingText();
+
+    engine::Text* loadingText_ = nullptr;
+    engine::Text* descriptionText_ = nullptr;
+    engine::Text* continueText_ = nullptr;
     bool interactable_ = false;  // false until loading completes
 };
 
-// The root of all screens, holding the title/loading screen.
+// The root of all screens ("MainCanvas"), holding the title/loading screen.
 class RootUIComponent {
 public:
-    void Init() { initialized_ = true; }  // shows the loading screen
+    static constexpr const char* LoadingTemplate = "Prefabs/UI/LoadingUI";
+
+    // Creates the main canvas under the interface root and the loading screen in it.
+    void Init();
     bool IsInitialized() const { return initialized_; }
     LoadingUIComponent& LoadingUI() { return loadingUI_; }
 

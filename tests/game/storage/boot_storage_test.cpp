@@ -8,6 +8,7 @@
 #include "game/app/app_main.h"
 #include "game/app/command_line.h"
 #include "game/media/sound_manager.h"
+#include "game/media/sound_manager2.h"
 #include "game/tables/binary_writer.h"
 #include "game/tables/record_schema.h"
 #include "game/tables/table_load.h"
@@ -73,6 +74,7 @@ TEST_F(BootStorageTest, TheTitleOpensOnTheStoredPositionLanguageAndVolumes) {
     Files().Save(kCollect, "AchievementDataUpdated", true);
     engine::PreferenceStore::Ins().SetInt("Language", static_cast<int>(Languages::JPN));
     engine::PreferenceStore::Ins().SetFloat("BackgroundVolume", 0.3f);
+    SoundManager2 audioCategories;  // the data folder has no audio set: make its categories
 
     ASSERT_TRUE(Boot()) << app_.BootError();
     EXPECT_EQ(DataManager::Id(), kFirstNode + 300);

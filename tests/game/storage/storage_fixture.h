@@ -22,6 +22,7 @@
 #include "engine/storage/temp_folder.h"
 #include "game/app/core.h"
 #include "game/app/game_setting.h"
+#include "game/media/sound_manager2.h"
 #include "game/storage/data_manager.h"
 #include "game/storage/system_language.h"
 #include "game/storage/wall_clock.h"
@@ -112,6 +113,7 @@ class StorageTest : public ::testing::Test {
   private:
     void Start() {
         engine::PlatformFolders::Ins().SetOverride(folder_.Path());
+        SoundManager2 categories;  // the audio categories exist, so volume changes reach them
         SystemLocale::Ins().SetEnvironment([this](const char* name) -> std::optional<std::string> {
             auto it = environment_.find(name);
             if (it == environment_.end()) return std::nullopt;
