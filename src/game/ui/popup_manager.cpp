@@ -35,8 +35,6 @@ TemplatePool* PopupManager::FindPool(std::string_view key) const {
     return nullptr;
 }
 
-const TemplatePool* PopupManager::ItemPool(std::string_view key) const { return FindPool(key); }
-
 PopupManager::OpenPopup* PopupManager::FindOpen(int id) {
     for (OpenPopup& popup : m_popupList)
         if (popup.id == id) return &popup;

@@ -103,7 +103,6 @@ public:
     int LastPopupID() const { return m_LastPopupID; }
     std::vector<int> OpenPopupIds() const;  // in opening order
     const std::vector<PopUpItem>& Items() const { return popUpItems; }
-    const TemplatePool* ItemPool(std::string_view key) const;
 
 private:
     struct Piece {

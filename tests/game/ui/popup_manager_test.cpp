@@ -178,6 +178,7 @@ TEST_F(PopupManagerTest, BackgroundTouchClosesOnlyWhenAllowedAndTheCloseButtonAl
 TEST_F(PopupManagerTest, ClosePopupMinusOneMeansTheLastIdHandedOut) {
     const int older = Manager().Notice_NoBtn("A", "older");
     const int newer = Manager().Notice_NoBtn("B", "newer");
+    EXPECT_EQ(Manager().LastPopupID(), newer);
     Manager().ClosePopup(-1, true);
     EXPECT_FALSE(Manager().IsShowPopup(newer));
     Manager().ClosePopup(-1, true);  // the last id is already closed: nothing happens

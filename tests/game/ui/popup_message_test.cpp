@@ -223,5 +223,22 @@ TEST_F(PopupMessageTest, TooFewButtonsInATemplateIsReportedAndTheRestStillWorks)
     EXPECT_EQ(clicks, 1);
 }
 
+// The font walk reaches the hidden templates too, which the screens' own walk never sees.
+TEST_F(PopupMessageTest, ChangeFontReachesHiddenInstances) {
+    PopupMessage* shown = Utility().CreateMessage(Type::OneButton);
+    PopupMessage* hidden = Utility().CreateMessage(Type::TwoButton);
+    for (PopupMessage* m : {shown, hidden}) {
+        m->mainText->font = "Stale";
+        m->buttons[0]->Label()->font = "Stale";
+    }
+    hidden->Dispose();
+    FontManager fonts;
+    Utility().ChangeFont(fonts);
+    for (PopupMessage* m : {shown, hidden}) {
+        EXPECT_NE(m->mainText->font, "Stale");
+        EXPECT_NE(m->buttons[0]->Label()->font, "Stale");
+    }
+}
+
 }  // namespace
 }  // namespace velmora::testing
