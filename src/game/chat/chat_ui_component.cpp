@@ -149,7 +149,7 @@ void ChatUIComponent::Initialize() {
     list.SetBottomPadding(static_cast<float>(_defaultScrollerBottomPadding));
     list.SetTopPadding(static_cast<float>(m_defaultScrollerTopPadding));
     m_SaveChatDataList.clear();
-    reloadAllHeights_ = true;
+    unchangedEntries_ = 0;
     if (views_.backgroundImage) {
         views_.backgroundImage->sprite = {};
         views_.backgroundImage->color = engine::Color::White().WithAlpha(0.0f);
@@ -185,10 +185,12 @@ engine::TaskHandle ChatUIComponent::ContinueToNextId(int selectIndex) {
 
 // --- Playing a node -----------------------------------------------------------------------------
 
-float ChatUIComponent::ReadChatSpeed() const {
+float ChatUIComponent::ReadChatSpeed() {
     const float speed = DataManager::ChatAppearingSpeed();
     if (std::isfinite(speed) && speed > 0.0f) return speed;
-    PopupManager::Error("ChatAppearingSpeed:" + std::to_string(speed) + " is wrong !! 1 is used");
+    if (!(badSpeedReported_ == speed))  // once per stored value, not at every node
+        PopupManager::Error("ChatAppearingSpeed:" + std::to_string(speed) + " is wrong !! 1 is used");
+    badSpeedReported_ = speed;
     return 1.0f;
 }
 
@@ -417,7 +419,7 @@ engine::Task ChatUIComponent::ContinueAfterChoiceRoutine(int selectIndex) {
     SetBottomPadding(static_cast<int>(std::ceil(freed)));
     if (!m_SaveChatDataList.empty()) {
         m_SaveChatDataList.pop_back();
-        reloadAllHeights_ = true;
+        unchangedEntries_ = std::min(unchangedEntries_, m_SaveChatDataList.size());
     }
     speakerBreak_ = true;
 
@@ -597,10 +599,14 @@ bool ChatUIComponent::IsScrolled() const {
 }
 
 void ChatUIComponent::ReloadList(engine::ReloadPosition position) {
+    engine::ListView& list = *views_.listView;
+    // Appending is the usual change: then only the new entries' heights are read, so a
+    // relayout costs the same with five thousand entries as with five.
+    const size_t kept = std::min(static_cast<size_t>(list.Count()), m_SaveChatDataList.size());
     const engine::ReloadScope scope =
-        reloadAllHeights_ ? engine::ReloadScope::All : engine::ReloadScope::Tail;
-    reloadAllHeights_ = false;
-    views_.listView->ReloadData(position, scope);
+        unchangedEntries_ >= kept ? engine::ReloadScope::Tail : engine::ReloadScope::All;
+    unchangedEntries_ = SIZE_MAX;
+    list.ReloadData(position, scope);
 }
 
 void ChatUIComponent::TrimBottomPadding() {
@@ -661,7 +667,8 @@ void ChatUIComponent::SetBottomPadding(int padding) {
 
 void ChatUIComponent::SetSaveChatDataList(std::vector<SavedChatData> list) {
     m_SaveChatDataList = std::move(list);
-    reloadAllHeights_ = true;
+    unchangedEntries_ = 0;
+    speakerBreak_ = false;
 }
 
 void ChatUIComponent::AddSaveChatDataList(const SavedChatData& entry) {
@@ -670,7 +677,7 @@ void ChatUIComponent::AddSaveChatDataList(const SavedChatData& entry) {
 
 void ChatUIComponent::ClearSaveChatDataList() {
     m_SaveChatDataList.clear();
-    reloadAllHeights_ = true;
+    unchangedEntries_ = 0;
 }
 
 std::optional<eChatCellViewPrefab> ChatUIComponent::CellKindOf(const SavedChatData& entry) {

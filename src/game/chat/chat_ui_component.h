@@ -192,7 +192,7 @@ private:
     void LockScroll();
     void TrimBottomPadding();
     void ReloadList(engine::ReloadPosition position);
-    float ReadChatSpeed() const;
+    float ReadChatSpeed();
 
     engine::Scheduler& scheduler_;
     engine::Loop& loop_;
@@ -220,7 +220,10 @@ private:
     float chatSpeed_ = 1.0f;        // the chat speed read when the node in progress started
     std::vector<SavedChatData> m_SaveChatDataList;  // the chat list, oldest first
     bool speakerBreak_ = false;     // a monologue or an answered choice came after the last entry
-    bool reloadAllHeights_ = true;  // entries changed other than by appending since the last reload
+    // Leading entries unchanged since the list view last read the heights (SIZE_MAX: all of
+    // them; entries were at most appended).
+    size_t unchangedEntries_ = 0;
+    float badSpeedReported_ = 1.0f;  // the unusable chat speed last reported
     engine::Signal<int, engine::Node&, bool>::Id visibilityHandler_ = 0;
     engine::Signal<float>::Id scrollHandler_ = 0;
 };

@@ -84,6 +84,25 @@ TEST_F(RunnerTest, CellsMeasureTheirEntriesAndEntriesWithoutANodeOrTemplateGetNo
     EXPECT_EQ(List().size(), 4u) << "clearing the cells keeps the chat list";
 }
 
+TEST_F(RunnerTest, ReplacingTheListReadsEveryHeightAgainAppendingOnlyTheNewOnes) {
+    LoadScript(Messages(1));
+    Runner().Initialize();
+    Runner().SetSaveChatDataList(std::vector<SavedChatData>(20, {N(100), 0, false}));
+    Runner().ResizeScrollRect(true);
+    engine::ListView& list = tab_->List();
+    ASSERT_EQ(list.CellForIndex(0), nullptr) << "the first entry is out of view";
+    ASSERT_EQ(list.EntryHeight(0), 140.0f);
+
+    // Entries without a node keep their stored heights: the list view must read them all.
+    Runner().SetSaveChatDataList(std::vector<SavedChatData>(20, {N(999), 300, false}));
+    Runner().ResizeScrollRect(true);
+    EXPECT_EQ(list.EntryHeight(0), 300.0f);
+    Runner().AddSaveChatDataList({N(999), 50, false});
+    Runner().ResizeScrollRect(true);
+    EXPECT_EQ(list.Count(), 21);
+    EXPECT_EQ(list.EntryHeight(20), 50.0f);
+}
+
 // --- Padding ------------------------------------------------------------------------------------
 
 struct TrimCase {
