@@ -9,6 +9,7 @@
 #include "engine/loop/scheduler.h"
 #include "engine/resources/resource_store.h"
 #include "engine/ui/template_library.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/core.h"
 #include "game/chat/node_id.h"
 #include "game/media/animator.h"
@@ -43,9 +44,11 @@ AppMain::AppMain() {
     engine::RegisterListViewTemplateType(templates);
     RegisterAnimatorComponent(templates);
     engine::Loop::Ins().AddFrameHook([this] { OnFrame(); }, this);
+    engine::UiRoot::Ins().SetBackHandler([this] { NotifyBackKeyReleased(); });
 }
 
 AppMain::~AppMain() {
+    engine::UiRoot::Ins().SetBackHandler(nullptr);
     engine::Loop::Ins().RemoveHooks(this);
     engine::Scheduler::Ins().StopAll(this);
     if (Slot().instance == this) Slot().instance = nullptr;

@@ -62,7 +62,7 @@ public:
     // Restarts the chat engine at node `id` (99 is the developer chapter).
     void ResetChatDataPoc(int id);
 
-    // The input layer reports that the back key (Escape) was released this frame.
+    // The back key (Escape) was released this frame; the canvas reports it.
     void NotifyBackKeyReleased() { backKeyReleased_ = true; }
 
     EPatchServer GetPatchServer() const { return EPatchServer::TEST; }

@@ -11,6 +11,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/ui/ui_root.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/save_file.h"
 #include "game/screens/game_ui_component.h"
@@ -99,6 +100,16 @@ class AppMainTest : public ::testing::Test {
         engine::Loop::Ins().RunUntil([&] { return app.SceneManager().GameScreenShown(); }, 10.0);
     }
 
+    // Escape pressed and released on the canvas, as the window delivers it.
+    static void PressEscape() {
+        engine::InputEvent event;
+        event.key = engine::Key::Escape;
+        event.type = engine::InputEvent::Type::KeyDown;
+        engine::UiRoot::Ins().HandleInput(event);
+        event.type = engine::InputEvent::Type::KeyUp;
+        engine::UiRoot::Ins().HandleInput(event);
+    }
+
     engine::Context context_;
     fs::path dataDir_;
 };
@@ -140,14 +151,14 @@ TEST_F(AppMainTest, MissingSettingKeyFailsTheBootWithItsName) {
 TEST_F(AppMainTest, BackKeyReachesTheGameScreenOnlyOnceItExists) {
     AppMain app;
     ASSERT_TRUE(Boot(app));
-    app.NotifyBackKeyReleased();
+    PressEscape();
     engine::Loop::Ins().RunFrames(1);
     EXPECT_EQ(GameUIComponent::Ins().EscClicks(), 0);
 
     EnterChapter(app);
     ASSERT_TRUE(app.SceneManager().GameScreenExists());
     EXPECT_FALSE(app.TitleMusicPlaying());
-    app.NotifyBackKeyReleased();
+    PressEscape();
     engine::Loop::Ins().RunFrames(2);
     EXPECT_EQ(GameUIComponent::Ins().EscClicks(), 1);  // once per release
 }
