@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/resources/atlas.h"
+#include "game/app/prefabs.h"
 #include "game/app/scene.h"
 #include "game/chat/prefab_manager.h"
 #include "game/media/font_manager.h"
@@ -78,6 +79,11 @@ public:
     const std::shared_ptr<const engine::Atlas>& UiAtlas() const { return uiAtlas_; }
     void SetUiAtlas(std::shared_ptr<const engine::Atlas> atlas) { uiAtlas_ = std::move(atlas); }
     velmora::PrefabManager& Prefabs() { return prefabs_; }
+    // The screen object built from the template at `path` (cached), as its component T.
+    template <typename T>
+    T* GetPrefab(std::string_view path, bool forceActive) {
+        return templateCache_.GetPrefab<T>(path, forceActive);
+    }
     RootUIComponent& RootUI() { return rootUI_; }
     bool TitleMusicPlaying() const { return titleBgmPlaying_; }
 
@@ -96,7 +102,8 @@ private:
     velmora::Scene scene_;
     velmora::SpriteAtlas spriteAtlas_;
     std::shared_ptr<const engine::Atlas> uiAtlas_;  // the interface atlas
-    velmora::PrefabManager prefabs_;
+    velmora::PrefabManager prefabs_;   // the chat cell templates
+    velmora::Prefabs templateCache_;   // screen objects built from templates
     RootUIComponent rootUI_;
     BootState state_ = BootState::Created;
     std::string bootError_;

@@ -7,4 +7,5 @@ velmora_add_tests(velmora_tests_boot
   ${CMAKE_CURRENT_LIST_DIR}/app_main_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/loading_ui_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/prefabs_test.cpp
 )
