@@ -23,7 +23,8 @@ std::string ChatLineBreaks(std::string_view text) {
     return out;
 }
 
-// The pattern with "{0}" replaced by `argument` and doubled braces made single.
+}  // namespace
+
 std::string FormatFirstArgument(std::string_view pattern, std::string_view argument) {
     std::string out;
     out.reserve(pattern.size() + argument.size());
@@ -42,8 +43,6 @@ std::string FormatFirstArgument(std::string_view pattern, std::string_view argum
     return out;
 }
 
-}  // namespace
-
 std::string PrepareChatText(const ChatData& node) {
     int statIndex = 0;
     if (node.command1 == static_cast<int>(Command::Insert)) {
@@ -57,16 +56,22 @@ std::string PrepareChatText(const ChatData& node) {
     return ChatLineBreaks(FormatFirstArgument(text, stat));
 }
 
+std::string WithNoBreakSpaces(std::string_view text) {
+    std::string spaced;
+    spaced.reserve(text.size());
+    for (const char c : text) {
+        if (c == ' ')
+            spaced += kNoBreakSpace;
+        else
+            spaced.push_back(c);
+    }
+    return spaced;
+}
+
 std::vector<std::string> SplitSelectOptions(std::string_view text, bool nbsp) {
     std::string spaced;
     if (nbsp) {
-        spaced.reserve(text.size());
-        for (const char c : text) {
-            if (c == ' ')
-                spaced += kNoBreakSpace;
-            else
-                spaced.push_back(c);
-        }
+        spaced = WithNoBreakSpaces(text);
         text = spaced;
     }
     const std::string broken = ChatLineBreaks(text);

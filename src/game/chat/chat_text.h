@@ -12,11 +12,19 @@
 
 namespace velmora {
 
+// The pattern with every "{0}" replaced by `argument` and doubled braces made single (chat
+// texts and the picture path patterns of the cells).
+std::string FormatFirstArgument(std::string_view pattern, std::string_view argument);
+
 // The text of a message node as its cell shows it. With `command1` = Insert, `value1` names
 // the character whose stat replaces every "{0}" (character 0 otherwise; a value that is not an
 // integer is reported as "CheckCondition vlaue wrong!!!/ID:{0}"). "{{" and "}}" stand for one
 // brace. Line feeds are removed, then every ';' becomes a line feed.
 std::string PrepareChatText(const ChatData& node);
+
+// The text with every space (U+0020) replaced by a no-break space (U+00A0), so it wraps only
+// where a line is too long or breaks.
+std::string WithNoBreakSpaces(std::string_view text);
 
 // The option texts of a choice, in order, empty parts included: spaces become no-break spaces
 // when `nbsp`, line feeds are removed, ';' becomes a line feed, and the text is split at '/'.

@@ -1,0 +1,173 @@
+#include "game/chat/chat_cell_views.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ui/template_library.h"
+#include "game/app/app_main.h"
+#include "game/chat/chat_text.h"
+#include "game/chat/vocabulary.h"
+#include "game/media/animation_utility.h"
+#include "game/media/sound_manager.h"
+#include "game/tables/data_base_manager.h"
+#include "game/ui/popup_manager.h"
+
+namespace velmora {
+
+ChatData ChatNodeOrEmpty(int index) {
+    if (const ChatData* node = DataBaseManager::Ins().GetChatData(index)) return *node;
+    ChatData missing;
+    missing.num = index;
+    return missing;
+}
+
+engine::SpriteRef ChatSprite(std::string_view name) {
+    const AppMain* app = AppMain::Ins();
+    return app ? app->GetSprite(name) : engine::SpriteRef{};
+}
+
+void ShowOnlyWithSprite(engine::ImageView& image) { image.SetEnabled(static_cast<bool>(image.sprite)); }
+
+// --- NormalDialogCell ------------------------------------------------------------------------
+
+void NormalDialogCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+    imageTransformPath_ = props.String("imageTransform", imageTransformPath_);
+    textPath_ = props.String("text", textPath_);
+    maxWidth = values.Number("maxWidth", maxWidth);
+    textPadding = values.Vector("textPadding", textPadding);
+    contentPaddingHeight = values.Number("contentPaddingHeight", contentPaddingHeight);
+    adjustImageRectWidth = values.Bool("adjustImageRectWidth", adjustImageRectWidth);
+    m_nbsp = values.Bool("m_nbsp", m_nbsp);
+}
+
+void NormalDialogCell::Awake() {
+    engine::Node& root = GetNode();
+    imageTransform = &engine::BindNode(root, imageTransformPath_);
+    text = &engine::Bind<engine::Text>(root, textPath_);
+}
+
+void NormalDialogCell::SetData(int index, float& height) {
+    ChatCellView::SetData(index, height);
+    const ChatData node = ChatNodeOrEmpty(index);
+    engine::Node& box = text->GetNode();
+    text->text = PrepareChatText(node);
+    box.SetSize({maxWidth, 0.0f});
+    if (m_nbsp) text->text = WithNoBreakSpaces(text->text);
+    box.SetSize({std::min(text->PreferredWidth(), maxWidth), text->PreferredHeight()});
+    const engine::Vec2 boxSize = box.Size();
+
+    engine::Node& bubble = *imageTransform;
+    const bool side = node.position == 1 || node.position == 2;
+    if (side) {
+        if (adjustImageRectWidth) {
+            bubble.SetWidth(boxSize.x + textPadding.x);
+        } else {
+            // The bubble takes the width its anchors give it.
+            engine::Vec2 delta = bubble.SizeDelta();
+            delta.x = 0.0f;
+            bubble.SetSizeDelta(delta);
+        }
+    }
+    bubble.SetHeight(boxSize.y + textPadding.y);
+    height = bubble.Size().y + contentPaddingHeight;
+}
+
+// --- ImageCell -------------------------------------------------------------------------------
+
+void ImageCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+    buttonPath_ = props.String("button", buttonPath_);
+    imageMaxHeight = values.Number("imageMaxHeight", imageMaxHeight);
+    imageMaxWidth = values.Number("imageMaxWidth", imageMaxWidth);
+    contentPaddingHeight = values.Number("contentPaddingHeight", contentPaddingHeight);
+}
+
+void ImageCell::Awake() { button = &engine::Bind<engine::ImageView>(GetNode(), buttonPath_); }
+
+void ImageCell::SetData(int index, float& height) {
+    ChatCellView::SetData(index, height);
+    const ChatData node = ChatNodeOrEmpty(index);
+    m_filePath = std::string(node.type == static_cast<int>(NodeType::Artifact) ? ArtifactPath : ImagePath());
+    const std::string name = DataBaseManager::Ins().ChatLang(index).content;
+    button->sprite = ChatSprite(FormatFirstArgument(m_filePath, name));
+    ShowOnlyWithSprite(*button);
+
+    engine::Vec2 size{100.0f, 100.0f};
+    if (button->sprite) {
+        const auto w = static_cast<float>(button->sprite.Width());
+        const auto h = static_cast<float>(button->sprite.Height());
+        size = w > h ? engine::Vec2{imageMaxWidth, h / w * imageMaxWidth}
+                     : engine::Vec2{w / h * imageMaxHeight, imageMaxHeight};
+    } else {
+        PopupManager::Error("Image name is wrong !! / ID:" + std::to_string(index) + "/Text:" + name);
+    }
+    button->GetNode().SetSize(size);
+    height = size.y + contentPaddingHeight;
+}
+
+// --- AnimationCell ---------------------------------------------------------------------------
+
+void AnimationCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+    ImageCell::ReadTemplate(props, values);
+    animatorPath_ = props.String("animator", animatorPath_);
+}
+
+void AnimationCell::Awake() {
+    ImageCell::Awake();
+    animator = &engine::Bind<Animator>(GetNode(), animatorPath_);
+}
+
+// The node's text names the clip, whatever key the caller had.
+void AnimationCell::PlayAnimation(std::string_view /*animationKey*/) {
+    if (id == 0) return;
+    AnimationUtility::GetAnimatorOverrideController(*animator);
+    const std::string clip = DataBaseManager::Ins().ChatLang(id).content;
+    const engine::NodeRef self = GetNode().Ref();
+    AnimationUtility::LoadClip(this, clip, [this, self, clip] {
+        if (self) animator->SetTrigger(clip);
+    });
+}
+
+void AnimationCell::PlayEffectSound(std::string_view fileName) { SoundManager::EFM_Play(fileName); }
+
+// --- ThumbnailCell ---------------------------------------------------------------------------
+
+void ThumbnailCell::ReadTemplate(const engine::TemplateValues& props) {
+    thumbnailPath_ = props.String("thumbnailImage", thumbnailPath_);
+    textPath_ = props.String("text", textPath_);
+}
+
+void ThumbnailCell::Awake() {
+    engine::Node& root = GetNode();
+    thumbnailImage = &engine::Bind<engine::ImageView>(root, thumbnailPath_);
+    text = &engine::Bind<engine::Text>(root, textPath_);
+}
+
+void ThumbnailCell::Initialize(ChatUIComponent& component) {
+    ChatCellView::Initialize(component);
+    thumbnailImage->sprite = {};
+    ShowOnlyWithSprite(*thumbnailImage);
+}
+
+void ThumbnailCell::SetData(int index, float& height) {
+    ChatCellView::SetData(index, height);
+    const ChatData node = ChatNodeOrEmpty(index);
+    DataBaseManager& db = DataBaseManager::Ins();
+
+    const std::string& picture = db.GetSourceList(node.thumbnail).Image;
+    if (picture.empty())
+        PopupManager::Error("Thumnail null !!/ id:" + std::to_string(index) +
+                            "/thumnail:" + std::to_string(node.thumbnail));
+    else
+        thumbnailImage->sprite = ChatSprite(picture);
+    ShowOnlyWithSprite(*thumbnailImage);
+
+    const std::string name = db.Lang(node.nameCode).content;
+    if (name.empty())
+        PopupManager::Error("Name is null !!/ id:" + std::to_string(index) +
+                            "/nameCode:" + std::to_string(node.nameCode));
+    else
+        text->text = name;
+    height = Height;
+}
+
+}  // namespace velmora

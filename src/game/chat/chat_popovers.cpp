@@ -1,0 +1,250 @@
+#include "game/chat/chat_popovers.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/template_library.h"
+#include "game/chat/chat_text.h"
+#include "game/chat/chat_ui_component.h"
+#include "game/chat/value_parsers.h"
+#include "game/chat/vocabulary.h"
+#include "game/media/animation_utility.h"
+#include "game/media/sound_manager.h"
+#include "game/resources/sprite_atlas.h"
+#include "game/tables/data_base_manager.h"
+#include "game/tables/table.h"
+#include "game/ui/popup_manager.h"
+
+namespace velmora {
+namespace {
+
+// Relayouts the chat list (as `snapToBottom` says) when the popover is showing, then hides it.
+void HideWithRelayout(PopoverUIComponent& popover, bool snapToBottom) {
+    if (popover.IsShowing() && popover.chatComponent) popover.chatComponent->ResizeScrollRect(snapToBottom);
+    popover.GetNode().SetActive(false);
+}
+
+}  // namespace
+
+// --- MonologPopoverUIComponent ---------------------------------------------------------------
+
+void MonologPopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
+    backgroundPath_ = props.String("backgroundImageRectTransform", backgroundPath_);
+    thumbnailPath_ = props.String("thumbnailImage", thumbnailPath_);
+    textPath_ = props.String("text", textPath_);
+    animateOnActive = props.Bool("animateOnActive", animateOnActive);
+    resizeElementsOnActive = props.Bool("resizeElementsOnActive", resizeElementsOnActive);
+    animationScaleFactor = props.Number("animationScaleFactor", animationScaleFactor);
+    defaultTextRectSize = props.Vector("defaultTextRectSize", defaultTextRectSize);
+    contentSpace = props.Number("contentSpace", contentSpace);
+    contentPadding = props.Vector("contentPadding", contentPadding);
+}
+
+void MonologPopoverUIComponent::Awake() {
+    engine::Node& root = GetNode();
+    backgroundImageRectTransform = &engine::BindNode(root, backgroundPath_);
+    thumbnailImage = &engine::Bind<engine::ImageView>(root, thumbnailPath_);
+    text = &engine::Bind<engine::Text>(root, textPath_);
+}
+
+void MonologPopoverUIComponent::Activate(int index) {
+    const ChatData node = ChatNodeOrEmpty(index);
+    GetNode().SetActive(true);
+    engine::Node& portrait = thumbnailImage->GetNode();
+    portrait.SetActive(true);
+
+    engine::Node& box = text->GetNode();
+    const float x = box.AnchoredPosition().x;
+    if (node.thumbnail != 0) {
+        thumbnailImage->sprite = ChatSprite(DataBaseManager::Ins().GetSourceList(node.thumbnail).Image);
+        ShowOnlyWithSprite(*thumbnailImage);
+        text->align = engine::HAlign::Center;
+        text->verticalAlign = engine::VAlign::Top;
+        box.SetAnchoredPosition({x, kTextOffsetWithPortrait});
+    } else {
+        portrait.SetActive(false);
+        text->align = engine::HAlign::Left;
+        text->verticalAlign = engine::VAlign::Middle;
+        box.SetAnchoredPosition({x, 0.0f});
+    }
+    text->text = PrepareChatText(node);
+
+    if (resizeElementsOnActive) {
+        box.SetSize(defaultTextRectSize);
+        const engine::Vec2 size{std::min(text->PreferredWidth(), defaultTextRectSize.x),
+                                std::max(text->PreferredHeight(), defaultTextRectSize.y)};
+        box.SetSize(size);
+        backgroundImageRectTransform->SetSize(
+            {defaultTextRectSize.x + contentPadding.x, 2.0f * size.y + contentSpace + contentPadding.y});
+    }
+    if (animateOnActive) StartPulse();
+}
+
+// Card up, portrait a quarter second later; when both are up, card down, portrait after it:
+// 1.5 seconds a loop, every step in-out cubic, looping from its start without end.
+void MonologPopoverUIComponent::StartPulse() {
+    _animationSequence.Kill();
+    engine::Node& card = *backgroundImageRectTransform;
+    engine::Node& portrait = thumbnailImage->GetNode();
+    const engine::Vec2 up{animationScaleFactor, animationScaleFactor};
+    const engine::Vec2 rest{1.0f, 1.0f};
+    const auto step = [](engine::Node& node, engine::Vec2 to) {
+        return engine::TweenScale(node, to, kPulseStepSeconds).SetEase(engine::Ease::InOutCubic);
+    };
+    const engine::NodeRef cardRef = card.Ref(), portraitRef = portrait.Ref();
+    _animationSequence = engine::TweenManager::Ins().CreateSequence();
+    _animationSequence.Append(step(card, up))
+        .Insert(kPortraitLagSeconds, step(portrait, up))
+        .Insert(kPulseStepSeconds + kPortraitLagSeconds, step(card, rest))
+        .Insert(2 * kPulseStepSeconds, step(portrait, rest))
+        .SetLoops(-1, engine::LoopType::Restart)
+        .SetOwner(this)
+        .OnStart([cardRef, portraitRef] {
+            for (const engine::NodeRef& ref : {cardRef, portraitRef})
+                if (engine::Node* node = ref.Get()) node->SetScale({1.0f, 1.0f});
+        });
+}
+
+void MonologPopoverUIComponent::Inactivate() {
+    _animationSequence.Kill();
+    HideWithRelayout(*this, true);
+}
+
+// --- AnimationPopoverUIComponent -------------------------------------------------------------
+
+void AnimationPopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
+    animatorPath_ = props.String("animator", animatorPath_);
+    contentPath_ = props.String("contentImage", contentPath_);
+}
+
+void AnimationPopoverUIComponent::Awake() {
+    engine::Node& root = GetNode();
+    animator = &engine::Bind<Animator>(root, animatorPath_);
+    contentImage = &engine::Bind<engine::ImageView>(root, contentPath_);
+}
+
+void AnimationPopoverUIComponent::Initialize(ChatUIComponent& sender) {
+    PopoverUIComponent::Initialize(sender);
+    AnimationUtility::GetAnimatorOverrideController(*animator);
+}
+
+void AnimationPopoverUIComponent::Activate(int nodeId, bool snapToBottom) {
+    index = nodeId;
+    const std::string clip = DataBaseManager::Ins().ChatLang(nodeId).content;
+    contentImage->sprite = ChatSprite(kBackdropSprite);
+    ShowOnlyWithSprite(*contentImage);
+    GetNode().SetActive(true);
+
+    const uint64_t activation = ++activation_;
+    ended_ = false;
+    const engine::NodeRef self = GetNode().Ref();
+    AnimationUtility::LoadClip(this, clip, [this, self, activation, clip] {
+        // A clip that arrives after the popover moved on belongs to nothing on screen.
+        if (self && activation == activation_ && IsShowing()) animator->SetTrigger(clip);
+    });
+    if (snapToBottom) SnapToBottomOnInactive = true;
+
+    if (!contentImage->sprite) {
+        OnAnimationEnd();
+        return;
+    }
+    const engine::Vec2 area = GetNode().Size();
+    const auto w = static_cast<float>(contentImage->sprite.Width());
+    const auto h = static_cast<float>(contentImage->sprite.Height());
+    engine::Vec2 size{area.x, h / w * area.x};
+    if (size.y > area.y) size = {w / h * area.y, area.y};
+    contentImage->GetNode().SetSize(size);
+}
+
+void AnimationPopoverUIComponent::PlayEffectSound(std::string_view fileName) { SoundManager::EFM_Play(fileName); }
+
+void AnimationPopoverUIComponent::OnAnimationEnd() {
+    if (ended_) return;
+    ended_ = true;
+    if (chatComponent) chatComponent->ContinueToNextId();
+}
+
+void AnimationPopoverUIComponent::Inactivate() {
+    if (IsShowing() && SnapToBottomOnInactive && chatComponent) chatComponent->ResizeScrollRect(true);
+    SnapToBottomOnInactive = false;
+    GetNode().SetActive(false);
+}
+
+// --- ImagePopoverUIComponent -----------------------------------------------------------------
+
+void ImagePopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
+    contentPath_ = props.String("contentImage", contentPath_);
+}
+
+void ImagePopoverUIComponent::Awake() { contentImage = &engine::Bind<engine::ImageView>(GetNode(), contentPath_); }
+
+void ImagePopoverUIComponent::Initialize(ChatUIComponent& sender) {
+    chatComponent = &sender;
+    contentImage->preserveAspect = true;
+    GetNode().SetActive(false);
+}
+
+void ImagePopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
+    SnapToBottomOnInactive = snapToBottomOnInactive;
+    const std::string name =
+        Table::Ins().ChatLanguage.contains(index) ? DataBaseManager::Ins().ChatLang(index).content : std::string();
+    engine::SpriteRef sprite = ChatSprite(name);
+    if (!sprite) return;
+    const engine::Vec2 area = GetNode().Size();
+    const auto w = static_cast<float>(sprite.Width());
+    const auto h = static_cast<float>(sprite.Height());
+    contentImage->sprite = std::move(sprite);
+    contentImage->GetNode().SetSize({area.x, h * area.y / w});
+    GetNode().SetActive(true);
+}
+
+void ImagePopoverUIComponent::Inactivate() { HideWithRelayout(*this, SnapToBottomOnInactive); }
+
+// --- FocusedChatPopoverUIComponent -----------------------------------------------------------
+
+void FocusedChatPopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
+    profilePath_ = props.String("profileImage", profilePath_);
+    chatBackgroundPath_ = props.String("chatBackground", chatBackgroundPath_);
+    textPath_ = props.String("text", textPath_);
+    imageFixedHeight = props.Number("imageFixedHeight", imageFixedHeight);
+    contentPadding = props.Number("contentPadding", contentPadding);
+    textMaxWidth = props.Number("textMaxWidth", textMaxWidth);
+    textPadding = props.Vector("textPadding", textPadding);
+}
+
+void FocusedChatPopoverUIComponent::Awake() {
+    engine::Node& root = GetNode();
+    profileImage = &engine::Bind<engine::ImageView>(root, profilePath_);
+    chatBackground = &engine::BindNode(root, chatBackgroundPath_);
+    text = &engine::Bind<engine::Text>(root, textPath_);
+}
+
+void FocusedChatPopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
+    SnapToBottomOnInactive = snapToBottomOnInactive;
+    const ChatData node = ChatNodeOrEmpty(index);
+    DataBaseManager& db = DataBaseManager::Ins();
+    if (node.command1 == static_cast<int>(Command::Param)) {
+        if (const auto row = ParseIntValue(node.value1))
+            profileImage->sprite = ChatSprite(SpriteAtlas::GetSpriteName(db.GetSourceList(*row).Image));
+        else
+            PopupManager::Error("Focused chat picture value wrong!!!/ID:" + std::to_string(index));
+    }
+    ShowOnlyWithSprite(*profileImage);
+    if (profileImage->sprite) {
+        const auto w = static_cast<float>(profileImage->sprite.Width());
+        const auto h = static_cast<float>(profileImage->sprite.Height());
+        profileImage->GetNode().SetSize({imageFixedHeight * h / w, imageFixedHeight});
+    }
+
+    text->text = db.ChatLang(index).content;
+    engine::Node& box = text->GetNode();
+    box.SetSize({textMaxWidth, 0.0f});
+    box.SetSize({std::max(text->PreferredWidth(), textMaxWidth), text->PreferredHeight()});
+    chatBackground->SetSize(box.Size() + textPadding);
+    GetNode().SetActive(true);
+}
+
+void FocusedChatPopoverUIComponent::Inactivate() { HideWithRelayout(*this, SnapToBottomOnInactive); }
+
+}  // namespace velmora

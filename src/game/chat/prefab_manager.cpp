@@ -1,0 +1,57 @@
+#include "game/chat/prefab_manager.h"
+
+#include <string>
+
+#include "engine/core/context.h"
+#include "engine/ui/template_library.h"
+#include "game/app/app_main.h"
+#include "game/app/define.h"
+#include "game/chat/chat_view_templates.h"
+#include "game/ui/popup_manager.h"
+
+namespace velmora {
+
+PrefabManager& PrefabManager::Ins() {
+    if (AppMain* app = AppMain::Ins()) return app->Prefabs();
+    return engine::Context::Current().Service<PrefabManager>();
+}
+
+void PrefabManager::Load() {
+    EnsureChatViewComponents();
+    engine::TemplateLibrary& library = engine::TemplateLibrary::Ins();
+    m_ChatCellViewDic.clear();
+    for (const std::string& path : library.List(Define::CHAT_CELL_VIEW_PREFAB_PATH)) {
+        std::shared_ptr<const nlohmann::json> description = library.Load(path);
+        if (!description) continue;  // the library reported why
+        const auto name = description->find("name");
+        if (name == description->end() || !name->is_string()) {
+            PopupManager::Error("template " + path + ": a cell template needs a \"name\"");
+            continue;
+        }
+        m_ChatCellViewDic.insert_or_assign(name->get<std::string>(), Template{path, std::move(description)});
+    }
+    loaded_ = true;
+}
+
+std::unique_ptr<engine::Node> PrefabManager::GetChatCellView(ChatUIComponent& component, eChatCellViewPrefab id,
+                                                             int position) {
+    if (!loaded_) Load();
+    const std::string_view name = ChatCellViewPrefabName(static_cast<eChatCellViewPrefab>(static_cast<int>(id) + position));
+    const auto found = name.empty() ? m_ChatCellViewDic.end() : m_ChatCellViewDic.find(name);
+    if (found == m_ChatCellViewDic.end()) {
+        PopupManager::Error("ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(id)) +
+                            "/positon:" + std::to_string(position));
+        return nullptr;
+    }
+    std::unique_ptr<engine::Node> cell = engine::TemplateLibrary::Ins().Build(*found->second.description, found->second.path);
+    if (!cell) return nullptr;  // reported by the library
+    ChatCellView* view = cell->GetComponent<ChatCellView>();
+    if (!view) {
+        PopupManager::Error("template " + found->second.path + ": the root has no chat cell component");
+        return nullptr;
+    }
+    view->Initialize(component);
+    return cell;
+}
+
+}  // namespace velmora

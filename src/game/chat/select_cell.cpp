@@ -1,0 +1,156 @@
+#include "game/chat/select_cell.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/template_library.h"
+#include "game/app/define.h"
+#include "game/chat/chat_cell_views.h"
+#include "game/chat/chat_text.h"
+#include "game/chat/chat_ui_component.h"
+#include "game/chat/value_parsers.h"
+#include "game/media/sound_manager.h"
+#include "game/tables/data_base_manager.h"
+#include "game/ui/button.h"
+#include "game/ui/popup_manager.h"
+
+namespace velmora {
+namespace {
+
+// The first T in the subtrees of the node's children, in tree order.
+template <typename T>
+T* FirstBelow(const engine::Node& node) {
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        std::vector<T*> found;
+        node.ChildAt(i).GetComponentsInChildren(found);
+        if (!found.empty()) return found.front();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// --- SelectCellCost --------------------------------------------------------------------------
+
+void SelectCellCost::ReadTemplate(const engine::TemplateValues& props) {
+    m_Value = props.Int("value", m_Value);
+    ticketImgPath_ = props.String("ticketImg");
+    textPath_ = props.String("text");
+}
+
+void SelectCellCost::Awake() {
+    engine::Node& node = GetNode();
+    m_ticketImg = ticketImgPath_.empty() ? FirstBelow<engine::ImageView>(node)
+                                         : &engine::Bind<engine::ImageView>(node, ticketImgPath_);
+    m_text = textPath_.empty() ? FirstBelow<engine::Text>(node) : &engine::Bind<engine::Text>(node, textPath_);
+}
+
+void SelectCellCost::SetData(int optionIndex, int cost) {
+    if (optionIndex != m_Value) return;
+    GetNode().SetActive(cost > 0);
+    if (m_text) m_text->text = "-" + std::to_string(cost);
+}
+
+// --- SelectCell ------------------------------------------------------------------------------
+
+void SelectCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+    buttonPaths_ = props.Strings("buttons");
+    maxTextWidth = values.Number("maxTextWidth", maxTextWidth);
+    textPadding = values.Vector("textPadding", textPadding);
+    contentPaddingHeight = values.Number("contentPaddingHeight", contentPaddingHeight);
+    defaultAnchorPositionX = values.Number("defaultAnchorPositionX", defaultAnchorPositionX);
+    m_nbsp = values.Bool("m_nbsp", m_nbsp);
+}
+
+void SelectCell::Awake() {
+    buttons.clear();
+    for (const std::string& path : buttonPaths_) {
+        Button& button = engine::Bind<Button>(GetNode(), path);
+        const int option = static_cast<int>(buttons.size());
+        button.onClick.Add([this, option] { OnClick(option); });
+        buttons.push_back(&button);
+    }
+}
+
+void SelectCell::Initialize(ChatUIComponent& component) {
+    ChatCellView::Initialize(component);
+    m_ActionCB = nullptr;
+}
+
+void SelectCell::SetData(int index, float& height) {
+    ChatCellView::SetData(index, height);
+    _selectId = -1;
+    const std::vector<std::string> options =
+        SplitSelectOptions(DataBaseManager::Ins().ChatLang(index).content, m_nbsp);
+    const float half = contentPaddingHeight * 0.5f;
+    float y = half;
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (i < buttons.size()) y += PlaceOption(i, options[i], y);
+        y += half;
+    }
+    height = y;
+
+    m_ChatData = ChatNodeOrEmpty(index);
+    m_costList = ParseIntListValue(m_ChatData.value1);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const int code = i < m_costList.size() ? m_costList[i] : static_cast<int>(TICKET_COST::FREE);
+        const int cost = Define::GetCostByType(static_cast<TICKET_COST>(code));
+        std::vector<SelectCellCost*> badges;
+        buttons[i]->GetNode().GetComponentsInChildren(badges);
+        for (SelectCellCost* badge : badges) badge->SetData(static_cast<int>(i), cost);
+    }
+}
+
+float SelectCell::PlaceOption(size_t option, const std::string& label, float y) {
+    Button& button = *buttons[option];
+    engine::Vec2 labelSize;
+    if (engine::Text* text = button.Label()) {
+        text->text = label;
+        engine::Node& box = text->GetNode();
+        box.SetSize({maxTextWidth, 0.0f});
+        labelSize = {std::min(text->PreferredWidth(), maxTextWidth), text->PreferredHeight()};
+        box.SetSize(labelSize);
+    }
+    engine::Node& node = button.GetNode();
+    node.SetSize(labelSize + textPadding);
+    const float buttonHeight = node.Size().y;
+    node.SetAnchoredPosition({defaultAnchorPositionX, -(y + buttonHeight * 0.5f)});
+    button.SetInteractable(true);
+    return buttonHeight;
+}
+
+void SelectCell::OnVisibilityChanged(bool visible) {
+    if (!visible) {
+        StopPulse();
+        return;
+    }
+    for (engine::Tween& pulse : pulses_) pulse.Kill();
+    pulses_.clear();
+    for (Button* button : buttons) {
+        engine::ImageView* background = button->TargetGraphic();
+        if (!background) continue;
+        background->color = kPulseGrey;
+        pulses_.push_back(engine::TweenColor(*background, button->colorOnNormal, kPulseSeconds)
+                              .SetEase(engine::Ease::InOutQuad)
+                              .SetLoops(-1, engine::LoopType::Yoyo));
+    }
+}
+
+void SelectCell::StopPulse() {
+    for (engine::Tween& pulse : pulses_) pulse.Kill(true);
+    pulses_.clear();
+}
+
+void SelectCell::OnClick(int index) {
+    if (_selectId != -1) return;
+    SoundManager::EFM_Play(Define::SELECT_CLICK_EFM);
+    for (Button* button : buttons) button->SetInteractable(false);
+    _selectId = index;
+    if (chatComponent)
+        chatComponent->ContinueToNextId(index);
+    else
+        PopupManager::Error("SelectCell: no chat screen for the choice at ID:" + std::to_string(id));
+}
+
+}  // namespace velmora
