@@ -27,6 +27,8 @@
 #include "game/app/app_main.h"
 #include "game/app/command_line.h"
 #include "game/app/version_info.h"
+#include "game/chat/chat_transcript.h"
+#include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/table_load.h"
 
@@ -52,6 +54,7 @@ void ConnectWindow(engine::Window& window) {
     window.SetCloseHandler([] { engine::Loop::Ins().RequestQuit(); });
     window.SetFocusHandler([](bool focused) {
         if (!focused) engine::UiRoot::Ins().Input().CancelAll();
+        if (AppMain* app = AppMain::Ins()) app->OnApplicationFocus(focused);
     });
     loop.SetInputHook([&window] { window.PollEvents(); });
     loop.SetRenderHook([&window] {
@@ -69,6 +72,11 @@ int RunScriptFile(const std::string& path, bool realTime) {
         return 1;
     }
     engine::UiScriptHost host;
+    host.SetTranscriptProvider([] {
+        const GameUIComponent& game = GameUIComponent::Ins();
+        if (!game.IsVisible() || !game.ChatUI()) return std::string("(no chat on screen)\n");
+        return ChatTranscript(game.ChatUI()->SaveChatDataList());
+    });
     engine::ScriptOutcome outcome;
     engine::Scheduler::Ins().Start(engine::RunScript(*parsed.script, host, outcome));
     auto& loop = engine::Loop::Ins();
@@ -176,7 +184,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!options.script.empty()) return RunScriptFile(options.script, window != nullptr);
-    if (window) loop.RunUntilQuit();
-    return 0;
+    int exitCode = 0;
+    if (!options.script.empty()) exitCode = RunScriptFile(options.script, window != nullptr);
+    else if (window) loop.RunUntilQuit();
+    // However the run ended (window closed, the exit confirmation, the script's end), the game
+    // hears that the application quits, and saves.
+    app.OnApplicationQuit();
+    return exitCode;
 }

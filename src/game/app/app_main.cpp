@@ -172,6 +172,10 @@ void AppMain::RestartChatRunner() {
     DoChapterLoad();
 }
 
+void AppMain::OnApplicationFocus(bool focused) { GameUIComponent::Ins().OnApplicationFocus(focused); }
+
+void AppMain::OnApplicationQuit() { GameUIComponent::Ins().OnApplicationQuit(); }
+
 void AppMain::OnFrame() {
     if (!backKeyReleased_) return;
     backKeyReleased_ = false;

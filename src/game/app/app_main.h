@@ -63,6 +63,11 @@ public:
     // Restarts the chat engine at node `id` (99 is the developer chapter).
     void ResetChatDataPoc(int id);
 
+    // The application's focus and quit notifications (main calls them from the window's focus
+    // and close handlers, and once the loop has ended); the game screen saves.
+    void OnApplicationFocus(bool focused);
+    void OnApplicationQuit();
+
     // The back key (Escape) was released this frame; the canvas reports it.
     void NotifyBackKeyReleased() { backKeyReleased_ = true; }
 

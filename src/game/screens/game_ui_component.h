@@ -1,17 +1,129 @@
-// The game screen with the chat and its tabs, first version: it only counts back-key presses
-// so the back-key hook of AppMain can be shown to work. The game screen issue fills it.
+// The game screen: the title bar, the five tab panels side by side in one viewport (chat,
+// achievements, history, characters, timeline) switched by the tab bar with a 0.4 s slide,
+// the chat's play/pause pair, the chapter-end panels, the back-key chain, the exit-game
+// confirmation and saving when the application loses focus or quits. Built from the GameUI
+// template under the main canvas by RootUIComponent (Attach); a context service reached as
+// `GameUIComponent::Ins()`; the scene manager opens it (InitChatUI), AppMain routes the back
+// key and the application's focus and quit notifications to it. Main loop only.
 #pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "engine/tween/tween.h"
+#include "engine/ui/node.h"
+#include "game/chat/chat_ui_component.h"
+#include "game/chat/commands/command_context.h"
+#include "game/screens/chapter_end_panels.h"
+#include "game/screens/tab_ui_component.h"
 
 namespace velmora {
 
-class GameUIComponent {
+namespace engine {
+class Loop;
+class Text;
+}  // namespace engine
+
+class Button;
+
+class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
 public:
-    static GameUIComponent& Ins();
-    void OnEscClick() { ++escClicks_; }
-    int EscClicks() const { return escClicks_; }
+    static constexpr std::string_view kTemplatePath = "Prefabs/UI/GameUI";
+    static constexpr double kTabSlideSeconds = 0.4;
+    static constexpr int kExitMessageText = 67;  // Language row of the exit question
+    static constexpr int kChatTabLabel = 10;     // Language row shown under the chat tab button
+    // Language rows of the tab titles, by TabUIType; the chat tab has none.
+    static constexpr std::array<int, 5> kTabTitles{2, 3, -1, 4, 5};
+
+    GameUIComponent();
+    ~GameUIComponent() override;
+    GameUIComponent(const GameUIComponent&) = delete;
+    GameUIComponent& operator=(const GameUIComponent&) = delete;
+
+    static GameUIComponent& Ins();  // the current context's game screen
+
+    // Takes the screen's root (an instance of kTemplatePath, hidden) and binds its parts; a
+    // missing part is reported by the template library and replaced by a hidden stand-in.
+    void Attach(engine::Node& screen);
+    bool IsAttached() const { return screen_ != nullptr; }
+    engine::Node* Screen() const { return screen_; }
+
+    // Entering the game: visible, Initialize, the saved chat list, the music and background in
+    // force at the current node, and the chat script started.
+    void InitChatUI();
+    // Back to the chat tab without animation, every panel reset, interactive and focused.
+    void Initialize();
+    // Bound to the tab buttons (their TabUIType numbers); also the back key's way home.
+    void SwitchTabView(int switchTargetId);
+    // The settings and store screens take (false) and give back (true) the focus.
+    void OnFocusChanged(bool focused);
+    void OnPlayBtnClick();
+    void OnPauseBtnClick();
+    void SetPlayPauseBtn(bool onPlayBtn);
+    void SetPlayPauseBtnEnable(bool flag) override;
+    void ChatOverViewPanelClose();
+    void DoShowGameExitWindow();
+    void OnEscClick();
+    void DoTryToSaveUserGameData();
+    void OnApplicationFocus(bool focused);
+    void OnApplicationQuit();
+
+    // --- The chat runner's view of the screen ------------------------------------------------
+    bool Interactable() const override { return interactable; }
+    void SetInteractable(bool value) override { interactable = value; }
+
+    // --- Chapter-end panels, opened by the chat's Show command -------------------------------
+    void ShowEnd(int endId, Parameter type) override;
+    void ShowDream2(int endId, Parameter type) override;
+    void MoveToDeathScene(int endId) override;
+
+    TabUIType CurrentTab() const { return currentSelectedTabUI; }
+    bool Focused() const { return m_focused; }
+    bool IsVisible() const;  // attached and shown in the tree
+    bool TabSwitchRunning() const { return m_tabSwitchSequence.IsActive(); }
+    ChatUIComponent* ChatUI() const { return chatUIComponent; }
+    engine::Node* TabPanel(TabUIType tab) const { return tabPanels_[Index(tab)]; }
+    Button* TabButton(TabUIType tab) const { return tabButtons_[Index(tab)]; }
+    engine::Node* PlayPauseRoot() const { return m_PlayPauseBtnRoot; }
+    Button* PlayButton() const { return m_PlayBtn; }
+    Button* PauseButton() const { return m_PauseBtn; }
+    const std::string& TitleBarText() const;
+
+    EndUIComponent* endUIComponent = nullptr;
+    DeathUIComponent* deathUIComponent = nullptr;
+    Dream2UIComponent* dream2UIComponent = nullptr;
+    PrologueUIComponent* prologueUIComponent = nullptr;
+    bool interactable = true;  // false during a checkpoint restart or a script fade-out
 
 private:
-    int escClicks_ = 0;
+    // The chat runner's fades go through the scene's transition.
+    struct SceneTransition final : IScreenTransition {
+        float FadeOut(int presetId, float seconds, std::function<void()> onComplete) override;
+        float FadeIn(int presetId, float seconds, std::function<void()> onComplete) override;
+    };
+
+    static size_t Index(TabUIType tab) { return static_cast<size_t>(tab); }
+    void BindChatTab(engine::Node& chatTab);
+    void TabAppears(TabUIType tab);
+    void TabDisappears(TabUIType tab);
+    void OnLateFrame();  // play/pause visibility
+
+    engine::Loop& loop_;
+    uint64_t hook_ = 0;
+    engine::Node* screen_ = nullptr;
+    ChatUIComponent* chatUIComponent = nullptr;
+    std::array<engine::Node*, 5> tabPanels_{};
+    std::array<TabUIComponent*, 5> tabComponents_{};  // null for the chat tab
+    std::array<Button*, 5> tabButtons_{};
+    engine::Text* titleBarText = nullptr;
+    engine::Node* m_PlayPauseBtnRoot = nullptr;
+    Button* m_PlayBtn = nullptr;
+    Button* m_PauseBtn = nullptr;
+    SceneTransition transition_;
+    TabUIType currentSelectedTabUI = TabUIType::Chat;
+    bool m_focused = true;  // no over screen covers the tabs
+    engine::Sequence m_tabSwitchSequence;
 };
 
 }  // namespace velmora

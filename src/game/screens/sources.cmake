@@ -1,1 +1,3 @@
-target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/game_ui_component.cpp)
+target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/game_ui_component.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/tab_ui_component.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/chapter_end_panels.cpp)

@@ -151,26 +151,30 @@ TEST_F(AppMainTest, MissingSettingKeyFailsTheBootWithItsName) {
 TEST_F(AppMainTest, BackKeyReachesTheGameScreenOnlyOnceItExists) {
     AppMain app;
     ASSERT_TRUE(Boot(app));
+    ChatUIComponent* chat = GameUIComponent::Ins().ChatUI();
+    ASSERT_NE(chat, nullptr);
     PressEscape();
     engine::Loop::Ins().RunFrames(1);
-    EXPECT_EQ(GameUIComponent::Ins().EscClicks(), 0);
+    EXPECT_TRUE(chat->IsRunningOn());  // the title ignores the key
 
     EnterChapter(app);
     ASSERT_TRUE(app.SceneManager().GameScreenExists());
     EXPECT_FALSE(app.TitleMusicPlaying());
+    EXPECT_TRUE(chat->IsRunningOn());
     PressEscape();
     engine::Loop::Ins().RunFrames(2);
-    EXPECT_EQ(GameUIComponent::Ins().EscClicks(), 1);  // once per release
+    EXPECT_FALSE(chat->IsRunningOn());  // the game screen's first rule on the chat tab: pause
 }
 
 TEST_F(AppMainTest, ResetToAChapterWithoutTablesReportsAndKeepsThePosition) {
     AppMain app;
     ASSERT_TRUE(Boot(app));
     EnterChapter(app);
+    const int position = DataManager::Id();  // wherever the chat has got to
     DataManager::SaveChatData({{kFirstNode, 80.0f, false}});
     app.ResetChatDataPoc(17 * 10000000 + 100);
     EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains("17 챕터는 없습니다."));
-    EXPECT_EQ(DataManager::Id(), kFirstNode);
+    EXPECT_EQ(DataManager::Id(), position);
     EXPECT_EQ(StoredChatRows(), 1);
 }
 
@@ -191,7 +195,8 @@ TEST_F(AppMainTest, ResetWithinTheChapterStopsTheRunnerClearsTheLogAndReplays) {
     app.ResetChatDataPoc(kFirstNode + 100);
     EXPECT_EQ(DataManager::Id(), kFirstNode + 100);
     EXPECT_EQ(StoredChatRows(), 0);
-    EXPECT_EQ(engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()), 0u);
+    // Only the new run of the chat is left: the old one and its waiting task are gone.
+    EXPECT_EQ(engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()), 1u);
     // The chapter is in memory, so the game screen reopens at once.
     EXPECT_EQ(app.SceneManager().GameScreenOpenCount(), opened + 1);
     engine::Loop::Ins().RunFor(1.0);

@@ -1,0 +1,195 @@
+#include "game/screens/chapter_end_panels.h"
+
+#include <string>
+
+#include "engine/core/context.h"
+#include "engine/loop/scheduler.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/template_library.h"
+#include "engine/ui/text.h"
+#include "game/app/app_main.h"
+#include "game/app/core.h"
+#include "game/app/define.h"
+#include "game/chat/chat_ui_component.h"
+#include "game/media/sound_manager.h"
+#include "game/media/transition_component.h"
+#include "game/screens/game_ui_component.h"
+#include "game/storage/data_manager.h"
+#include "game/tables/data_base_manager.h"
+#include "game/ui/popup_manager.h"
+
+namespace velmora {
+
+namespace {
+
+std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
+
+// The ending credits are not built yet: the step after an ending goes straight to what their
+// restart button does, a new story from the first node with the event log and the stats reset
+// (unlocked collectables stay). The screen is already covered when this runs.
+void RunEndingCreditsStandIn() {
+    SoundManager::Music_Stop(1.0f);
+    DataManager::ResetEventLog();
+    DataManager::ResetCharactersStat();
+    if (AppMain* app = AppMain::Ins())
+        app->ResetChatDataPoc(Core::System().Setting().ToInt("DEFAULT_CHAT_DATA_ID"));
+}
+
+// The store review prompt is not built yet: the request answers at once, as it does when no
+// prompt is due for the chapter.
+void RequestReview(int /*chatId*/, const std::function<void()>& onDone) { onDone(); }
+
+}  // namespace
+
+// --- ChapterEndPanel -----------------------------------------------------------------------
+
+ChapterEndPanel::~ChapterEndPanel() {
+    if (engine::Context::HasCurrent()) engine::Scheduler::Ins().StopAll(this);
+}
+
+void ChapterEndPanel::Initialize() {
+    engine::Scheduler::Ins().StopAll(this);
+    interactable = false;
+    GetNode().SetAnchoredPosition({0.0f, 0.0f});
+    GetNode().SetActive(false);
+}
+
+void ChapterEndPanel::Close() { GetNode().SetActive(false); }
+
+bool ChapterEndPanel::IsShown() const { return GetNode().ActiveSelf(); }
+
+void ChapterEndPanel::OnPointerClick(const engine::PointerEvent&) {
+    if (interactable && onClick) onClick();
+}
+
+engine::Task ChapterEndPanel::EnableInteractionLater(engine::Text& continueText) {
+    co_await engine::WaitSeconds(delayToEnableInteraction);
+    interactable = true;
+    continueText.GetNode().SetActive(true);
+}
+
+void ChapterEndPanel::SetImage(engine::ImageView& image, int imageCode, float width) {
+    const std::string name = DataBaseManager::Ins().GetSourceList(imageCode).Image;
+    const AppMain* app = AppMain::Ins();
+    const engine::SpriteRef sprite = app ? app->GetSprite(name) : engine::SpriteRef{};
+    if (!sprite || sprite.Width() <= 0) {
+        PopupManager::Error("SourceList: " + std::to_string(imageCode) + " is null!!");
+        return;
+    }
+    image.sprite = sprite;
+    image.GetNode().SetSize({width, width * static_cast<float>(sprite.Height()) / static_cast<float>(sprite.Width())});
+}
+
+// --- EndUIComponent ------------------------------------------------------------------------
+
+void EndUIComponent::Awake() {
+    endImage = &engine::Bind<engine::ImageView>(GetNode(), "EndImage");
+    contentText = &engine::Bind<engine::Text>(GetNode(), "Content");
+    continueText = &engine::Bind<engine::Text>(GetNode(), "Continue");
+    subTitleText = &engine::Bind<engine::Text>(GetNode(), "Subtitle");
+}
+
+void EndUIComponent::Show(int id, int type) {
+    if (type != static_cast<int>(Parameter::End) && type != static_cast<int>(Parameter::Dream)) return;
+    m_value = id;
+    m_type = type;
+    const engine::NodeRef self = GetNode().Ref();
+    TransitionComponent::Get().FadeOut(0, 3.0f, [this, self] {
+        if (!self) return;
+        interactable = false;
+        GetNode().SetActive(true);
+        const End* row = DataBaseManager::Ins().GetEnd(m_value);
+        if (row) SetImage(*endImage, row->imageCode, kImageWidth);
+        continueText->text = LangText(Define::TAP_TO_CONTINUE);
+        endImage->SetEnabled(true);
+        continueText->GetNode().SetActive(false);
+        contentText->text = row ? LangText(row->subtitleCode) : std::string();
+        if (m_type == static_cast<int>(Parameter::End)) onClick = [this] { OnEndingClick(); };
+        else onClick = [this] { OnDreamEndingClick(); };
+        TransitionComponent::Get().FadeIn(0, 1.0f, [this, self] {
+            if (!self) return;
+            if (ChatUIComponent* chat = GameUIComponent::Ins().ChatUI()) chat->CellClear();
+            engine::Scheduler::Ins().Start(EnableInteractionLater(*continueText), this);
+        });
+    });
+}
+
+void EndUIComponent::OnEndingClick() {
+    interactable = false;
+    continueText->GetNode().SetActive(false);
+    // The ending panel stays visible underneath the credits.
+    TransitionComponent::Get().FadeOut(0, 1.0f, [] { RunEndingCreditsStandIn(); });
+}
+
+void EndUIComponent::OnDreamEndingClick() {
+    interactable = false;
+    continueText->GetNode().SetActive(false);
+    const engine::NodeRef self = GetNode().Ref();
+    RequestReview(DataManager::Id(), [this, self] {
+        TransitionComponent::Get().FadeOut(0, 2.0f, [this, self] {
+            if (!self) return;
+            Close();
+            // The Show command pointed the current node at the row's reset point.
+            if (AppMain* app = AppMain::Ins()) app->NextChapterStart();
+        });
+    });
+}
+
+// --- DeathUIComponent ----------------------------------------------------------------------
+
+void DeathUIComponent::Awake() {
+    titleText = &engine::Bind<engine::Text>(GetNode(), "Title");
+    subtitleText = &engine::Bind<engine::Text>(GetNode(), "Subtitle");
+    continueText = &engine::Bind<engine::Text>(GetNode(), "Continue");
+}
+
+void DeathUIComponent::InitUI(int id) {
+    engine::Scheduler::Ins().StopAll(this);
+    interactable = false;
+    GetNode().SetActive(true);
+    // A death's title is the Language row numbered like the death itself.
+    titleText->text = LangText(id);
+    const End* row = DataBaseManager::Ins().GetEnd(id);
+    subtitleText->text = row ? LangText(row->subtitleCode) : std::string();
+    continueText->text = LangText(Define::TAP_TO_CONTINUE);
+    continueText->GetNode().SetActive(false);
+    onClick = [this] {
+        interactable = false;
+        continueText->GetNode().SetActive(false);
+        // No fade-in follows: the chapter's next transition command uncovers the screen.
+        if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveDeathToGameScene();
+    };
+}
+
+void DeathUIComponent::LazyInitUI() { engine::Scheduler::Ins().Start(EnableInteractionLater(*continueText), this); }
+
+// --- Dream2UIComponent ---------------------------------------------------------------------
+
+void Dream2UIComponent::Awake() {
+    endImage = &engine::Bind<engine::ImageView>(GetNode(), "EndImage");
+    continueText = &engine::Bind<engine::Text>(GetNode(), "Continue");
+    subTitleText = &engine::Bind<engine::Text>(GetNode(), "Subtitle");
+    contentText = &engine::Bind<engine::Text>(GetNode(), "Content");
+}
+
+void Dream2UIComponent::Show(int id, int type, ChatUIComponent* chat) {
+    if (type != static_cast<int>(Parameter::Dream2)) return;
+    m_value = id;
+    m_type = type;
+    interactable = false;
+    GetNode().SetActive(true);
+    const End* row = DataBaseManager::Ins().GetEnd(id);
+    if (row) SetImage(*endImage, row->imageCode, GetNode().Size().x);
+    continueText->text.clear();
+    subTitleText->text.clear();
+    endImage->SetEnabled(true);
+    contentText->text = row ? LangText(row->subtitleCode) : std::string();
+    onClick = [this, chat] {
+        Close();
+        if (chat) chat->OnComponentAppears();
+    };
+    interactable = true;
+    continueText->GetNode().SetActive(true);
+}
+
+}  // namespace velmora
