@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,7 +73,7 @@ protected:
         InitProgress();
         InitAudio();
         app_ = std::make_unique<AppMain>();
-        app_->SetUiAtlas(MakeAtlas());
+        UseSprites();
         DataManager::SetLanguageSetting(Languages::ENG);
         BuildTab();
         Runner().Initialize();
@@ -166,6 +168,9 @@ protected:
     ImagePopoverUIComponent& ImagePopover() { return *image_; }
     FocusedChatPopoverUIComponent& Focused() { return *focused_; }
 
+    // The sprites AppMain finds: every test picture, or only those named.
+    void UseSprites(std::initializer_list<std::string_view> only = {}) { app_->SetUiAtlas(MakeAtlas(only)); }
+
     static engine::Loop& Loop() { return engine::Loop::Ins(); }
     static void Frames(uint64_t count) { Loop().RunFrames(count); }
     static const engine::DiagnosticsLog& Log() { return engine::DiagnosticsLog::Ins(); }
@@ -229,17 +234,20 @@ private:
             std::make_shared<const engine::AudioClip>("Sounds/efm_select_click", *engine::ProbeClip(wav), wav));
         audio.AddItem(SoundManager::SOUND_CATEGORY, std::move(select));
     }
-    // One sheet with every test picture side by side, each a flat colour.
-    static std::shared_ptr<const engine::Atlas> MakeAtlas() {
+    // One sheet with the test pictures (all, or those in `only`) side by side, flat colours.
+    static std::shared_ptr<const engine::Atlas> MakeAtlas(std::initializer_list<std::string_view> only) {
+        std::vector<TestPicture> pictures;
+        for (const TestPicture& p : kPictures)
+            if (only.size() == 0 || std::find(only.begin(), only.end(), p.name) != only.end()) pictures.push_back(p);
         int width = 0, height = 0;
-        for (const TestPicture& p : kPictures) {
+        for (const TestPicture& p : pictures) {
             width += p.w;
             height = std::max(height, p.h);
         }
         auto sheet = std::make_shared<engine::Image>(width, height);
         std::vector<engine::Atlas::Frame> frames;
         int x = 0;
-        for (const TestPicture& p : kPictures) {
+        for (const TestPicture& p : pictures) {
             for (int py = 0; py < p.h; ++py)
                 for (int px = 0; px < p.w; ++px) sheet->At(x + px, py) = p.colour;
             frames.push_back({p.name, {x, 0, p.w, p.h}, {0.5f, 0.5f}});
