@@ -94,9 +94,7 @@ std::string IdText(int id) { return std::to_string(id); }
 float ChatUIComponent::StandInTransition::FadeOut(int, float seconds,
                                                   std::function<void()> onComplete) {
     const float duration = std::max(0.0f, seconds);
-    if (onComplete)
-        engine::Scheduler::Ins().CallAfter(duration, std::move(onComplete),
-                                           AppMain::ChatRunnerOwner());
+    if (onComplete) engine::Scheduler::Ins().CallAfter(duration, std::move(onComplete), this);
     return duration;
 }
 
@@ -111,10 +109,10 @@ ChatUIComponent::ChatUIComponent()
     : scheduler_(engine::Scheduler::Ins()), loop_(engine::Loop::Ins()) {}
 
 ChatUIComponent::~ChatUIComponent() {
-    // Nothing of this runner may run once it is gone.
-    scheduler_.StopAll(AppMain::ChatRunnerOwner());
-    if (engine::Node* listNode = listNode_.Get()) {
-        static_cast<void>(listNode);
+    // Nothing of this runner may run once it is gone; a runner that replaced it keeps its own.
+    for (const engine::TaskHandle task : tasks_) scheduler_.Stop(task);
+    scheduler_.CancelCalls(&standInTransition_);
+    if (listNode_) {
         views_.listView->onCellVisibilityChanged.Remove(visibilityHandler_);
         views_.listView->onScrolled.Remove(scrollHandler_);
         if (views_.listView->DataSource() == this) views_.listView->SetDataSource(nullptr);
@@ -168,7 +166,10 @@ void ChatUIComponent::Initialize() {
 }
 
 engine::TaskHandle ChatUIComponent::StartTask(engine::Task task) {
-    return scheduler_.Start(std::move(task), AppMain::ChatRunnerOwner());
+    std::erase_if(tasks_, [this](engine::TaskHandle t) { return !scheduler_.IsRunning(t); });
+    const engine::TaskHandle handle = scheduler_.Start(std::move(task), AppMain::ChatRunnerOwner());
+    if (scheduler_.IsRunning(handle)) tasks_.push_back(handle);
+    return handle;
 }
 
 engine::TaskHandle ChatUIComponent::ProcessChatData(bool skipDelay) {

@@ -1,11 +1,9 @@
-// The chat tab and interpreter of chapter scripts: plays the current node (DataManager::Id)
-// after its delay (scaled by the chat speed, cut short by a tap), shows it in the recycling
-// chat list or a front element, runs its four commands, picks the next node and goes on until
-// a choice, an animation, a pause or the end of the chain. Owns the chat list (one entry per
-// shown cell), is the list view's data source and keeps the list's padding so new messages
-// appear at a steady place. Every task and call runs under AppMain::ChatRunnerOwner(), so a
-// chapter change stops them all, command tasks included. Created by the game screen (and by
-// tests and headless tools); commands, choice cells and popovers call back in. Main loop only.
+// The chat tab and interpreter of chapter scripts: plays the current node after its delay
+// (scaled by the chat speed, cut short by a tap) in the chat list or a front element, runs its
+// commands, picks the next node and goes on until a choice, an animation, a pause or the end.
+// Owns the chat list and is the list view's data source; its tasks run under
+// AppMain::ChatRunnerOwner(), so a chapter change stops them all, command tasks included.
+// Created by the game screen, tests and headless tools; main loop only.
 #pragma once
 
 #include <array>
@@ -198,6 +196,7 @@ private:
     engine::Loop& loop_;
     ChatViews views_;
     engine::NodeRef listNode_;  // the list view's node, to let go of it only while it lives
+    std::vector<engine::TaskHandle> tasks_;  // root tasks this runner started that may still run
     CommandDic CommandDic_;  // handlers by command code
     StandInScreen standInScreen_;
     StandInPanels standInPanels_;
