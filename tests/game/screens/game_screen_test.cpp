@@ -1,0 +1,362 @@
+// The game screen and the scene moves on the demo data folder of the build: the title tap,
+// tab slides, play/pause, the back-key chain, the exit confirmation, saving on focus loss and
+// quit, and the ending, dream-ending, death and dream panels, all on the virtual clock.
+#include "game/screens/game_ui_component.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/loop/loop.h"
+#include "engine/resources/resource_store.h"
+#include "engine/storage/save_file.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_root.h"
+#include "game/app/app_main.h"
+#include "game/app/core.h"
+#include "game/chat/vocabulary.h"
+#include "game/storage/data_manager.h"
+#include "game/tables/data_base_manager.h"
+#include "game/tables/table_load.h"
+#include "game/ui/button.h"
+#include "game/ui/notification_utility.h"
+#include "game/ui/popup_message.h"
+#include "engine/storage/storage_sandbox.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kDemoEnd = 5001;  // an End row of the demo story
+constexpr engine::Vec2 kScreenCentre{540.0f, 960.0f};
+
+class GameScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path data = fs::path(VELMORA_BINARY_DIR) / "data";
+        TableLoad::SetDataFolder(data.string());
+        engine::ResourceStore::Ins().SetRoot(data);
+        app_ = std::make_unique<AppMain>();
+        app_->Start();
+        ASSERT_TRUE(loop().RunUntil([&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0))
+            << app_->BootError();
+    }
+    void TearDown() override { app_.reset(); }
+
+    static engine::Loop& loop() { return engine::Loop::Ins(); }
+    static GameUIComponent& game() { return GameUIComponent::Ins(); }
+    ChatUIComponent& chat() { return *game().ChatUI(); }
+
+    // The title tap, then the fades and the chapter load.
+    void EnterGame() {
+        engine::UiRoot::Ins().Tap(kScreenCentre);
+        ASSERT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenShown(); }, 10.0));
+    }
+    static PopupMessage* OpenMessage() {
+        PopupMessage* message = PopupMessageUtility::Get().CurrentMessage();
+        return message && message->IsShown() ? message : nullptr;
+    }
+    static void PressEscape() {
+        engine::InputEvent event;
+        event.key = engine::Key::Escape;
+        event.type = engine::InputEvent::Type::KeyDown;
+        engine::UiRoot::Ins().HandleInput(event);
+        event.type = engine::InputEvent::Type::KeyUp;
+        engine::UiRoot::Ins().HandleInput(event);
+        loop().RunFrames(1);
+    }
+    static size_t StoredChatRows() { return DataManager::LoadChatData().size(); }
+
+    engine::testing::StorageSandbox sandbox_{engine::testing::StorageSandbox::Preferences::InMemory};
+    std::unique_ptr<AppMain> app_;
+};
+
+TEST_F(GameScreenTest, TitleTapFadesIntoTheGameScreenOnceAndOnlyWhenReady) {
+    auto& loading = app_->RootUI().LoadingUI();
+    EXPECT_FALSE(game().IsVisible());
+    engine::UiRoot::Ins().Tap(kScreenCentre);
+    EXPECT_FALSE(loading.Interactable());  // a tap is taken once
+    loop().RunFor(0.5);
+    EXPECT_FALSE(game().IsVisible());  // still fading out
+    ASSERT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenShown(); }, 10.0));
+    EXPECT_TRUE(game().IsVisible());
+    EXPECT_FALSE(loading.Screen()->ActiveSelf());
+    EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), 1);
+    EXPECT_EQ(game().CurrentTab(), TabUIType::Chat);
+
+    loading.OnTap();  // a late tap on the hidden title
+    loop().RunFor(3.0);
+    EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), 1);
+    EXPECT_FALSE(chat().SaveChatDataList().empty());  // the chapter is playing
+}
+
+TEST_F(GameScreenTest, DamagedSaveIsAnnouncedOnTheTapAndItsButtonClearsTheFlagAndEnters) {
+    DataManager::SetSaveDataBrokenAlarm(true);
+    engine::UiRoot::Ins().Tap(kScreenCentre);
+    PopupMessage* message = OpenMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->mainText->text, "데이터 파일이 손상되었습니다. 게임을 초기화합니다.");
+    loop().RunFor(3.0);
+    EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), 0);  // waits for the button
+
+    message->buttons[0]->Click();
+    EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
+    EXPECT_EQ(OpenMessage(), nullptr);
+    EXPECT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenShown(); }, 10.0));
+}
+
+struct SlideCase {
+    TabUIType from;
+    TabUIType to;
+    float outSign;  // where the old tab leaves to: -1 left, +1 right
+};
+
+class TabSlideTest : public GameScreenTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(TabSlideTest, SlidesOldOutAndNewInOverPointFourSecondsEasedOut) {
+    const SlideCase c = GetParam();
+    EnterGame();
+    if (c.from != TabUIType::Chat) {
+        game().SwitchTabView(static_cast<int>(c.from));
+        loop().RunFor(0.5);
+    }
+    engine::Node& out = *game().TabPanel(c.from);
+    engine::Node& in = *game().TabPanel(c.to);
+    const float width = out.Size().x;
+    ASSERT_GT(width, 0.0f);
+
+    game().SwitchTabView(static_cast<int>(c.to));
+    EXPECT_EQ(game().CurrentTab(), c.to);  // at once, before the slide ends
+    EXPECT_FALSE(game().TabButton(c.to)->Interactable());
+    EXPECT_TRUE(game().TabButton(c.from)->Interactable());
+    const int title = GameUIComponent::kTabTitles[static_cast<size_t>(c.to)];
+    EXPECT_EQ(game().TitleBarText(), DataBaseManager::Ins().Lang(title).content);
+
+    loop().RunFor(0.2);
+    // Out-cubic: past the middle halfway through, coming from the side opposite the exit.
+    const float inX = in.AnchoredPosition().x;
+    EXPECT_GT(std::abs(out.AnchoredPosition().x), width * 0.5f);
+    EXPECT_LT(std::abs(inX), width * 0.5f);
+    EXPECT_GT(inX * -c.outSign, 0.0f);
+    EXPECT_TRUE(in.ActiveSelf());
+
+    loop().RunFor(0.25);
+    EXPECT_FALSE(game().TabSwitchRunning());
+    EXPECT_FLOAT_EQ(out.AnchoredPosition().x, width * c.outSign);
+    EXPECT_FLOAT_EQ(in.AnchoredPosition().x, 0.0f);
+    if (c.from != TabUIType::Chat) {
+        EXPECT_FALSE(out.ActiveSelf());  // the old tab hid itself
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TabSlideTest,
+                         ::testing::Values(SlideCase{TabUIType::Chat, TabUIType::Timeline, -1.0f},
+                                           SlideCase{TabUIType::Timeline, TabUIType::Achievement, 1.0f},
+                                           SlideCase{TabUIType::History, TabUIType::CharacterList, -1.0f}));
+
+TEST_F(GameScreenTest, ASecondSwitchEndsTheFirstAtOnceAndSwitchesAreIgnoredWhileNotInteractable) {
+    EnterGame();
+    game().SwitchTabView(static_cast<int>(TabUIType::History));
+    loop().RunFrames(2);
+    ASSERT_TRUE(chat().IsRunningOn());
+    game().SwitchTabView(static_cast<int>(TabUIType::Timeline));
+    // The first slide completed: the chat heard that it left and sits off to the right (the
+    // history tab has a lower number).
+    EXPECT_FALSE(chat().IsRunningOn());
+    EXPECT_FLOAT_EQ(game().TabPanel(TabUIType::Chat)->AnchoredPosition().x,
+                    game().TabPanel(TabUIType::Chat)->Size().x);
+    loop().RunFor(0.5);
+    EXPECT_FALSE(game().TabPanel(TabUIType::History)->ActiveSelf());
+
+    game().SetInteractable(false);
+    game().SwitchTabView(static_cast<int>(TabUIType::Chat));
+    EXPECT_EQ(game().CurrentTab(), TabUIType::Timeline);
+    game().SetInteractable(true);
+    game().SwitchTabView(7);  // no such tab: only the current button is released
+    EXPECT_EQ(game().CurrentTab(), TabUIType::Timeline);
+    EXPECT_TRUE(game().TabButton(TabUIType::Timeline)->Interactable());
+}
+
+TEST_F(GameScreenTest, PlayPausePairShowsOnlyOnTheChatTabAndFollowsTheRunner) {
+    EnterGame();
+    loop().RunFrames(1);
+    EXPECT_TRUE(game().PlayPauseRoot()->ActiveSelf());
+    EXPECT_TRUE(game().PauseButton()->GetNode().ActiveSelf());
+    EXPECT_FALSE(game().PlayButton()->GetNode().ActiveSelf());
+
+    game().PauseButton()->Click();
+    loop().RunFrames(1);
+    EXPECT_FALSE(chat().IsRunningOn());
+    EXPECT_TRUE(game().PlayButton()->GetNode().ActiveSelf());
+    EXPECT_FALSE(game().PauseButton()->GetNode().ActiveSelf());
+
+    game().SwitchTabView(static_cast<int>(TabUIType::CharacterList));
+    loop().RunFrames(1);
+    EXPECT_FALSE(game().PlayPauseRoot()->ActiveSelf());
+    game().PlayButton()->Click();  // not on the chat tab: ignored
+    EXPECT_FALSE(chat().IsRunningOn());
+
+    game().SwitchTabView(static_cast<int>(TabUIType::Chat));
+    loop().RunFor(0.5);
+    game().PlayButton()->Click();
+    loop().RunFrames(1);
+    EXPECT_TRUE(chat().IsRunningOn());
+    EXPECT_TRUE(game().PauseButton()->GetNode().ActiveSelf());
+}
+
+TEST_F(GameScreenTest, BackKeyPausesThenAsksThenClosesTheQuestionAndGoesHomeFromOtherTabs) {
+    EnterGame();
+    ASSERT_TRUE(chat().IsRunningOn());
+    PressEscape();
+    EXPECT_FALSE(chat().IsRunningOn());
+    EXPECT_EQ(OpenMessage(), nullptr);
+    PressEscape();
+    PopupMessage* question = OpenMessage();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->mainText->text, DataBaseManager::Ins().Lang(GameUIComponent::kExitMessageText).content);
+    PressEscape();
+    EXPECT_EQ(OpenMessage(), nullptr);
+    EXPECT_FALSE(loop().QuitRequested());
+
+    // A toast on screen goes before the chat.
+    chat().Play_Pause_Toggle(true);
+    NotificationUtility::Append(std::string("A light on the cape"));
+    loop().RunFrames(2);
+    ASSERT_TRUE(NotificationUtility::Ins()->IsRunning());
+    PressEscape();
+    EXPECT_TRUE(chat().IsRunningOn());
+
+    game().SwitchTabView(static_cast<int>(TabUIType::History));
+    loop().RunFor(0.5);
+    PressEscape();
+    EXPECT_EQ(game().CurrentTab(), TabUIType::Chat);
+}
+
+TEST_F(GameScreenTest, ExitConfirmationYesQuitsAndNoOnlyCloses) {
+    EnterGame();
+    game().DoShowGameExitWindow();
+    ASSERT_NE(OpenMessage(), nullptr);
+    OpenMessage()->buttons[1]->Click();
+    EXPECT_EQ(OpenMessage(), nullptr);
+    EXPECT_FALSE(loop().QuitRequested());
+
+    game().DoShowGameExitWindow();
+    ASSERT_NE(OpenMessage(), nullptr);
+    OpenMessage()->buttons[0]->Click();
+    EXPECT_EQ(OpenMessage(), nullptr);
+    EXPECT_TRUE(loop().QuitRequested());
+}
+
+TEST_F(GameScreenTest, FocusLossSavesAndPausesWhenSavingIsOnAndQuitAlwaysSaves) {
+    EnterGame();
+    loop().RunFor(6.0);
+    const size_t shown = chat().SaveChatDataList().size();
+    ASSERT_GT(shown, 1u);
+    DataManager::SaveChatDataWithEmptyData();
+
+    struct Case {
+        bool saveEnabled;
+        bool focused;
+        bool saves;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "enabled " << c.saveEnabled << " focused " << c.focused);
+        DataManager::SetEnableSaveGameData(c.saveEnabled);
+        chat().Play_Pause_Toggle(true);
+        app_->OnApplicationFocus(c.focused);
+        EXPECT_EQ(StoredChatRows(), c.saves ? chat().SaveChatDataList().size() : 0u);
+        EXPECT_EQ(chat().IsRunningOn(), !c.saves);
+    }
+
+    DataManager::SaveChatDataWithEmptyData();
+    DataManager::SetEnableSaveGameData(false);
+    app_->OnApplicationQuit();
+    EXPECT_EQ(StoredChatRows(), chat().SaveChatDataList().size());
+}
+
+TEST_F(GameScreenTest, EndingOpensAfterThreeSecondsAcceptsATapLateAndRestartsTheStory) {
+    EnterGame();
+    EndUIComponent& end = *game().endUIComponent;
+    game().ShowEnd(kDemoEnd, Parameter::End);
+    loop().RunFor(2.9);
+    EXPECT_FALSE(end.IsShown());
+    loop().RunFor(0.2);
+    ASSERT_TRUE(end.IsShown());
+    EXPECT_FALSE(end.interactable);
+    EXPECT_FLOAT_EQ(end.endImage->GetNode().Size().x, EndUIComponent::kImageWidth);
+    const End* row = DataBaseManager::Ins().GetEnd(kDemoEnd);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(end.contentText->text, DataBaseManager::Ins().Lang(row->subtitleCode).content);
+    EXPECT_FALSE(end.continueText->GetNode().ActiveSelf());
+
+    engine::UiRoot::Ins().Tap(kScreenCentre);  // too early: ignored
+    loop().RunFor(1.0 + end.delayToEnableInteraction + 0.1);
+    ASSERT_TRUE(end.interactable);
+    EXPECT_TRUE(end.continueText->GetNode().ActiveSelf());
+
+    DataManager::SetId(row->resetID + 300);  // somewhere else, to see the restart
+    const int opened = app_->SceneManager().GameScreenOpenCount();
+    engine::UiRoot::Ins().Tap(kScreenCentre);
+    EXPECT_FALSE(end.interactable);
+    engine::UiRoot::Ins().Tap(kScreenCentre);  // during the fade: nothing more
+    ASSERT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 3.0));
+    EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), opened + 1);
+    EXPECT_EQ(DataManager::Id(), Core::System().Setting().ToInt("DEFAULT_CHAT_DATA_ID"));
+    EXPECT_FALSE(end.IsShown());
+}
+
+TEST_F(GameScreenTest, DreamEndingTapFadesOverTwoSecondsIntoTheNextChapter) {
+    EnterGame();
+    EndUIComponent& end = *game().endUIComponent;
+    game().ShowEnd(kDemoEnd, Parameter::Dream);
+    loop().RunFor(3.1 + 1.0 + end.delayToEnableInteraction + 0.1);
+    ASSERT_TRUE(end.interactable);
+    const int opened = app_->SceneManager().GameScreenOpenCount();
+    engine::UiRoot::Ins().Tap(kScreenCentre);
+    loop().RunFor(1.9);
+    EXPECT_TRUE(end.IsShown());
+    EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), opened);
+    ASSERT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 3.0));
+    EXPECT_FALSE(end.IsShown());
+}
+
+TEST_F(GameScreenTest, DeathScreenWaitsItsDelayThenTheTapReturnsToTheGame) {
+    EnterGame();
+    DeathUIComponent& death = *game().deathUIComponent;
+    game().MoveToDeathScene(kDemoEnd);
+    loop().RunFor(0.9);
+    EXPECT_FALSE(death.IsShown());
+    loop().RunFor(0.2);
+    ASSERT_TRUE(death.IsShown());
+    EXPECT_EQ(death.continueText->text, DataBaseManager::Ins().Lang(0).content);
+    loop().RunFor(1.0 + death.delayToEnableInteraction - 0.2);
+    EXPECT_FALSE(death.interactable);
+    loop().RunFor(0.3);
+    ASSERT_TRUE(death.interactable);
+
+    const int opened = app_->SceneManager().GameScreenOpenCount();
+    engine::UiRoot::Ins().Tap(kScreenCentre);
+    EXPECT_FALSE(death.continueText->GetNode().ActiveSelf());
+    loop().RunFor(1.1);
+    EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), opened + 1);
+    EXPECT_FALSE(death.IsShown());
+}
+
+TEST_F(GameScreenTest, DreamPanelOpensAtOnceAndItsTapResumesThePausedChat) {
+    EnterGame();
+    Dream2UIComponent& dream = *game().dream2UIComponent;
+    game().ShowDream2(kDemoEnd, Parameter::End);  // wrong type: nothing
+    EXPECT_FALSE(dream.IsShown());
+    game().ShowDream2(kDemoEnd, Parameter::Dream2);
+    chat().OnComponentDisappears();  // the Show command pauses the chat
+    ASSERT_TRUE(dream.IsShown());
+    EXPECT_TRUE(dream.interactable);
+    loop().RunFrames(1);
+    engine::UiRoot::Ins().Tap(kScreenCentre);
+    EXPECT_FALSE(dream.IsShown());
+    EXPECT_TRUE(chat().IsRunningOn());
+}
+
+}  // namespace
+}  // namespace velmora
