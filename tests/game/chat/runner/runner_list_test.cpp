@@ -281,6 +281,18 @@ TEST_F(HandOverTest, OptionLeadingIntoAnotherChapterHandsOverAfterItsCommands) {
     EXPECT_EQ(RunnerTasks(), 0u);
 }
 
+TEST_F(RunnerTest, DestroyingARunnerStopsItsTasksButNotThoseOfTheRunnerThatReplacedIt) {
+    LoadScript({Row(N(100), "NormalDialog", Id(200), 1.0f), Row(N(200), "NormalDialog", "0", 1.0f)});
+    Open(N(100));
+    Loop().RunFor(0.5);
+    StandInChatTab replacement;  // the game screen built anew
+    replacement.Runner().Initialize();
+    replacement.Runner().ProcessChatData(false);
+    tab_.reset();
+    EXPECT_EQ(RunnerTasks(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return replacement.Runner().SaveChatDataList().size() == 2; }));
+}
+
 // --- Background ---------------------------------------------------------------------------------
 
 TEST_F(RunnerTest, BackgroundShowsTheNamedPictureAndKeepsItsPictureForAnUnknownName) {
