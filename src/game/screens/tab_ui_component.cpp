@@ -9,7 +9,7 @@ namespace velmora {
 void PlaceholderTabUIComponent::Initialize() {
     if (!header_) {
         header_ = &engine::Bind<engine::Text>(GetNode(), "Header");
-        empty_ = &engine::Bind<engine::Text>(GetNode(), "Empty");
+        empty_ = &engine::Bind<engine::Text>(GetNode(), "List/Empty");
     }
     Refresh();
     GetNode().SetActive(false);

@@ -28,8 +28,8 @@ public:
     virtual void OnComponentDisappears() { GetNode().SetActive(false); }
 };
 
-// A tab whose content comes later: its header shows the tab's title, its list is empty and a
-// short line says so. Parts (paths below the panel): Header (Text), Empty (Text).
+// A tab whose content comes later: its header shows the tab's title over an empty list with a
+// dash in it. Parts (paths below the panel): Header (Text), List/Empty (Text).
 class PlaceholderTabUIComponent final : public TabUIComponent {
 public:
     static constexpr std::string_view kTypeName = "PlaceholderTabUIComponent";
