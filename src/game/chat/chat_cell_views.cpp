@@ -26,11 +26,14 @@ engine::SpriteRef ChatSprite(std::string_view name) {
     return app ? app->GetSprite(name) : engine::SpriteRef{};
 }
 
-void ShowOnlyWithSprite(engine::ImageView& image) { image.SetEnabled(static_cast<bool>(image.sprite)); }
+void ShowOnlyWithSprite(engine::ImageView& image) {
+    image.SetEnabled(static_cast<bool>(image.sprite));
+}
 
 // --- NormalDialogCell ------------------------------------------------------------------------
 
-void NormalDialogCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+void NormalDialogCell::ReadTemplate(const engine::TemplateValues& props,
+                                    const engine::TemplateValues& values) {
     imageTransformPath_ = props.String("imageTransform", imageTransformPath_);
     textPath_ = props.String("text", textPath_);
     maxWidth = values.Number("maxWidth", maxWidth);
@@ -74,7 +77,8 @@ void NormalDialogCell::SetData(int index, float& height) {
 
 // --- ImageCell -------------------------------------------------------------------------------
 
-void ImageCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+void ImageCell::ReadTemplate(const engine::TemplateValues& props,
+                             const engine::TemplateValues& values) {
     buttonPath_ = props.String("button", buttonPath_);
     imageMaxHeight = values.Number("imageMaxHeight", imageMaxHeight);
     imageMaxWidth = values.Number("imageMaxWidth", imageMaxWidth);
@@ -86,7 +90,8 @@ void ImageCell::Awake() { button = &engine::Bind<engine::ImageView>(GetNode(), b
 void ImageCell::SetData(int index, float& height) {
     ChatCellView::SetData(index, height);
     const ChatData node = ChatNodeOrEmpty(index);
-    m_filePath = std::string(node.type == static_cast<int>(NodeType::Artifact) ? ArtifactPath : ImagePath());
+    m_filePath =
+        std::string(node.type == static_cast<int>(NodeType::Artifact) ? ArtifactPath : ImagePath());
     const std::string name = DataBaseManager::Ins().ChatLang(index).content;
     button->sprite = ChatSprite(FormatFirstArgument(m_filePath, name));
     ShowOnlyWithSprite(*button);
@@ -98,7 +103,8 @@ void ImageCell::SetData(int index, float& height) {
         size = w > h ? engine::Vec2{imageMaxWidth, h / w * imageMaxWidth}
                      : engine::Vec2{w / h * imageMaxHeight, imageMaxHeight};
     } else {
-        PopupManager::Error("Image name is wrong !! / ID:" + std::to_string(index) + "/Text:" + name);
+        PopupManager::Error("Image name is wrong !! / ID:" + std::to_string(index) +
+                            "/Text:" + name);
     }
     button->GetNode().SetSize(size);
     height = size.y + contentPaddingHeight;
@@ -106,7 +112,8 @@ void ImageCell::SetData(int index, float& height) {
 
 // --- AnimationCell ---------------------------------------------------------------------------
 
-void AnimationCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+void AnimationCell::ReadTemplate(const engine::TemplateValues& props,
+                                 const engine::TemplateValues& values) {
     ImageCell::ReadTemplate(props, values);
     animatorPath_ = props.String("animator", animatorPath_);
 }

@@ -25,7 +25,7 @@ namespace velmora {
 // What plays frame animations in the chat: the animation cell and the animation popover. The
 // clips' timed events reach PlayEffectSound and OnAnimationEnd.
 class IAnimationComponent : public IAnimationEventReceiver {
-public:
+  public:
     virtual void PlayAnimation(std::string_view animationKey) = 0;
 };
 
@@ -33,12 +33,13 @@ public:
 // m_nbsp. Properties (paths below the cell root): imageTransform (default "Bubble"), text
 // (default "Bubble/Text").
 class NormalDialogCell : public ChatCellView {
-public:
+  public:
     static constexpr std::string_view kTypeName = "NormalDialogCell";
     std::string_view TypeName() const override { return kTypeName; }
 
     bool IsA(ChatCellClass expected) const override {
-        return expected == ChatCellClass::ChatCellView || expected == ChatCellClass::NormalDialogCell;
+        return expected == ChatCellClass::ChatCellView ||
+               expected == ChatCellClass::NormalDialogCell;
     }
     void ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values);
     void Awake() override;
@@ -55,7 +56,7 @@ public:
     engine::Node* imageTransform = nullptr;  // the bubble
     engine::Text* text = nullptr;
 
-private:
+  private:
     std::string imageTransformPath_ = "Bubble";
     std::string textPath_ = "Bubble/Text";
 };
@@ -63,7 +64,7 @@ private:
 // Template values: imageMaxHeight, imageMaxWidth, contentPaddingHeight. Property: button
 // (path of the picture's node, default "Picture").
 class ImageCell : public ChatCellView {
-public:
+  public:
     static constexpr std::string_view kTypeName = "ImageCell";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr std::string_view ArtifactPath = "Artifacts/{0}";
@@ -71,7 +72,8 @@ public:
     bool IsA(ChatCellClass expected) const override {
         return expected == ChatCellClass::ChatCellView || expected == ChatCellClass::ImageCell;
     }
-    virtual void ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values);
+    virtual void ReadTemplate(const engine::TemplateValues& props,
+                              const engine::TemplateValues& values);
     void Awake() override;
 
     // The picture named by the node's text under ArtifactPath (artifact nodes) or ImagePath(),
@@ -81,24 +83,25 @@ public:
     // The path pattern of pictures that are not artifacts ({0}: the node's text).
     virtual std::string_view ImagePath() const { return "Images/{0}"; }
 
-    float imageMaxHeight = 600.0f;       // canvas units, height of upright pictures
-    float imageMaxWidth = 600.0f;        // canvas units, width of landscape pictures
-    float contentPaddingHeight = 30.0f;  // canvas units below the picture
+    float imageMaxHeight = 600.0f;        // canvas units, height of upright pictures
+    float imageMaxWidth = 600.0f;         // canvas units, width of landscape pictures
+    float contentPaddingHeight = 30.0f;   // canvas units below the picture
     engine::ImageView* button = nullptr;  // the picture (its rectangle takes taps)
-    std::string m_filePath;              // the path pattern used by the last SetData
+    std::string m_filePath;               // the path pattern used by the last SetData
 
-private:
+  private:
     std::string buttonPath_ = "Picture";
 };
 
 // An image cell showing the first frame of an animation; it can also play the animation.
 // Property (besides ImageCell's): animator (path, default "Picture").
 class AnimationCell final : public ImageCell, public IAnimationComponent {
-public:
+  public:
     static constexpr std::string_view kTypeName = "AnimationCell";
     std::string_view TypeName() const override { return kTypeName; }
 
-    void ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) override;
+    void ReadTemplate(const engine::TemplateValues& props,
+                      const engine::TemplateValues& values) override;
     void Awake() override;
     std::string_view ImagePath() const override { return "Images/Animations/{0}/{0}_000"; }
 
@@ -110,14 +113,14 @@ public:
 
     Animator* animator = nullptr;
 
-private:
+  private:
     std::string animatorPath_ = "Picture";
 };
 
 // The speaker line above a message: portrait and name, always Height high. Properties:
 // thumbnailImage (default "Avatar/Portrait"), text (default "Name").
 class ThumbnailCell final : public ChatCellView {
-public:
+  public:
     static constexpr std::string_view kTypeName = "ThumbnailCell";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr float Height = 100.0f;  // canvas units
@@ -133,7 +136,7 @@ public:
     engine::ImageView* thumbnailImage = nullptr;
     engine::Text* text = nullptr;
 
-private:
+  private:
     std::string thumbnailPath_ = "Avatar/Portrait";
     std::string textPath_ = "Name";
 };

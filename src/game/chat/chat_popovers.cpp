@@ -21,7 +21,8 @@ namespace {
 
 // Relayouts the chat list (as `snapToBottom` says) when the popover is showing, then hides it.
 void HideWithRelayout(PopoverUIComponent& popover, bool snapToBottom) {
-    if (popover.IsShowing() && popover.chatComponent) popover.chatComponent->ResizeScrollRect(snapToBottom);
+    if (popover.IsShowing() && popover.chatComponent)
+        popover.chatComponent->ResizeScrollRect(snapToBottom);
     popover.GetNode().SetActive(false);
 }
 
@@ -57,7 +58,8 @@ void MonologPopoverUIComponent::Activate(int index) {
     engine::Node& box = text->GetNode();
     const float x = box.AnchoredPosition().x;
     if (node.thumbnail != 0) {
-        thumbnailImage->sprite = ChatSprite(DataBaseManager::Ins().GetSourceList(node.thumbnail).Image);
+        thumbnailImage->sprite =
+            ChatSprite(DataBaseManager::Ins().GetSourceList(node.thumbnail).Image);
         ShowOnlyWithSprite(*thumbnailImage);
         text->align = engine::HAlign::Center;
         text->verticalAlign = engine::VAlign::Top;
@@ -75,8 +77,8 @@ void MonologPopoverUIComponent::Activate(int index) {
         const engine::Vec2 size{std::min(text->PreferredWidth(), defaultTextRectSize.x),
                                 std::max(text->PreferredHeight(), defaultTextRectSize.y)};
         box.SetSize(size);
-        backgroundImageRectTransform->SetSize(
-            {defaultTextRectSize.x + contentPadding.x, 2.0f * size.y + contentSpace + contentPadding.y});
+        backgroundImageRectTransform->SetSize({defaultTextRectSize.x + contentPadding.x,
+                                               2.0f * size.y + contentSpace + contentPadding.y});
     }
     if (animateOnActive) StartPulse();
 }
@@ -157,7 +159,9 @@ void AnimationPopoverUIComponent::Activate(int nodeId, bool snapToBottom) {
     contentImage->GetNode().SetSize(size);
 }
 
-void AnimationPopoverUIComponent::PlayEffectSound(std::string_view fileName) { SoundManager::EFM_Play(fileName); }
+void AnimationPopoverUIComponent::PlayEffectSound(std::string_view fileName) {
+    SoundManager::EFM_Play(fileName);
+}
 
 void AnimationPopoverUIComponent::OnAnimationEnd() {
     if (ended_) return;
@@ -166,7 +170,8 @@ void AnimationPopoverUIComponent::OnAnimationEnd() {
 }
 
 void AnimationPopoverUIComponent::Inactivate() {
-    if (IsShowing() && SnapToBottomOnInactive && chatComponent) chatComponent->ResizeScrollRect(true);
+    if (IsShowing() && SnapToBottomOnInactive && chatComponent)
+        chatComponent->ResizeScrollRect(true);
     SnapToBottomOnInactive = false;
     GetNode().SetActive(false);
 }
@@ -177,7 +182,9 @@ void ImagePopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) 
     contentPath_ = props.String("contentImage", contentPath_);
 }
 
-void ImagePopoverUIComponent::Awake() { contentImage = &engine::Bind<engine::ImageView>(GetNode(), contentPath_); }
+void ImagePopoverUIComponent::Awake() {
+    contentImage = &engine::Bind<engine::ImageView>(GetNode(), contentPath_);
+}
 
 void ImagePopoverUIComponent::Initialize(ChatUIComponent& sender) {
     chatComponent = &sender;
@@ -187,8 +194,9 @@ void ImagePopoverUIComponent::Initialize(ChatUIComponent& sender) {
 
 void ImagePopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
     SnapToBottomOnInactive = snapToBottomOnInactive;
-    const std::string name =
-        Table::Ins().ChatLanguage.contains(index) ? DataBaseManager::Ins().ChatLang(index).content : std::string();
+    const std::string name = Table::Ins().ChatLanguage.contains(index)
+                                 ? DataBaseManager::Ins().ChatLang(index).content
+                                 : std::string();
     engine::SpriteRef sprite = ChatSprite(name);
     if (!sprite) return;
     const engine::Vec2 area = GetNode().Size();
@@ -226,7 +234,8 @@ void FocusedChatPopoverUIComponent::Activate(int index, bool snapToBottomOnInact
     DataBaseManager& db = DataBaseManager::Ins();
     if (node.command1 == static_cast<int>(Command::Param)) {
         if (const auto row = ParseIntValue(node.value1))
-            profileImage->sprite = ChatSprite(SpriteAtlas::GetSpriteName(db.GetSourceList(*row).Image));
+            profileImage->sprite =
+                ChatSprite(SpriteAtlas::GetSpriteName(db.GetSourceList(*row).Image));
         else
             PopupManager::Error("Focused chat picture value wrong!!!/ID:" + std::to_string(index));
     }
@@ -245,6 +254,8 @@ void FocusedChatPopoverUIComponent::Activate(int index, bool snapToBottomOnInact
     GetNode().SetActive(true);
 }
 
-void FocusedChatPopoverUIComponent::Inactivate() { HideWithRelayout(*this, SnapToBottomOnInactive); }
+void FocusedChatPopoverUIComponent::Inactivate() {
+    HideWithRelayout(*this, SnapToBottomOnInactive);
+}
 
 }  // namespace velmora

@@ -29,12 +29,13 @@ namespace velmora {
 // resizeElementsOnActive, animationScaleFactor, defaultTextRectSize, contentSpace,
 // contentPadding.
 class MonologPopoverUIComponent final : public PopoverUIComponent {
-public:
+  public:
     static constexpr std::string_view kTypeName = "MonologPopoverUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
-    static constexpr float kTextOffsetWithPortrait = -140.0f;  // canvas units below the text's anchor
-    static constexpr double kPulseStepSeconds = 0.5;           // each scale step
-    static constexpr double kPortraitLagSeconds = 0.25;        // the portrait follows the card
+    static constexpr float kTextOffsetWithPortrait =
+        -140.0f;                                         // canvas units below the text's anchor
+    static constexpr double kPulseStepSeconds = 0.5;     // each scale step
+    static constexpr double kPortraitLagSeconds = 0.25;  // the portrait follows the card
 
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
@@ -47,18 +48,18 @@ public:
     // Stops the pulse and, when showing, relayouts the list snapped to its end.
     void Inactivate() override;
 
-    bool animateOnActive = false;        // run the pulse while shown
-    bool resizeElementsOnActive = false;  // size text box and card from the text
-    float animationScaleFactor = 1.05f;  // scale at the top of the pulse
-    engine::Vec2 defaultTextRectSize{700.0f, 400.0f};  // canvas units, smallest text box
-    float contentSpace = 100.0f;                       // canvas units
-    engine::Vec2 contentPadding{100.0f, 100.0f};       // canvas units, card size minus contents
+    bool animateOnActive = false;                          // run the pulse while shown
+    bool resizeElementsOnActive = false;                   // size text box and card from the text
+    float animationScaleFactor = 1.05f;                    // scale at the top of the pulse
+    engine::Vec2 defaultTextRectSize{700.0f, 400.0f};      // canvas units, smallest text box
+    float contentSpace = 100.0f;                           // canvas units
+    engine::Vec2 contentPadding{100.0f, 100.0f};           // canvas units, card size minus contents
     engine::Node* backgroundImageRectTransform = nullptr;  // the card
     engine::ImageView* thumbnailImage = nullptr;           // the portrait
     engine::Text* text = nullptr;
     engine::Sequence _animationSequence;  // the running pulse
 
-private:
+  private:
     void StartPulse();
 
     std::string backgroundPath_ = "Background";
@@ -68,7 +69,7 @@ private:
 
 // Properties: animator (default "Animation"), contentImage (default "Content").
 class AnimationPopoverUIComponent final : public PopoverUIComponent, public IAnimationComponent {
-public:
+  public:
     static constexpr std::string_view kTypeName = "AnimationPopoverUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr std::string_view AnimationTextureLocation = "Images/Animations/{0}/{0}_000";
@@ -95,16 +96,17 @@ public:
     engine::ImageView* contentImage = nullptr;  // the backdrop
     int index = 0;                              // the node shown
 
-private:
+  private:
     std::string animatorPath_ = "Animation";
     std::string contentPath_ = "Content";
-    uint64_t activation_ = 0;  // counts activations, so a late clip load of an earlier one is dropped
-    bool ended_ = true;        // the current activation has handed the chat on
+    uint64_t activation_ =
+        0;               // counts activations, so a late clip load of an earlier one is dropped
+    bool ended_ = true;  // the current activation has handed the chat on
 };
 
 // Property: contentImage (default "Content").
 class ImagePopoverUIComponent final : public PopoverUIComponent {
-public:
+  public:
     static constexpr std::string_view kTypeName = "ImagePopoverUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr std::string_view ImagePath = "Images/";
@@ -123,7 +125,7 @@ public:
 
     engine::ImageView* contentImage = nullptr;
 
-private:
+  private:
     std::string contentPath_ = "Content";
 };
 
@@ -131,7 +133,7 @@ private:
 // text (default "ChatBackground/Text"), imageFixedHeight, contentPadding, textMaxWidth,
 // textPadding.
 class FocusedChatPopoverUIComponent final : public FocusedChatPopover {
-public:
+  public:
     static constexpr std::string_view kTypeName = "FocusedChatPopoverUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -155,7 +157,7 @@ public:
     float textMaxWidth = 980.0f;               // canvas units, narrowest text box
     engine::Vec2 textPadding{100.0f, 100.0f};  // canvas units, chat background minus text box
 
-private:
+  private:
     std::string profilePath_ = "Profile";
     std::string chatBackgroundPath_ = "ChatBackground";
     std::string textPath_ = "ChatBackground/Text";

@@ -37,16 +37,21 @@ Factory WithTemplateValues() {
 }  // namespace
 
 void RegisterChatViewComponents(engine::TemplateLibrary& library) {
-    library.RegisterComponent(std::string(ChatCellView::kTypeName),
-                              [](engine::Node& node, const engine::TemplateValues&) -> engine::Component* {
-                                  return &node.AddComponent<ChatCellView>();
-                              });
-    library.RegisterComponent(std::string(NormalDialogCell::kTypeName), WithTemplateValues<NormalDialogCell>());
+    library.RegisterComponent(
+        std::string(ChatCellView::kTypeName),
+        [](engine::Node& node, const engine::TemplateValues&) -> engine::Component* {
+            return &node.AddComponent<ChatCellView>();
+        });
+    library.RegisterComponent(std::string(NormalDialogCell::kTypeName),
+                              WithTemplateValues<NormalDialogCell>());
     library.RegisterComponent(std::string(ImageCell::kTypeName), WithTemplateValues<ImageCell>());
-    library.RegisterComponent(std::string(AnimationCell::kTypeName), WithTemplateValues<AnimationCell>());
-    library.RegisterComponent(std::string(ThumbnailCell::kTypeName), WithProperties<ThumbnailCell>());
+    library.RegisterComponent(std::string(AnimationCell::kTypeName),
+                              WithTemplateValues<AnimationCell>());
+    library.RegisterComponent(std::string(ThumbnailCell::kTypeName),
+                              WithProperties<ThumbnailCell>());
     library.RegisterComponent(std::string(SelectCell::kTypeName), WithTemplateValues<SelectCell>());
-    library.RegisterComponent(std::string(SelectCellCost::kTypeName), WithProperties<SelectCellCost>());
+    library.RegisterComponent(std::string(SelectCellCost::kTypeName),
+                              WithProperties<SelectCellCost>());
     library.RegisterComponent(std::string(MonologPopoverUIComponent::kTypeName),
                               WithProperties<MonologPopoverUIComponent>());
     library.RegisterComponent(std::string(AnimationPopoverUIComponent::kTypeName),

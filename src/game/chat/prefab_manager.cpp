@@ -28,26 +28,31 @@ void PrefabManager::Load() {
             PopupManager::Error("template " + path + ": a cell template needs a \"name\"");
             continue;
         }
-        m_ChatCellViewDic.insert_or_assign(name->get<std::string>(), Template{path, std::move(description)});
+        m_ChatCellViewDic.insert_or_assign(name->get<std::string>(),
+                                           Template{path, std::move(description)});
     }
     loaded_ = true;
 }
 
-std::unique_ptr<engine::Node> PrefabManager::GetChatCellView(ChatUIComponent& component, eChatCellViewPrefab id,
-                                                             int position) {
+std::unique_ptr<engine::Node> PrefabManager::GetChatCellView(ChatUIComponent& component,
+                                                             eChatCellViewPrefab id, int position) {
     if (!loaded_) Load();
-    const std::string_view name = ChatCellViewPrefabName(static_cast<eChatCellViewPrefab>(static_cast<int>(id) + position));
+    const std::string_view name =
+        ChatCellViewPrefabName(static_cast<eChatCellViewPrefab>(static_cast<int>(id) + position));
     const auto found = name.empty() ? m_ChatCellViewDic.end() : m_ChatCellViewDic.find(name);
     if (found == m_ChatCellViewDic.end()) {
-        PopupManager::Error("ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(id)) +
-                            "/positon:" + std::to_string(position));
+        PopupManager::Error(
+            "ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(id)) +
+            "/positon:" + std::to_string(position));
         return nullptr;
     }
-    std::unique_ptr<engine::Node> cell = engine::TemplateLibrary::Ins().Build(*found->second.description, found->second.path);
+    std::unique_ptr<engine::Node> cell =
+        engine::TemplateLibrary::Ins().Build(*found->second.description, found->second.path);
     if (!cell) return nullptr;  // reported by the library
     ChatCellView* view = cell->GetComponent<ChatCellView>();
     if (!view) {
-        PopupManager::Error("template " + found->second.path + ": the root has no chat cell component");
+        PopupManager::Error("template " + found->second.path +
+                            ": the root has no chat cell component");
         return nullptr;
     }
     view->Initialize(component);

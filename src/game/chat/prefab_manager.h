@@ -7,10 +7,9 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/ui/node.h"
 #include "game/chat/chat_cells.h"
@@ -19,7 +18,7 @@
 namespace velmora {
 
 class PrefabManager final : public IChatCellFactory {
-public:
+  public:
     // The scene's instance: AppMain's when there is one, else one kept by the current context.
     static PrefabManager& Ins();
 
@@ -33,7 +32,8 @@ public:
     // with `component`; nullptr with "ChatCellViewPrefab null!!  id:{0}/positon:{1}" reported
     // (the member `id` and `position`) when no template is filed under that name. Loads the
     // templates first if that has not been done.
-    std::unique_ptr<engine::Node> GetChatCellView(ChatUIComponent& component, eChatCellViewPrefab id, int position);
+    std::unique_ptr<engine::Node> GetChatCellView(ChatUIComponent& component,
+                                                  eChatCellViewPrefab id, int position);
     std::unique_ptr<engine::Node> MakeChatCell(ChatUIComponent& component, eChatCellViewPrefab kind,
                                                int position) override {
         return GetChatCellView(component, kind, position);
@@ -42,9 +42,9 @@ public:
     bool HasTemplate(std::string_view name) const { return m_ChatCellViewDic.contains(name); }
     size_t TemplateCount() const { return m_ChatCellViewDic.size(); }
 
-private:
+  private:
     struct Template {
-        std::string path;                                 // resource path, for reports
+        std::string path;                                   // resource path, for reports
         std::shared_ptr<const nlohmann::json> description;  // parsed once by the template library
     };
     std::map<std::string, Template, std::less<>> m_ChatCellViewDic;  // by template name

@@ -43,7 +43,8 @@ void SelectCellCost::Awake() {
     engine::Node& node = GetNode();
     m_ticketImg = ticketImgPath_.empty() ? FirstBelow<engine::ImageView>(node)
                                          : &engine::Bind<engine::ImageView>(node, ticketImgPath_);
-    m_text = textPath_.empty() ? FirstBelow<engine::Text>(node) : &engine::Bind<engine::Text>(node, textPath_);
+    m_text = textPath_.empty() ? FirstBelow<engine::Text>(node)
+                               : &engine::Bind<engine::Text>(node, textPath_);
 }
 
 void SelectCellCost::SetData(int optionIndex, int cost) {
@@ -54,7 +55,8 @@ void SelectCellCost::SetData(int optionIndex, int cost) {
 
 // --- SelectCell ------------------------------------------------------------------------------
 
-void SelectCell::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+void SelectCell::ReadTemplate(const engine::TemplateValues& props,
+                              const engine::TemplateValues& values) {
     buttonPaths_ = props.Strings("buttons");
     maxTextWidth = values.Number("maxTextWidth", maxTextWidth);
     textPadding = values.Vector("textPadding", textPadding);
@@ -94,7 +96,8 @@ void SelectCell::SetData(int index, float& height) {
     m_ChatData = ChatNodeOrEmpty(index);
     m_costList = ParseIntListValue(m_ChatData.value1);
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const int code = i < m_costList.size() ? m_costList[i] : static_cast<int>(TICKET_COST::FREE);
+        const int code =
+            i < m_costList.size() ? m_costList[i] : static_cast<int>(TICKET_COST::FREE);
         const int cost = Define::GetCostByType(static_cast<TICKET_COST>(code));
         std::vector<SelectCellCost*> badges;
         buttons[i]->GetNode().GetComponentsInChildren(badges);
@@ -150,7 +153,8 @@ void SelectCell::OnClick(int index) {
     if (chatComponent)
         chatComponent->ContinueToNextId(index);
     else
-        PopupManager::Error("SelectCell: no chat screen for the choice at ID:" + std::to_string(id));
+        PopupManager::Error("SelectCell: no chat screen for the choice at ID:" +
+                            std::to_string(id));
 }
 
 }  // namespace velmora

@@ -29,7 +29,7 @@ class Button;
 // The cost badge inside an option button. Properties: value (the option index it belongs
 // to), ticketImg and text (paths; default the first picture and the first label below it).
 class SelectCellCost final : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "SelectCellCost";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -44,7 +44,7 @@ public:
     engine::Text* m_text = nullptr;            // the cost label
     int m_Value = 0;                           // the option index of this badge
 
-private:
+  private:
     std::string ticketImgPath_;  // "" = the first picture below the badge
     std::string textPath_;       // "" = the first label below the badge
 };
@@ -53,10 +53,10 @@ private:
 // defaultAnchorPositionX, m_nbsp. Property: buttons (paths of the option buttons, in order;
 // each a game Button whose target graphic is its background and whose text is its label).
 class SelectCell final : public ChatCellView {
-public:
+  public:
     static constexpr std::string_view kTypeName = "SelectCell";
     std::string_view TypeName() const override { return kTypeName; }
-    static constexpr double kPulseSeconds = 1.0;                    // each way
+    static constexpr double kPulseSeconds = 1.0;                        // each way
     static constexpr engine::Color kPulseGrey{0.5f, 0.5f, 0.5f, 1.0f};  // where the pulse starts
 
     bool IsA(ChatCellClass expected) const override {
@@ -81,15 +81,15 @@ public:
     float maxTextWidth = 800.0f;             // canvas units, widest label before it wraps
     engine::Vec2 textPadding{80.0f, 48.0f};  // canvas units, button size minus label size
     float contentPaddingHeight = 32.0f;      // canvas units, twice the gap around each button
-    float defaultAnchorPositionX = 0.0f;     // canvas units, every button's x from the cell's centre
-    bool m_nbsp = false;                     // spaces in options become no-break spaces
+    float defaultAnchorPositionX = 0.0f;  // canvas units, every button's x from the cell's centre
+    bool m_nbsp = false;                  // spaces in options become no-break spaces
 
-    int _selectId = -1;        // the picked option; -1 until one is picked
-    ChatData m_ChatData;       // the choice node
+    int _selectId = -1;           // the picked option; -1 until one is picked
+    ChatData m_ChatData;          // the choice node
     std::vector<int> m_costList;  // cost codes (TICKET_COST) read from value1
     EventCallback m_ActionCB;     // the runner's cell event callback
 
-private:
+  private:
     // Labels button `option` with `label`, sizes it and puts its centre at (defaultAnchorPositionX,
     // -(y + its height / 2)) from the cell's top; answers its height.
     float PlaceOption(size_t option, const std::string& label, float y);

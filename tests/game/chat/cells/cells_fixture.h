@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,23 +53,25 @@ struct TestPicture {
     engine::Rgba8 colour;
 };
 inline constexpr TestPicture kPictures[] = {
-    {"landscape", 400, 200, {94, 129, 172, 255}},   // Images/landscape
-    {"portrait", 200, 400, {163, 190, 140, 255}},   // Images/portrait
-    {"brass_key", 300, 300, {235, 203, 139, 255}},  // Artifacts/brass_key
-    {"pf_mira", 128, 128, {191, 97, 106, 255}},     // a speaker's portrait
+    {"landscape", 400, 200, {94, 129, 172, 255}},     // Images/landscape
+    {"portrait", 200, 400, {163, 190, 140, 255}},     // Images/portrait
+    {"brass_key", 300, 300, {235, 203, 139, 255}},    // Artifacts/brass_key
+    {"pf_mira", 128, 128, {191, 97, 106, 255}},       // a speaker's portrait
     {"bg__factory_00", 540, 960, {46, 52, 64, 255}},  // the animation backdrop
     {"door_knock_000", 64, 64, {216, 222, 233, 255}},
 };
 
 // Names parameterised cases by their index ("case0", ...).
-inline std::string CaseName(const ::testing::TestParamInfo<size_t>& p) { return "case" + std::to_string(p.param); }
+inline std::string CaseName(const ::testing::TestParamInfo<size_t>& p) {
+    return "case" + std::to_string(p.param);
+}
 
 class CellsTest : public ::testing::Test {
-protected:
+  protected:
     CellsTest() {
         engine::TweenManager::Ins();  // before the canvas, as the start-up orders them
-        engine::ResourceStore::Ins().SetRoot(std::filesystem::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" /
-                                             "demo");
+        engine::ResourceStore::Ins().SetRoot(std::filesystem::path(VELMORA_TEST_SOURCE_DIR) / ".." /
+                                             "content" / "demo");
         InitProgress();
         InitAudio();
         app_ = std::make_unique<AppMain>();
@@ -95,8 +97,12 @@ protected:
 
         NodeRow& Type(NodeType t) { return type = t, *this; }
         NodeRow& At(int p) { return position = p, *this; }
-        NodeRow& Speaker(int picture, int name) { return thumbnail = picture, nameCode = name, *this; }
-        NodeRow& First(Command command, std::string value) { return command1 = command, value1 = std::move(value), *this; }
+        NodeRow& Speaker(int picture, int name) {
+            return thumbnail = picture, nameCode = name, *this;
+        }
+        NodeRow& First(Command command, std::string value) {
+            return command1 = command, value1 = std::move(value), *this;
+        }
         NodeRow& Next(std::vector<uint32_t> ids) { return next = std::move(ids), *this; }
     };
     static NodeRow Row(int num, std::string text) {
@@ -141,7 +147,8 @@ protected:
     // when the template is missing.
     template <typename T>
     T* MakeCell(eChatCellViewPrefab kind, int position = 0) {
-        std::unique_ptr<engine::Node> made = PrefabManager::Ins().GetChatCellView(Runner(), kind, position);
+        std::unique_ptr<engine::Node> made =
+            PrefabManager::Ins().GetChatCellView(Runner(), kind, position);
         if (!made) return nullptr;
         engine::Node& cell = cellsRoot_->AddChild(std::move(made));
         engine::RectTransform t = cell.Transform();
@@ -169,7 +176,9 @@ protected:
     FocusedChatPopoverUIComponent& Focused() { return *focused_; }
 
     // The sprites AppMain finds: every test picture, or only those named.
-    void UseSprites(std::initializer_list<std::string_view> only = {}) { app_->SetUiAtlas(MakeAtlas(only)); }
+    void UseSprites(std::initializer_list<std::string_view> only = {}) {
+        app_->SetUiAtlas(MakeAtlas(only));
+    }
 
     static engine::Loop& Loop() { return engine::Loop::Ins(); }
     static void Frames(uint64_t count) { Loop().RunFrames(count); }
@@ -181,13 +190,16 @@ protected:
         const engine::Rect r = node.WorldRect();
         engine::UiRoot::Ins().Tap({r.x + r.w / 2, r.y + r.h / 2});
     }
-    size_t ChoiceSounds() const { return recording_->CallsOf("play", Define::SELECT_CLICK_EFM).size(); }
+    size_t ChoiceSounds() const {
+        return recording_->CallsOf("play", Define::SELECT_CLICK_EFM).size();
+    }
 
-    engine::testing::StorageSandbox sandbox_{engine::testing::StorageSandbox::Preferences::InMemory};
+    engine::testing::StorageSandbox sandbox_{
+        engine::testing::StorageSandbox::Preferences::InMemory};
     engine::RecordingBackend* recording_ = nullptr;
     std::unique_ptr<AppMain> app_;
 
-private:
+  private:
     static void AddSetting(int num, const char* key, int intValue, float floatValue) {
         SettingValue row;
         row.num = num;
@@ -199,11 +211,13 @@ private:
     // Configuration values the progress store reads, four characters at stat 50.
     static void InitProgress() {
         const std::pair<const char*, int> ints[] = {
-            {"DEFAULT_CHAT_DATA_ID", kNode},    {"DEFAULT_ROUTE_ID", 1},   {"DEFAULT_CHARACTER_STAT", 50},
-            {"CHARACTER_STAT_MIN", 0},          {"CHARACTER_STAT_MAX", 100}, {"USER_TICKET_DEFAULT_AMOUNT", 3},
+            {"DEFAULT_CHAT_DATA_ID", kNode}, {"DEFAULT_ROUTE_ID", 1},
+            {"DEFAULT_CHARACTER_STAT", 50},  {"CHARACTER_STAT_MIN", 0},
+            {"CHARACTER_STAT_MAX", 100},     {"USER_TICKET_DEFAULT_AMOUNT", 3},
         };
         int num = 1;
-        for (const auto& [key, value] : ints) AddSetting(num++, key, value, static_cast<float>(value));
+        for (const auto& [key, value] : ints)
+            AddSetting(num++, key, value, static_cast<float>(value));
         AddSetting(num++, "DEFAULT_GAME_SPEED", 0, 1.0f);
         for (int i = 0; i < 4; ++i) {
             Character row;
@@ -230,15 +244,17 @@ private:
         const std::vector<uint8_t> wav = engine::EncodeWav(samples, 1, 8000);
         engine::AudioItem select;
         select.id = std::string(Define::SELECT_CLICK_EFM);
-        select.subItems.push_back(
-            std::make_shared<const engine::AudioClip>("Sounds/efm_select_click", *engine::ProbeClip(wav), wav));
+        select.subItems.push_back(std::make_shared<const engine::AudioClip>(
+            "Sounds/efm_select_click", *engine::ProbeClip(wav), wav));
         audio.AddItem(SoundManager::SOUND_CATEGORY, std::move(select));
     }
     // One sheet with the test pictures (all, or those in `only`) side by side, flat colours.
-    static std::shared_ptr<const engine::Atlas> MakeAtlas(std::initializer_list<std::string_view> only) {
+    static std::shared_ptr<const engine::Atlas> MakeAtlas(
+        std::initializer_list<std::string_view> only) {
         std::vector<TestPicture> pictures;
         for (const TestPicture& p : kPictures)
-            if (only.size() == 0 || std::find(only.begin(), only.end(), p.name) != only.end()) pictures.push_back(p);
+            if (only.size() == 0 || std::find(only.begin(), only.end(), p.name) != only.end())
+                pictures.push_back(p);
         int width = 0, height = 0;
         for (const TestPicture& p : pictures) {
             width += p.w;
@@ -288,7 +304,8 @@ private:
     template <typename T>
     T* Instantiate(const std::string& name) {
         PrefabManager::Ins().Load();  // registers the chat view types
-        std::unique_ptr<engine::Node> node = engine::TemplateLibrary::Ins().Instantiate("Prefabs/ChatPopovers/" + name);
+        std::unique_ptr<engine::Node> node =
+            engine::TemplateLibrary::Ins().Instantiate("Prefabs/ChatPopovers/" + name);
         EXPECT_TRUE(node) << name;
         if (!node) return nullptr;
         EXPECT_TRUE(node->GetComponent<engine::TemplateInstance>()->Ok()) << name;

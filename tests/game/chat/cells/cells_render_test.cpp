@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 engine::Rgba8 Mix(engine::Rgba8 a, engine::Rgba8 b, float t) {
-    const auto lerp = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+    const auto lerp = [t](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(std::lround(x + (y - x) * t));
+    };
     return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
 }
 
@@ -28,7 +30,8 @@ engine::Rgba8 Mix(engine::Rgba8 a, engine::Rgba8 b, float t) {
 // lighthouse, drawn into one sheet.
 std::shared_ptr<const engine::Atlas> SceneAtlas() {
     constexpr int kFace = 128, kSceneW = 480, kSceneH = 320;
-    auto sheet = std::make_shared<engine::Image>(kFace + kSceneW, kSceneH, engine::Rgba8{0, 0, 0, 0});
+    auto sheet =
+        std::make_shared<engine::Image>(kFace + kSceneW, kSceneH, engine::Rgba8{0, 0, 0, 0});
     for (int y = 0; y < kFace; ++y)
         for (int x = 0; x < kFace; ++x) {
             const float dx = (x + 0.5f) / kFace - 0.5f, dy = (y + 0.5f) / kFace - 0.5f;
@@ -40,27 +43,31 @@ std::shared_ptr<const engine::Atlas> SceneAtlas() {
         }
     for (int y = 0; y < kSceneH; ++y)
         for (int x = 0; x < kSceneW; ++x) {
-            engine::Rgba8 c = Mix({20, 28, 58, 255}, {62, 74, 118, 255}, y / float(kSceneH));  // sky
-            if (y > 230) c = Mix({18, 34, 52, 255}, {10, 18, 30, 255}, (y - 230) / 90.0f);     // sea
+            engine::Rgba8 c =
+                Mix({20, 28, 58, 255}, {62, 74, 118, 255}, y / float(kSceneH));             // sky
+            if (y > 230) c = Mix({18, 34, 52, 255}, {10, 18, 30, 255}, (y - 230) / 90.0f);  // sea
             const int tower = 330;
             if (x > tower - 14 && x < tower + 14 && y > 120 && y < 240) c = {214, 218, 228, 255};
             if (x > tower - 20 && x < tower + 20 && y > 100 && y <= 120) c = {242, 193, 78, 255};
             // The beam, fanning out to the left.
             const float bx = float(tower - x), by = float(y - 110);
-            if (bx > 0 && std::abs(by) < bx * 0.18f) c = Mix(c, {242, 210, 120, 255}, 0.35f * (1 - bx / tower));
+            if (bx > 0 && std::abs(by) < bx * 0.18f)
+                c = Mix(c, {242, 210, 120, 255}, 0.35f * (1 - bx / tower));
             sheet->At(kFace + x, y) = c;
         }
     return std::make_shared<engine::Atlas>(
         "Scene", sheet,
-        std::vector<engine::Atlas::Frame>{{"pf_mira", {0, 0, kFace, kFace}, {0.5f, 0.5f}},
-                                          {"lighthouse", {kFace, 0, kSceneW, kSceneH}, {0.5f, 0.5f}}});
+        std::vector<engine::Atlas::Frame>{
+            {"pf_mira", {0, 0, kFace, kFace}, {0.5f, 0.5f}},
+            {"lighthouse", {kFace, 0, kSceneW, kSceneH}, {0.5f, 0.5f}}});
 }
 
 class CellsRenderTest : public CellsTest {
-protected:
+  protected:
     CellsRenderTest() {
         const fs::path fonts = fs::path(VELMORA_BINARY_DIR) / "data" / "Fonts";
-        realFonts_ = fs::exists(fonts / "manifest.json") && engine::TextEngine::Ins().UseFonts(fonts);
+        realFonts_ =
+            fs::exists(fonts / "manifest.json") && engine::TextEngine::Ins().UseFonts(fonts);
         app_->SetUiAtlas(SceneAtlas());
         engine::Node& backdrop = engine::UiRoot::Ins().Root().CreateChild("Backdrop");
         backdrop.SetAsFirstSibling();
@@ -84,7 +91,8 @@ protected:
         fs::create_directories(out.parent_path());
         std::string error;
         EXPECT_TRUE(engine::SavePng(renderer.Target(), out, &error)) << error;
-        std::cout << file << " written to " << out << (realFonts_ ? " (real fonts)" : " (fixed metrics)") << "\n";
+        std::cout << file << " written to " << out
+                  << (realFonts_ ? " (real fonts)" : " (fixed metrics)") << "\n";
         return renderer.Target();
     }
     static engine::Rgba8 Pixel(const engine::Image& image, engine::Vec2 canvas) {
@@ -92,7 +100,8 @@ protected:
     }
     static engine::Rgba8 Hex(const char* hex) {
         const engine::Color c = *engine::Color::FromHex(hex);
-        return {static_cast<uint8_t>(std::lround(c.r * 255)), static_cast<uint8_t>(std::lround(c.g * 255)),
+        return {static_cast<uint8_t>(std::lround(c.r * 255)),
+                static_cast<uint8_t>(std::lround(c.g * 255)),
                 static_cast<uint8_t>(std::lround(c.b * 255)), 255};
     }
 
@@ -103,22 +112,31 @@ TEST_F(CellsRenderTest, AConversationUpToAChoice) {
     const int n = kNode;
     AddNode(Row(n, "Today, 2:14 AM").Type(NodeType::SystemMessage).At(0).Next({n + 100}));
     AddNode(Row(n + 100, "Are you awake?").Speaker(2, 101).Next({n + 200}));
-    AddNode(Row(n + 200, "Sorry. I know it's been almost a year. You were the only one I could think of.")
+    AddNode(Row(n + 200,
+                "Sorry. I know it's been almost a year. You were the only one I could think of.")
                 .Speaker(2, 101)
                 .Next({n + 300}));
     AddNode(Row(n + 300, "Mira? It's 2 a.m. Are you okay?").At(2).Next({n + 400}));
-    AddNode(Row(n + 400, "It's been dark for twenty years.;It just came on.").Speaker(2, 101).Next({n + 500}));
+    AddNode(Row(n + 400, "It's been dark for twenty years.;It just came on.")
+                .Speaker(2, 101)
+                .Next({n + 500}));
     AddNode(Row(n + 500, "lighthouse").Type(NodeType::Image).Speaker(2, 101).Next({n + 600}));
-    AddNode(Row(n + 600, "An unknown number joined the conversation.").Type(NodeType::SystemMessage2).At(0).Next({n + 700}));
+    AddNode(Row(n + 600, "An unknown number joined the conversation.")
+                .Type(NodeType::SystemMessage2)
+                .At(0)
+                .Next({n + 700}));
     AddNode(Row(n + 700, "Stay inside. Lock the door./Go. But keep texting me.")
                 .Type(NodeType::Select)
                 .At(0)
                 .Next({n + 800, 0, n + 900}));
     DataManager::SetId(n);
     Runner().ProcessChatData(false);
-    ASSERT_TRUE(Loop().RunUntil([&] { return !Runner().SaveChatDataList().empty() &&
-                                             Runner().SaveChatDataList().back().id == n + 700; },
-                                5.0));
+    ASSERT_TRUE(Loop().RunUntil(
+        [&] {
+            return !Runner().SaveChatDataList().empty() &&
+                   Runner().SaveChatDataList().back().id == n + 700;
+        },
+        5.0));
     Loop().RunFor(0.4);  // the choice's pulse under way
     EXPECT_TRUE(Log().Messages().empty()) << Log().Messages().front();
 
@@ -149,7 +167,8 @@ TEST_F(CellsRenderTest, TheMonologueAndFocusedPopoversOverTheList) {
                 .Speaker(2, 101));
     std::vector<SavedChatData> list;
     for (int i = 1; i <= 6; ++i) {
-        AddNode(Row(kNode + 100 * i, i % 2 ? "Are you still there?" : "I'm here.").At(i % 2 ? 1 : 2));
+        AddNode(
+            Row(kNode + 100 * i, i % 2 ? "Are you still there?" : "I'm here.").At(i % 2 ? 1 : 2));
         list.push_back({kNode + 100 * i, 0.0f, false});
     }
     Runner().SetSaveChatDataList(list);
@@ -160,9 +179,10 @@ TEST_F(CellsRenderTest, TheMonologueAndFocusedPopoversOverTheList) {
     Monolog().Inactivate();
 
     AddPicture(3, "Images/pf_mira");
-    AddNode(Row(kNode + 900, "It just came on.\nNobody has had a key to that door for twenty years.")
-                .Type(NodeType::NormalDialog_Focused)
-                .First(Command::Param, "3"));
+    AddNode(
+        Row(kNode + 900, "It just came on.\nNobody has had a key to that door for twenty years.")
+            .Type(NodeType::NormalDialog_Focused)
+            .First(Command::Param, "3"));
     Focused().Activate(kNode + 900, true);
     const engine::Image image = Render("chat_focused.png");
     const engine::Rect box = Focused().chatBackground->WorldRect();

@@ -21,12 +21,13 @@ struct DialogCase {
     K kind;
     int position;
     const char* text;
-    const char* shown;     // the text box's text after preparation
-    engine::Vec2 box;      // text box size
-    engine::Vec2 bubble;   // bubble size
-    float height;          // the cell's height
+    const char* shown;    // the text box's text after preparation
+    engine::Vec2 box;     // text box size
+    engine::Vec2 bubble;  // bubble size
+    float height;         // the cell's height
 };
 
+// clang-format off
 const DialogCase kDialogCases[] = {
     {"one line on the left", K::ChatCell_NormalDialog_Center, 1, "Are you awake?", "Are you awake?",
      {14 * 19.0f, 45.6f}, {14 * 19.0f + 60, 85.6f}, 105.6f},
@@ -45,6 +46,7 @@ const DialogCase kDialogCases[] = {
     {"an event line", K::ChatCell_SystemMessage_2, 0, "An unknown number joined the conversation.",
      "An unknown number joined the conversation.", {42 * 14.0f, 33.6f}, {800.0f, 57.6f}, 93.6f},
 };
+// clang-format on
 
 class DialogCellCase : public CellsTest, public ::testing::WithParamInterface<size_t> {};
 
@@ -52,7 +54,9 @@ TEST_P(DialogCellCase, MeasuresTextBoxBubbleAndHeight) {
     const DialogCase& c = kDialogCases[GetParam()];
     SCOPED_TRACE(c.what);
     const bool dialog = c.kind == K::ChatCell_NormalDialog_Center;
-    AddNode(Row(kNode, c.text).Type(dialog ? NodeType::NormalDialog : NodeType::SystemMessage).At(c.position));
+    AddNode(Row(kNode, c.text)
+                .Type(dialog ? NodeType::NormalDialog : NodeType::SystemMessage)
+                .At(c.position));
     auto* cell = MakeCell<NormalDialogCell>(c.kind, dialog ? c.position : 0);
     ASSERT_NE(cell, nullptr);
 
@@ -68,7 +72,8 @@ TEST_P(DialogCellCase, MeasuresTextBoxBubbleAndHeight) {
     EXPECT_TRUE(Log().Messages().empty()) << Log().Messages().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, DialogCellCase, ::testing::Range<size_t>(0, std::size(kDialogCases)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Templates, DialogCellCase,
+                         ::testing::Range<size_t>(0, std::size(kDialogCases)), CaseName);
 
 TEST_F(CellsTest, AReusedBubbleIsMeasuredAfreshForEachNode) {
     auto* cell = MakeCell<NormalDialogCell>(K::ChatCell_NormalDialog_Center, 1);
@@ -105,7 +110,8 @@ TEST_F(CellsTest, NoBreakSpacesLeaveNoOrdinarySpaceAndWrapOnlyWhereTheBoxForces)
     nlohmann::json description =
         *engine::TemplateLibrary::Ins().Load("Prefabs/ChatCellPrefabs/ChatCell_NormalDialog_Left");
     description["values"]["m_nbsp"] = true;
-    std::unique_ptr<engine::Node> node = engine::TemplateLibrary::Ins().Build(description, "Tests/NbspDialog");
+    std::unique_ptr<engine::Node> node =
+        engine::TemplateLibrary::Ins().Build(description, "Tests/NbspDialog");
     ASSERT_TRUE(node);
     auto* cell = node->GetComponent<NormalDialogCell>();
     ASSERT_NE(cell, nullptr);
@@ -136,6 +142,7 @@ struct PictureCase {
     float height;
 };
 
+// clang-format off
 const PictureCase kPictureCases[] = {
     {"a landscape fills the width", K::ChatCell_Image_Center, NodeType::Image, "landscape", "Images/{0}",
      {600, 300}, 336},
@@ -146,6 +153,7 @@ const PictureCase kPictureCases[] = {
     {"an animation shows its first frame", K::ChatCell_Animation_Center, NodeType::Animation, "door_knock",
      "Images/Animations/{0}/{0}_000", {600, 600}, 636},
 };
+// clang-format on
 
 class PictureCellCase : public CellsTest, public ::testing::WithParamInterface<size_t> {};
 
@@ -164,7 +172,8 @@ TEST_P(PictureCellCase, FitsThePictureByItsShape) {
     EXPECT_TRUE(Log().Messages().empty()) << Log().Messages().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, PictureCellCase, ::testing::Range<size_t>(0, std::size(kPictureCases)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Templates, PictureCellCase,
+                         ::testing::Range<size_t>(0, std::size(kPictureCases)), CaseName);
 
 TEST_F(CellsTest, AMissingPictureIsReportedAndGetsTheSquarePlaceholder) {
     AddNode(Row(kNode, "landscape").Type(NodeType::Image).At(2));
@@ -175,9 +184,10 @@ TEST_F(CellsTest, AMissingPictureIsReportedAndGetsTheSquarePlaceholder) {
 
     EXPECT_FLOAT_EQ(Measure(*cell, kNode + 100), 136.0f);
     EXPECT_EQ(cell->button->GetNode().Size(), (engine::Vec2{100, 100}));
-    EXPECT_FALSE(cell->button->sprite);  // the last node's picture is not shown for this one
+    EXPECT_FALSE(cell->button->sprite);     // the last node's picture is not shown for this one
     EXPECT_FALSE(cell->button->Enabled());  // the frame shows around an empty box
-    EXPECT_TRUE(Log().Contains("Image name is wrong !! / ID:" + std::to_string(kNode + 100) + "/Text:no_such_picture"));
+    EXPECT_TRUE(Log().Contains("Image name is wrong !! / ID:" + std::to_string(kNode + 100) +
+                               "/Text:no_such_picture"));
 }
 
 TEST_F(CellsTest, AnAnimationCellPlaysTheClipItsNodeNames) {

@@ -2,22 +2,22 @@
 // monologue card's sizes with and without a portrait and its pulse timing, the focused
 // message's boxes and picture, the enlarged picture's box, the animation's backdrop fit and
 // hand-over to the runner when its clip ends, and which hides relayout the chat list.
-#include "game/chat/chat_popovers.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cells_fixture.h"
+#include "game/chat/chat_popovers.h"
 
 namespace velmora::testing {
 namespace {
 
 class PopoverTest : public CellsTest {
-protected:
+  protected:
     size_t EntriesOf(int id) {
         size_t count = 0;
-        for (const SavedChatData& entry : Runner().SaveChatDataList()) count += entry.id == id ? 1 : 0;
+        for (const SavedChatData& entry : Runner().SaveChatDataList())
+            count += entry.id == id ? 1 : 0;
         return count;
     }
 };
@@ -43,7 +43,10 @@ TEST_F(PopoverTest, AMonologueWithoutPortraitIsLeftAlignedAndCentredInItsCard) {
 
 TEST_F(PopoverTest, AMonologueWithPortraitCentresItsTextBelowThePicture) {
     AddPicture(2, "Images/pf_mira");
-    AddNode(Row(kNode, "{0};then nothing.").Type(NodeType::Monolog).Speaker(2, 101).First(Command::Insert, "1"));
+    AddNode(Row(kNode, "{0};then nothing.")
+                .Type(NodeType::Monolog)
+                .Speaker(2, 101)
+                .First(Command::Insert, "1"));
     DataManager::SetCharacterStat(1, 64);
     Monolog().Activate(kNode);
 
@@ -54,7 +57,8 @@ TEST_F(PopoverTest, AMonologueWithPortraitCentresItsTextBelowThePicture) {
     EXPECT_EQ(text.text, "64\nthen nothing.");  // prepared like a message
     EXPECT_EQ(text.align, engine::HAlign::Center);
     EXPECT_EQ(text.verticalAlign, engine::VAlign::Top);
-    EXPECT_FLOAT_EQ(text.GetNode().AnchoredPosition().y, MonologPopoverUIComponent::kTextOffsetWithPortrait);
+    EXPECT_FLOAT_EQ(text.GetNode().AnchoredPosition().y,
+                    MonologPopoverUIComponent::kTextOffsetWithPortrait);
 
     // The next monologue without a portrait hides it again.
     AddNode(Row(kNode + 100, "Quiet.").Type(NodeType::Monolog));
@@ -136,7 +140,9 @@ TEST_F(PopoverTest, AFocusedMessageTakesItsPictureFromAParamValueAndKeepsItOther
     AddPicture(3, "Images/portrait");  // 200 x 400
     AddNode(Row(kNode, "Look.").Type(NodeType::NormalDialog_Focused).First(Command::Param, "3"));
     AddNode(Row(kNode + 100, "Still here.").Type(NodeType::NormalDialog_Focused));
-    AddNode(Row(kNode + 200, "Again.").Type(NodeType::NormalDialog_Focused).First(Command::Param, "three"));
+    AddNode(Row(kNode + 200, "Again.")
+                .Type(NodeType::NormalDialog_Focused)
+                .First(Command::Param, "three"));
     FocusedChatPopoverUIComponent& focused = Focused();
     EXPECT_FALSE(focused.profileImage->sprite);
 
@@ -218,7 +224,7 @@ TEST_F(PopoverTest, WithoutItsBackdropTheAnimationHandsTheChatOnAtOnceAndOnlyOnc
 // relayout trims that padding to 1160 - 105.6 - 10 = 1044.4, rounded up; a snapped one also
 // goes to the end.
 class RelayoutTest : public PopoverTest {
-protected:
+  protected:
     static constexpr float kPadding = 1160.0f;
     static constexpr float kTrimmed = 1045.0f;
 
@@ -249,14 +255,19 @@ TEST_F(RelayoutTest, EachPopoverRelayoutsWhenHiddenWhileShowingAsItsFlagSays) {
     const HideCase cases[] = {
         {"monologue", [&] { Monolog().Activate(kNode); }, &Monolog(), After::Snapped},
         {"monologue not shown", [] {}, &Monolog(), After::Nothing},
-        {"picture", [&] { ImagePopover().Activate(kNode, false); }, &ImagePopover(), After::Relayout},
-        {"picture, snapped", [&] { ImagePopover().Activate(kNode, true); }, &ImagePopover(), After::Snapped},
-        {"picture not shown", [&] { ImagePopover().Activate(kNode + 100, true); }, &ImagePopover(), After::Nothing},
-        {"focused", [&] { Focused().Activate(kNode + 100, false); }, &Focused(), After::Relayout},
-        {"focused, snapped", [&] { Focused().Activate(kNode + 100, true); }, &Focused(), After::Snapped},
-        {"animation", [&] { AnimationPopover().Activate(kNode, false); }, &AnimationPopover(), After::Nothing},
-        {"animation, snapped", [&] { AnimationPopover().Activate(kNode, true); }, &AnimationPopover(),
+        {"picture", [&] { ImagePopover().Activate(kNode, false); }, &ImagePopover(),
+         After::Relayout},
+        {"picture, snapped", [&] { ImagePopover().Activate(kNode, true); }, &ImagePopover(),
          After::Snapped},
+        {"picture not shown", [&] { ImagePopover().Activate(kNode + 100, true); }, &ImagePopover(),
+         After::Nothing},
+        {"focused", [&] { Focused().Activate(kNode + 100, false); }, &Focused(), After::Relayout},
+        {"focused, snapped", [&] { Focused().Activate(kNode + 100, true); }, &Focused(),
+         After::Snapped},
+        {"animation", [&] { AnimationPopover().Activate(kNode, false); }, &AnimationPopover(),
+         After::Nothing},
+        {"animation, snapped", [&] { AnimationPopover().Activate(kNode, true); },
+         &AnimationPopover(), After::Snapped},
     };
     for (const HideCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -23,6 +23,7 @@ struct TemplateCase {
 };
 
 // Every member, with the class of its template.
+// clang-format off
 constexpr TemplateCase kTemplates[] = {
     {K::ChatCell_Blank, ChatCellView::kTypeName, ChatCellClass::ChatCellView},
     {K::ChatCell_Animation_Center, AnimationCell::kTypeName, ChatCellClass::ImageCell},
@@ -49,6 +50,7 @@ constexpr TemplateCase kTemplates[] = {
     {K::ChatCell_SystemMessage_1, NormalDialogCell::kTypeName, ChatCellClass::NormalDialogCell},
     {K::ChatCell_SystemMessage_2, NormalDialogCell::kTypeName, ChatCellClass::NormalDialogCell},
 };
+// clang-format on
 static_assert(std::size(kTemplates) == 24);
 
 class PrefabManagerTest : public CellsTest {};
@@ -85,11 +87,11 @@ TEST_F(PrefabManagerTest, EveryCellKindBuildsCleanlyIntoTheClassItsEntriesExpect
 
 TEST_F(PrefabManagerTest, TheCentreMemberPlusThePositionNamesTheSide) {
     for (int position = 0; position < 3; ++position) {
-        std::unique_ptr<engine::Node> cell =
-            PrefabManager::Ins().GetChatCellView(Runner(), K::ChatCell_NormalDialog_Center, position);
+        std::unique_ptr<engine::Node> cell = PrefabManager::Ins().GetChatCellView(
+            Runner(), K::ChatCell_NormalDialog_Center, position);
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->Name(), ChatCellViewPrefabName(static_cast<K>(static_cast<int>(K::ChatCell_NormalDialog_Center) +
-                                                                       position)));
+        EXPECT_EQ(cell->Name(), ChatCellViewPrefabName(static_cast<K>(
+                                    static_cast<int>(K::ChatCell_NormalDialog_Center) + position)));
     }
 }
 
@@ -98,7 +100,8 @@ TEST_F(PrefabManagerTest, AMissingTemplateIsReportedByMemberAndPositionAndGivesN
     engine::testing::TempFolder data;
     const std::filesystem::path cells = data.Path() / "Prefabs" / "ChatCellPrefabs";
     std::filesystem::create_directories(cells);
-    std::ofstream(cells / "ChatCell_Blank.json") << R"({"name": "ChatCell_Blank", "components": [{"type": "ChatCellView"}]})";
+    std::ofstream(cells / "ChatCell_Blank.json")
+        << R"({"name": "ChatCell_Blank", "components": [{"type": "ChatCellView"}]})";
     engine::ResourceStore::Ins().SetRoot(data.Path());
 
     PrefabManager prefabs;
@@ -107,7 +110,8 @@ TEST_F(PrefabManagerTest, AMissingTemplateIsReportedByMemberAndPositionAndGivesN
     EXPECT_TRUE(prefabs.GetChatCellView(Runner(), K::ChatCell_Blank, 0));
 
     EXPECT_EQ(prefabs.GetChatCellView(Runner(), K::ChatCell_NormalDialog_Center, 1), nullptr);
-    EXPECT_TRUE(Log().Contains("ChatCellViewPrefab null!!  id:ChatCell_NormalDialog_Center/positon:1"));
+    EXPECT_TRUE(
+        Log().Contains("ChatCellViewPrefab null!!  id:ChatCell_NormalDialog_Center/positon:1"));
     // A position past the last member names no template either.
     EXPECT_EQ(prefabs.GetChatCellView(Runner(), K::ChatCell_SystemMessage_2, 1), nullptr);
     EXPECT_TRUE(Log().Contains("ChatCellViewPrefab null!!  id:ChatCell_SystemMessage_2/positon:1"));

@@ -22,11 +22,12 @@ struct LayoutCase {
     const char* what;
     K kind;
     const char* text;
-    std::vector<std::string> labels;     // of the buttons laid out, in order
-    std::vector<engine::Vec2> buttons;   // their sizes
+    std::vector<std::string> labels;    // of the buttons laid out, in order
+    std::vector<engine::Vec2> buttons;  // their sizes
     float height;
 };
 
+// clang-format off
 const LayoutCase kLayoutCases[] = {
     {"two words, two buttons", K::ChatCell_Select_2, "Stay inside./Go.", {"Stay inside.", "Go."},
      {{336, 95.2f}, {174, 95.2f}}, 14 + 95.2f + 14 + 95.2f + 14},
@@ -43,6 +44,7 @@ const LayoutCase kLayoutCases[] = {
     {"four options", K::ChatCell_Select_4, "1/2/3/4", {"1", "2", "3", "4"},
      {{138, 95.2f}, {138, 95.2f}, {138, 95.2f}, {138, 95.2f}}, 14 + 4 * (95.2f + 14)},
 };
+// clang-format on
 
 class ChoiceLayoutCase : public CellsTest, public ::testing::WithParamInterface<size_t> {};
 
@@ -72,7 +74,8 @@ TEST_P(ChoiceLayoutCase, LabelsSizesAndStacksTheButtonsFromTheTop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, ChoiceLayoutCase, ::testing::Range<size_t>(0, std::size(kLayoutCases)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Templates, ChoiceLayoutCase,
+                         ::testing::Range<size_t>(0, std::size(kLayoutCases)), CaseName);
 
 TEST_F(CellsTest, AnEmptyMiddleOptionShowsAnEmptyButtonAndMissingOnesKeepTheirLabel) {
     AddNode(Row(kNode, "x/y/z").Type(NodeType::Select3).At(0));
@@ -94,9 +97,11 @@ TEST_F(CellsTest, AnEmptyMiddleOptionShowsAnEmptyButtonAndMissingOnesKeepTheirLa
 }
 
 TEST_F(CellsTest, NoBreakSpacesInOptionsWhenTheTemplateAsks) {
-    nlohmann::json description = *engine::TemplateLibrary::Ins().Load("Prefabs/ChatCellPrefabs/ChatCell_Select_2");
+    nlohmann::json description =
+        *engine::TemplateLibrary::Ins().Load("Prefabs/ChatCellPrefabs/ChatCell_Select_2");
     description["values"]["m_nbsp"] = true;
-    std::unique_ptr<engine::Node> node = engine::TemplateLibrary::Ins().Build(description, "Tests/NbspChoice");
+    std::unique_ptr<engine::Node> node =
+        engine::TemplateLibrary::Ins().Build(description, "Tests/NbspChoice");
     ASSERT_TRUE(node);
     auto* cell = node->GetComponent<SelectCell>();
     ASSERT_NE(cell, nullptr);
@@ -114,11 +119,7 @@ TEST_F(CellsTest, CostCodesComeFromValue1WithJunkSkippedAndEveryBadgeStaysHidden
         std::vector<int> codes;
     };
     const CostCase cases[] = {
-        {"", {}},
-        {"1,2", {1, 2}},
-        {"1, x,3,,-2", {1, 3, -2}},
-        {" 4 ;1", {}},
-        {"junk", {}},
+        {"", {}}, {"1,2", {1, 2}}, {"1, x,3,,-2", {1, 3, -2}}, {" 4 ;1", {}}, {"junk", {}},
     };
     auto* cell = MakeCell<SelectCell>(K::ChatCell_Select_2);
     ASSERT_NE(cell, nullptr);
@@ -165,21 +166,27 @@ TEST_F(CellsTest, ABadgeReactsOnlyToItsOwnOptionAndShowsAPositiveCost) {
 // --- Picking ---------------------------------------------------------------------------------
 
 class ChoiceTest : public CellsTest {
-protected:
+  protected:
     static constexpr int kChoice = kNode;
     static constexpr int kFirst = kNode + 100;   // option 1
     static constexpr int kSecond = kNode + 200;  // option 2
 
     ChoiceTest() {
-        AddNode(Row(kChoice, "Stay inside./Go.").Type(NodeType::Select).At(0).Next({kFirst, 0, kSecond}));
+        AddNode(Row(kChoice, "Stay inside./Go.")
+                    .Type(NodeType::Select)
+                    .At(0)
+                    .Next({kFirst, 0, kSecond}));
         AddNode(Row(kFirst, "Good. Lock it."));
         AddNode(Row(kSecond, "Keep texting me."));
         DataManager::SetId(kChoice);
     }
-    static engine::Node& Plate(SelectCell& cell, size_t option) { return *cell.buttons[option]->GetNode().Find("Plate"); }
+    static engine::Node& Plate(SelectCell& cell, size_t option) {
+        return *cell.buttons[option]->GetNode().Find("Plate");
+    }
     size_t EntriesOf(int id) {
         size_t count = 0;
-        for (const SavedChatData& entry : Runner().SaveChatDataList()) count += entry.id == id ? 1 : 0;
+        for (const SavedChatData& entry : Runner().SaveChatDataList())
+            count += entry.id == id ? 1 : 0;
         return count;
     }
 };
@@ -253,11 +260,13 @@ TEST_F(CellsTest, WhileVisibleTheButtonsPulseFromGreyToTheirColourAndBack) {
     };
 
     cell->OnVisibilityChanged(true);
-    for (engine::ImageView* image : backgrounds()) ExpectColour(image->color, SelectCell::kPulseGrey, 0.0f);
+    for (engine::ImageView* image : backgrounds())
+        ExpectColour(image->color, SelectCell::kPulseGrey, 0.0f);
     Loop().RunFor(1.0);
     for (engine::ImageView* image : backgrounds()) ExpectColour(image->color, normal, 0.02f);
     Loop().RunFor(1.0);
-    for (engine::ImageView* image : backgrounds()) ExpectColour(image->color, SelectCell::kPulseGrey, 0.02f);
+    for (engine::ImageView* image : backgrounds())
+        ExpectColour(image->color, SelectCell::kPulseGrey, 0.02f);
     Loop().RunFor(0.5);
 
     // Hidden: stopped at the colour it pulses to, and it stays there.
@@ -268,7 +277,8 @@ TEST_F(CellsTest, WhileVisibleTheButtonsPulseFromGreyToTheirColourAndBack) {
 
     // Back in view, it starts from grey again.
     cell->OnVisibilityChanged(true);
-    for (engine::ImageView* image : backgrounds()) ExpectColour(image->color, SelectCell::kPulseGrey, 0.0f);
+    for (engine::ImageView* image : backgrounds())
+        ExpectColour(image->color, SelectCell::kPulseGrey, 0.0f);
 }
 
 }  // namespace
