@@ -163,6 +163,13 @@ TEST_F(CellsTest, ABadgeReactsOnlyToItsOwnOptionAndShowsAPositiveCost) {
     EXPECT_FALSE(badge.GetNode().ActiveSelf());
 }
 
+void ExpectColour(const engine::Color& actual, const engine::Color& expected, float tolerance) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
 // --- Picking ---------------------------------------------------------------------------------
 
 class ChoiceTest : public CellsTest {
@@ -229,6 +236,10 @@ TEST_F(ChoiceTest, AChoiceInTheChatListIsAnsweredThroughTheCanvas) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->id, kChoice);
     EXPECT_NEAR(Runner().SaveChatDataList()[0].height, 14 + 95.2f + 14 + 95.2f + 14, 1e-3);
+    // The list told the cell it is in view: its buttons pulse from grey.
+    Frames(1);
+    for (Button* button : cell->buttons)
+        ExpectColour(button->TargetGraphic()->color, SelectCell::kPulseGrey, 0.05f);
 
     Tap(Plate(*cell, 0));
     ASSERT_TRUE(Loop().RunUntil([&] { return EntriesOf(kFirst) == 1; }, 2.0));
@@ -239,13 +250,6 @@ TEST_F(ChoiceTest, AChoiceInTheChatListIsAnsweredThroughTheCanvas) {
 }
 
 // --- Pulse -----------------------------------------------------------------------------------
-
-void ExpectColour(const engine::Color& actual, const engine::Color& expected, float tolerance) {
-    EXPECT_NEAR(actual.r, expected.r, tolerance);
-    EXPECT_NEAR(actual.g, expected.g, tolerance);
-    EXPECT_NEAR(actual.b, expected.b, tolerance);
-    EXPECT_NEAR(actual.a, expected.a, tolerance);
-}
 
 TEST_F(CellsTest, WhileVisibleTheButtonsPulseFromGreyToTheirColourAndBack) {
     AddNode(Row(kNode, "a/b/c").Type(NodeType::Select3).At(0));
