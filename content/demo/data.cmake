@@ -46,3 +46,15 @@ add_custom_command(
   VERBATIM)
 add_custom_target(velmora_data_media DEPENDS ${velmora_media_stamp})
 add_dependencies(velmora_data velmora_data_media)
+
+# Placeholder art, drawn by artgen (nothing opaque is kept in the repository): one folder of
+# pictures per sprite atlas, each packed into Atlas/<name>.png and Atlas/<name>.json: the eight
+# content atlases and UI, the interface atlas the title screen uses.
+set(velmora_art_dir ${CMAKE_CURRENT_BINARY_DIR}/art)
+velmora_generate_art(velmora_data_art ${velmora_art_dir})
+foreach(atlas Achievement Artifacts ImagesAlpha ImagesNotAlpha Thumbnail ChatViewBg Timeline Icon UI)
+  velmora_pack_atlas(${atlas} ${velmora_art_dir}/${atlas} ${velmora_data_dir}/Atlas
+                     DEPENDS ${velmora_art_dir}/art.stamp)
+  add_dependencies(velmora_atlas_${atlas} velmora_data_art)
+  add_dependencies(velmora_data velmora_atlas_${atlas})
+endforeach()

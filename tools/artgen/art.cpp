@@ -1,0 +1,76 @@
+#include "tools/artgen/art.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+
+#include "engine/render/png.h"
+#include "tools/artgen/drawing.h"
+
+namespace velmora::artgen {
+
+namespace fs = std::filesystem;
+
+const std::vector<ArtPiece>& Catalogue() {
+    static const std::vector<ArtPiece> pieces = [] {
+        std::vector<ArtPiece> all;
+        AddPortraits(all);
+        AddScenes(all);
+        AddEmblems(all);
+        AddInterface(all);
+        auto rank = [](const ArtPiece& p) {
+            return std::find(kAtlases.begin(), kAtlases.end(), p.atlas) - kAtlases.begin();
+        };
+        std::sort(all.begin(), all.end(), [&](const ArtPiece& a, const ArtPiece& b) {
+            return rank(a) != rank(b) ? rank(a) < rank(b) : a.name < b.name;
+        });
+        return all;
+    }();
+    return pieces;
+}
+
+bool WriteArt(const fs::path& outputDir, const std::vector<std::string>& only, std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    const std::set<std::string> wanted(only.begin(), only.end());
+    std::error_code ec;
+    for (const std::string_view atlas : kAtlases) {
+        const fs::path folder = outputDir / atlas;
+        fs::create_directories(folder, ec);
+        if (ec) return fail("cannot create " + folder.string() + ": " + ec.message());
+        if (!wanted.empty()) continue;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".png") fs::remove(entry.path(), ec);
+        if (ec) return fail("cannot clear " + folder.string() + ": " + ec.message());
+    }
+    std::vector<const ArtPiece*> todo;
+    for (const ArtPiece& piece : Catalogue())
+        if (wanted.empty() || wanted.count(piece.name)) todo.push_back(&piece);
+    if (!wanted.empty() && todo.size() != wanted.size()) return fail("some of the pictures asked for are not in the catalogue");
+
+    // Pictures are drawn on several threads; the PNG writer is only ever entered by one.
+    std::atomic<size_t> next{0};
+    std::mutex writing;
+    std::string firstError;
+    auto work = [&] {
+        for (size_t i = next++; i < todo.size(); i = next++) {
+            const engine::Image image = todo[i]->draw();
+            std::lock_guard lock(writing);
+            std::string why;
+            if (!engine::SavePng(image, outputDir / todo[i]->atlas / (todo[i]->name + ".png"), &why) && firstError.empty())
+                firstError = why;
+        }
+    };
+    std::vector<std::thread> workers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
+    for (std::thread& worker : workers) worker = std::thread(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    return firstError.empty() || fail(firstError);
+}
+
+}  // namespace velmora::artgen
