@@ -1,4 +1,4 @@
-// The demo chapter played headless from its first node through its choice to its ending,
+// The demo chapter played headless from its first node through its choice to its dream ending,
 // compared line by line with the transcript stored beside this test. Set
 // VELMORA_UPDATE_TRANSCRIPTS=1 to write the file anew after a deliberate change, then review
 // the difference.
@@ -43,7 +43,7 @@ void LoadDemoTables() {
 
 class DemoChapterTest : public RunnerTest {};
 
-TEST_F(DemoChapterTest, PlaysFromTheFirstNodeThroughTheChoiceToTheEnding) {
+TEST_F(DemoChapterTest, PlaysFromTheFirstNodeThroughTheChoiceToItsDreamEnding) {
     LoadDemoTables();
     // What the boot does once the common tables are in: configuration values, then the play
     // position (a new game: the characters of the Character table).
@@ -57,16 +57,24 @@ TEST_F(DemoChapterTest, PlaysFromTheFirstNodeThroughTheChoiceToTheEnding) {
     ASSERT_TRUE(RunUntil([&] { return !List().empty() && List().back().id == choice; }, 120.0))
         << DiagnosticsTranscript();
     Runner().ContinueToNextId(1);  // "Go. But keep texting me."
-    // The ending's row puts the restart point back at the chapter's first node.
-    ASSERT_TRUE(RunUntil([&] { return DataManager::Id() == first && RunnerTasks() == 0; }, 120.0))
+    // The chapter closes with a dream ending whose row leads on to chapter 2's first node.
+    const int nextChapter = 20000100;
+    // The dream ending empties the list it shows, so keep the last full picture of it.
+    std::string transcript;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!List().empty()) transcript = Transcript();
+            return DataManager::Id() == nextChapter && RunnerTasks() == 0;
+        },
+        120.0))
         << DiagnosticsTranscript();
+    EXPECT_TRUE(List().empty()) << "the dream ending empties the chat list in memory";
     EXPECT_TRUE(DataManager::GetRouteState(2)) << "the option's route";
-    EXPECT_EQ(DataManager::ClearCount(), 1);
-    EXPECT_TRUE(DataManager::LoadChatData().empty()) << "an ending stores an empty chat list";
+    EXPECT_EQ(DataManager::ClearCount(), 0) << "a dream ending is not a cleared ending";
+    EXPECT_TRUE(DataManager::LoadChatData().empty()) << "a dream ending stores an empty chat list";
     // Headless there are no pictures; the script itself must be clean.
     EXPECT_FALSE(Reported("ID:") || Reported("id:")) << DiagnosticsTranscript();
 
-    const std::string transcript = Transcript();
     if (std::getenv("VELMORA_UPDATE_TRANSCRIPTS")) std::ofstream(kExpected, std::ios::binary) << transcript;
     EXPECT_EQ(transcript, ReadText(kExpected)) << "diagnostics:\n" << DiagnosticsTranscript();
 }
