@@ -10,12 +10,6 @@
 namespace velmora {
 namespace {
 
-engine::NodeRef RefAt(const engine::TemplateValues& props, std::string_view key, const engine::Node& from) {
-    if (!props.Has(key)) return {};
-    const engine::Node* node = props.NodeAt(key, from);
-    return node ? node->Ref() : engine::NodeRef{};
-}
-
 // The transition flags from a list of names; `fallback` when the key is absent.
 uint32_t TransitionFlags(const engine::TemplateValues& props, uint32_t fallback) {
     if (!props.Has("transition")) return fallback;
@@ -34,8 +28,8 @@ uint32_t TransitionFlags(const engine::TemplateValues& props, uint32_t fallback)
 void RegisterWidgetComponents(engine::TemplateLibrary& library) {
     library.RegisterComponent("Button", [](engine::Node& node, const engine::TemplateValues& p) -> engine::Component* {
         Button& c = node.AddComponent<Button>();
-        c.target = RefAt(p, "target", node);
-        c.text = RefAt(p, "text", node);
+        c.target = p.RefAt("target", node);
+        c.text = p.RefAt("text", node);
         c.transitionType = TransitionFlags(p, c.transitionType);
         c.transitionDuration = p.Number("transitionDuration", c.transitionDuration);
         c.scaleFactorOnPressed = p.Number("scaleFactorOnPressed", c.scaleFactorOnPressed);
@@ -50,7 +44,7 @@ void RegisterWidgetComponents(engine::TemplateLibrary& library) {
     library.RegisterComponent("ButtonAlphaFadeEffect",
                               [](engine::Node& node, const engine::TemplateValues& p) -> engine::Component* {
                                   auto& c = node.AddComponent<ButtonAlphaFadeEffect>();
-                                  c.m_Button = RefAt(p, "button", node);
+                                  c.m_Button = p.RefAt("button", node);
                                   c.m_DelayTime = p.Number("delayTime", c.m_DelayTime);
                                   return &c;
                               });
