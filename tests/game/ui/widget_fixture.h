@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_manager.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
@@ -19,7 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_test_support.h"
 #include "game/app/define.h"
-#include "game/media/sound_manager.h"
+#include "game/support/game_fixtures.h"
 #include "game/ui/button.h"
 
 namespace velmora::testing {
@@ -40,19 +38,7 @@ protected:
 
     WidgetTest() {
         engine::TweenManager::Ins();  // before the canvas, as the start-up orders them
-        engine::AudioManager& audio = engine::AudioManager::Ins();
-        auto backend = std::make_unique<engine::RecordingBackend>();
-        recording_ = backend.get();
-        audio.SetBackend(std::move(backend));
-        audio.CreateCategory(SoundManager::SOUND_CATEGORY, 1.0f);
-        const std::vector<int16_t> samples(800, 0);
-        const std::vector<uint8_t> wav = engine::EncodeWav(samples, 1, 8000);
-        engine::AudioItem click;
-        click.id = std::string(Define::UI_CLICK_EFM);
-        click.subItems.push_back(
-            std::make_shared<const engine::AudioClip>("Sounds/efm_menu_click", *engine::ProbeClip(wav), wav));
-        audio.AddItem(SoundManager::SOUND_CATEGORY, std::move(click));
-
+        recording_ = UseRecordingAudio(Define::UI_CLICK_EFM);
         node = &engine::testing::Child(engine::UiRoot::Ins().Root(), "Ok", engine::testing::TopLeft(100, 100, 200, 100));
         graphic = &node->AddComponent<engine::ImageView>();
         button = &node->AddComponent<Button>();

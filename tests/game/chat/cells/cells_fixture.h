@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_manager.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/diagnostics.h"
 #include "engine/listview/list_view.h"
@@ -35,7 +33,7 @@
 #include "game/chat/chat_popovers.h"
 #include "game/chat/chat_ui_component.h"
 #include "game/chat/prefab_manager.h"
-#include "game/media/sound_manager.h"
+#include "game/support/game_fixtures.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
@@ -73,7 +71,7 @@ class CellsTest : public ::testing::Test {
         engine::ResourceStore::Ins().SetRoot(std::filesystem::path(VELMORA_TEST_SOURCE_DIR) / ".." /
                                              "content" / "demo");
         InitProgress();
-        InitAudio();
+        recording_ = UseRecordingAudio(Define::SELECT_CLICK_EFM);
         app_ = std::make_unique<AppMain>();
         UseSprites();
         DataManager::SetLanguageSetting(Languages::ENG);
@@ -129,12 +127,6 @@ class CellsTest : public ::testing::Test {
         Table::Ins().ChatLanguage.Insert(row.num, text);
         return *DataBaseManager::Ins().GetChatData(row.num);
     }
-    static void AddName(int code, const std::string& name) {
-        Language row;
-        row.num = code;
-        row.content = row.kor = row.eng = name;
-        Table::Ins().Language.Insert(code, row);
-    }
     static void AddPicture(int row, const std::string& image) {
         SourceList source;
         source.Num = row;
@@ -184,12 +176,6 @@ class CellsTest : public ::testing::Test {
     static void Frames(uint64_t count) { Loop().RunFrames(count); }
     static const engine::DiagnosticsLog& Log() { return engine::DiagnosticsLog::Ins(); }
     static void Layout() { engine::UiRoot::Ins().Layout(); }
-    // A tap on the middle of `node` as the canvas lays it out now.
-    static void Tap(const engine::Node& node) {
-        Layout();
-        const engine::Rect r = node.WorldRect();
-        engine::UiRoot::Ins().Tap({r.x + r.w / 2, r.y + r.h / 2});
-    }
     size_t ChoiceSounds() const {
         return recording_->CallsOf("play", Define::SELECT_CLICK_EFM).size();
     }
@@ -233,20 +219,6 @@ class CellsTest : public ::testing::Test {
         DataManager::LoadGameDataFromAutoSavedGameData();
         DataManager::SetChatAppearingSpeed(1.0f);
         DataManager::SetId(kNode);
-    }
-    void InitAudio() {
-        engine::AudioManager& audio = engine::AudioManager::Ins();
-        auto backend = std::make_unique<engine::RecordingBackend>();
-        recording_ = backend.get();
-        audio.SetBackend(std::move(backend));
-        audio.CreateCategory(SoundManager::SOUND_CATEGORY, 1.0f);
-        const std::vector<int16_t> samples(800, 0);
-        const std::vector<uint8_t> wav = engine::EncodeWav(samples, 1, 8000);
-        engine::AudioItem select;
-        select.id = std::string(Define::SELECT_CLICK_EFM);
-        select.subItems.push_back(std::make_shared<const engine::AudioClip>(
-            "Sounds/efm_select_click", *engine::ProbeClip(wav), wav));
-        audio.AddItem(SoundManager::SOUND_CATEGORY, std::move(select));
     }
     // One sheet with the test pictures (all, or those in `only`) side by side, flat colours.
     static std::shared_ptr<const engine::Atlas> MakeAtlas(

@@ -77,7 +77,7 @@ class CellsRenderTest : public CellsTest {
         fill.sizeDelta = {0, 0};
         backdrop.SetTransform(fill);
         backdrop.AddComponent<engine::ImageView>().color = *engine::Color::FromHex("#141a2b");
-        AddName(101, "Mira");
+        AddText(101, "Mira");
         AddPicture(2, "Images/pf_mira");
     }
     // Renders the canvas at half size and writes it under build/test-output/.

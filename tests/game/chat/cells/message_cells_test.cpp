@@ -209,7 +209,7 @@ TEST_F(CellsTest, AnAnimationCellPlaysTheClipItsNodeNames) {
 // --- Speaker line ----------------------------------------------------------------------------
 
 TEST_F(CellsTest, TheSpeakerLineShowsPortraitAndNameAndIsAlwaysAHundredHigh) {
-    AddName(101, "Mira");
+    AddText(101, "Mira");
     AddPicture(2, "Images/pf_mira");
     AddPicture(5, "");
     AddNode(Row(kNode, "Hello").Speaker(2, 101));

@@ -118,7 +118,7 @@ TEST_F(PrefabManagerTest, AMissingTemplateIsReportedByMemberAndPositionAndGivesN
 }
 
 TEST_F(PrefabManagerTest, TheRunnerBuildsItsEntriesFromTheTemplates) {
-    AddName(101, "Mira");
+    AddText(101, "Mira");
     AddPicture(2, "Images/pf_mira");
     AddNode(Row(kNode, "Are you awake?").Speaker(2, 101));
     Runner().SetSaveChatDataList({{kNode, 0.0f, true}, {kNode, 0.0f, false}});

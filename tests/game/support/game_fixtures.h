@@ -1,0 +1,57 @@
+// Set-up pieces the game's test fixtures share: text rows in the current context's tables, a
+// recording audio back-end that knows one effect, and a tap through the canvas's input.
+// Header-only on the game and engine libraries (no test framework); included by the fixtures
+// under tests/game/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_manager.h"
+#include "engine/audio/recording_backend.h"
+#include "engine/ui/node.h"
+#include "engine/ui/ui_root.h"
+#include "game/media/sound_manager.h"
+#include "game/tables/table.h"
+
+namespace velmora::testing {
+
+// Registers a Language row with the same text in every column a test may read.
+inline void AddText(int id, const std::string& text) {
+    Language row;
+    row.num = id;
+    row.content = row.kor = row.eng = text;
+    Table::Ins().Language.Insert(id, row);
+}
+
+// Gives the audio manager a recording back-end, the sound category and the effect `effect`
+// (a silent 0.1 s clip "Sounds/<effect>"); answers the back-end, which the manager owns.
+inline engine::RecordingBackend* UseRecordingAudio(std::string_view effect) {
+    engine::AudioManager& audio = engine::AudioManager::Ins();
+    auto backend = std::make_unique<engine::RecordingBackend>();
+    engine::RecordingBackend* recording = backend.get();
+    audio.SetBackend(std::move(backend));
+    audio.CreateCategory(SoundManager::SOUND_CATEGORY, 1.0f);
+    const std::vector<int16_t> samples(800, 0);
+    const std::vector<uint8_t> wav = engine::EncodeWav(samples, 1, 8000);
+    engine::AudioItem item;
+    item.id = std::string(effect);
+    item.subItems.push_back(std::make_shared<const engine::AudioClip>(
+        "Sounds/" + std::string(effect), *engine::ProbeClip(wav), wav));
+    audio.AddItem(SoundManager::SOUND_CATEGORY, std::move(item));
+    return recording;
+}
+
+// A tap on the middle of `node` as the canvas lays it out now.
+inline void Tap(const engine::Node& node) {
+    engine::UiRoot::Ins().Layout();
+    const engine::Rect r = node.WorldRect();
+    engine::UiRoot::Ins().Tap({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+}  // namespace velmora::testing
