@@ -1,5 +1,6 @@
-// Table loading cost. Generates a full-size data set (16 chapters x 2,000 chat nodes with texts
-// in every language column, plus the common tables) into a temporary folder, then measures
+// Table loading cost. Writes the full-size generated data set (generated_data_set.h: 16 chapters
+// x 2,000 chat nodes, texts in every language column, the common tables) into a temporary
+// folder, then measures
 //   ReadBytes         - reading every file from disk into memory (the baseline), and
 //   ParseAndRegister  - parsing those bytes and registering every row through the loader's
 //                       parse step (no game-time waits),
@@ -18,80 +19,18 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/context.h"
-#include "game/tables/binary_writer.h"
 #include "game/tables/table.h"
 #include "game/tables/table_load.h"
+#include "generated_data_set.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace velmora;
-
-constexpr int kChapters = 16;
-constexpr int kNodesPerChapter = 2000;
-constexpr int kInterfaceTexts = 1500;
-
-// Sample phrases per language column; rows repeat them to a realistic length.
-struct Phrase {
-    const char* text;
-    int repeats;  // a chat line of typical length
-};
-const Phrase kPhrases[] = {
-    {"그 사람이 오늘 밤에 다시 연락할 거라고 했어. ", 2},                     // kor
-    {"He said he would call again tonight, so keep your phone close. ", 1},   // eng
-    {"他說今晚會再打電話來，所以把手機放在身邊。", 2},                        // cnt
-    {"彼は今夜また電話すると言っていたから、携帯をそばに置いておいて。", 1},  // jpn
-    {"เขาบอกว่าคืนนี้จะโทรมาอีก เก็บโทรศัพท์ไว้ใกล้ตัวนะ ", 1},                          // tha
-    {"Dijo que volvería a llamar esta noche, así que ten el teléfono cerca. ", 1},
-    {"Он сказал, что позвонит снова сегодня вечером, держи телефон рядом. ", 1},
-    {"Er sagte, er würde heute Abend wieder anrufen, also halte dein Handy bereit. ", 1},
-    {"Il a dit qu'il rappellerait ce soir, alors garde ton téléphone près de toi. ", 1},
-    {"Bu gece tekrar arayacağını söyledi, telefonunu yanında tut. ", 1},
-    {"Ele disse que ligaria de novo hoje à noite, então fique com o celular perto. ", 1},
-    {"Dia bilang akan menelepon lagi malam ini, jadi simpan ponselmu di dekatmu. ", 1},
-    {"Anh ấy nói tối nay sẽ gọi lại, nên hãy để điện thoại bên cạnh nhé. ", 1},
-    {"他说今晚会再打电话来，所以把手机放在身边。", 2},  // cns
-};
-
-std::string Sentence(int column, std::mt19937& rng) {
-    const Phrase& p = kPhrases[column];
-    const int repeats = p.repeats + static_cast<int>(rng() % 2);
-    std::string out;
-    for (int i = 0; i < repeats; ++i) out += p.text;
-    return out;
-}
-
-template <typename R>
-void FillTexts(R& row, std::mt19937& rng) {
-    std::string* columns[] = {&row.kor, &row.eng, &row.cnt, &row.jpn, &row.tha, &row.esp, &row.rus,
-                              &row.ger, &row.fre, &row.tur, &row.prt, &row.idn, &row.vnm, &row.cns};
-    for (int c = 0; c < 14; ++c) *columns[c] = Sentence(c, rng);
-    row.content = row.kor;
-}
-
-void WriteFile(const fs::path& folder, std::string_view name, const std::string& bytes) {
-    std::ofstream(folder / (std::string(name) + ".bytes"), std::ios::binary) << bytes;
-}
-
-template <typename R, typename Fill>
-void WriteTable(const fs::path& folder, int rows, Fill fill) {
-    BinaryWriter w;
-    for (int i = 0; i < rows; ++i) {
-        R row;
-        fill(row, i);
-        WriteRecord(row, w);
-    }
-    WriteFile(folder, R::kFileName, w.Bytes());
-}
-
-template <int N>
-void WriteChapter(const fs::path& folder, std::mt19937& rng);
 
 struct DataSet {
     fs::path folder;
@@ -100,79 +39,13 @@ struct DataSet {
     std::size_t totalBytes = 0;
 };
 
-void WriteChapterFiles(const fs::path& folder, int chapter, std::mt19937& rng) {
-    BinaryWriter script, texts;
-    for (int i = 0; i < kNodesPerChapter; ++i) {
-        const int id = chapter * 10000000 + 100 * (i + 1);
-        ChatData node;
-        node.num = id;
-        node.position = static_cast<int>(rng() % 3);
-        node.type = i % 25 == 0 ? 4 : 1;
-        node.thumbnail = 2;
-        node.nameCode = 101;
-        node.nextIndices = {static_cast<uint32_t>(id + 100)};
-        if (node.type == 4) node.nextIndices = {uint32_t(id + 100), 0, uint32_t(id + 200)};
-        if (i % 10 == 0) {
-            node.command1 = 7;
-            node.param1 = 10;
-            node.value1 = "1,5";
-        }
-        if (i % 100 == 0) {
-            node.command2 = 5;
-            node.param2 = 8;
-            node.value2 = "bgm_chapter" + std::to_string(chapter);
-        }
-        node.delay = 1.2f;
-        WriteRecord(node, script);
-        ChatLanguage text;
-        text.num = id;
-        FillTexts(text, rng);
-        WriteRecord(text, texts);
-    }
-    WriteFile(folder, "ChatData" + std::to_string(chapter), script.Bytes());
-    WriteFile(folder, "Chat" + std::to_string(chapter) + "KOR", texts.Bytes());
-}
-
 DataSet& Data() {
     static DataSet data = [] {
         DataSet d;
         d.folder = fs::temp_directory_path() / "velmora_tables_bench";
         fs::remove_all(d.folder);
         fs::create_directories(d.folder);
-        std::mt19937 rng(7);
-        for (int c = 1; c <= kChapters; ++c) WriteChapterFiles(d.folder, c, rng);
-        WriteTable<LanguageKOR>(d.folder, kInterfaceTexts, [&](LanguageKOR& r, int i) {
-            r.num = 100 + i;
-            FillTexts(r, rng);
-        });
-        WriteTable<SettingValue>(d.folder, 120, [](SettingValue& r, int i) {
-            r.num = i;
-            r.key = "SETTING_KEY_" + std::to_string(i);
-            r.intValue = i;
-            r.floatValue = 0.5f * static_cast<float>(i);
-        });
-        WriteTable<SourceList>(d.folder, 400, [](SourceList& r, int i) {
-            r.Num = i;
-            r.Image = "Images/picture_" + std::to_string(i);
-        });
-        WriteTable<Checkpoint>(d.folder, 200, [](Checkpoint& r, int i) {
-            r.num = i;
-            r.events = {1, 2, 3};
-        });
-        WriteTable<Credit>(d.folder, 150, [](Credit& r, int i) {
-            r.num = i;
-            r.content = "Credit line number " + std::to_string(i);
-        });
-        WriteTable<Achievement>(d.folder, 80, [](Achievement& r, int i) { r.num = i; });
-        WriteTable<History>(d.folder, 120, [](History& r, int i) { r.num = i; });
-        WriteTable<Character>(d.folder, 12, [](Character& r, int i) { r.num = i; });
-        WriteTable<Information>(d.folder, 90, [](Information& r, int i) { r.num = i; });
-        WriteTable<Route>(d.folder, 40, [](Route& r, int i) { r.num = i; });
-        WriteTable<Timeline>(d.folder, 16, [](Timeline& r, int i) { r.num = i; });
-        WriteTable<End>(d.folder, 60, [](End& r, int i) { r.num = i; });
-        WriteTable<Events>(d.folder, 500, [](Events& r, int i) { r.num = i; });
-        WriteTable<Prologue>(d.folder, 16, [](Prologue& r, int i) { r.num = i; });
-        WriteTable<Notification>(d.folder, 30, [](Notification& r, int i) { r.num = i; });
+        bench::WriteGeneratedTables(d.folder);
         for (const TableFile& file : TableFiles()) {
             d.files.push_back(&file);
             std::string bytes, error;
