@@ -4,3 +4,4 @@ find_package(benchmark REQUIRED)
 add_executable(storage_bench ${CMAKE_CURRENT_LIST_DIR}/storage_bench.cpp)
 target_link_libraries(storage_bench PRIVATE velmora_game velmora_engine benchmark::benchmark
                       velmora_warnings)
+target_include_directories(storage_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)  # game_fixtures.h

@@ -24,6 +24,7 @@
 #include "engine/storage/save_file.h"
 #include "game/app/core.h"
 #include "game/storage/data_manager.h"
+#include "game/support/game_fixtures.h"
 #include "game/tables/table.h"
 
 namespace {
@@ -48,15 +49,6 @@ struct Bench {
 };
 Bench g;
 
-void AddSetting(int num, const char* key, int value) {
-    SettingValue row;
-    row.num = num;
-    row.key = key;
-    row.intValue = value;
-    row.floatValue = static_cast<float>(value);
-    Table::Ins().SettingValue.Insert(num, row);
-}
-
 void PlantEvents() {
     engine::SaveFileLibrary::Ins().Update(kAuto, [](engine::SaveDocument& document) {
         for (int i = 0; i < kEvents; ++i)
@@ -75,7 +67,7 @@ void Setup() {
          {std::pair{"DEFAULT_CHAT_DATA_ID", kFirstNode}, {"DEFAULT_ROUTE_ID", 1},
           {"DEFAULT_CHARACTER_STAT", 50}, {"CHARACTER_STAT_MIN", 0}, {"CHARACTER_STAT_MAX", 100},
           {"DEFAULT_GAME_SPEED", 1}})
-        AddSetting(num++, key, value);
+        velmora::testing::AddSetting(num++, key, value, static_cast<float>(value));
     for (int i = 0; i < kCharacters; ++i) {
         Character row;
         row.num = i;

@@ -26,6 +26,7 @@
 #include "game/storage/data_manager.h"
 #include "game/storage/system_language.h"
 #include "game/storage/wall_clock.h"
+#include "game/support/game_fixtures.h"
 #include "game/tables/table.h"
 
 namespace velmora::testing {
@@ -140,15 +141,6 @@ class StorageTest : public ::testing::Test {
         engine::DiagnosticsLog::Ins().Clear();
         Core::Init();
         Core::System().Setting().Init();
-    }
-
-    static void AddSetting(int num, const char* key, int intValue, float floatValue) {
-        SettingValue row;
-        row.num = num;
-        row.key = key;
-        row.intValue = intValue;
-        row.floatValue = floatValue;
-        Table::Ins().SettingValue.Insert(num, row);
     }
 };
 

@@ -1,7 +1,7 @@
-// Set-up pieces the game's test fixtures share: text rows in the current context's tables, a
-// recording audio back-end that knows one effect, and a tap through the canvas's input.
-// Header-only on the game and engine libraries (no test framework); included by the fixtures
-// under tests/game/.
+// Set-up pieces the game's test fixtures share: configuration and text rows in the current
+// context's tables, a recording audio back-end that knows one effect, and a tap through the
+// canvas's input. Header-only on the game and engine libraries (no test framework), so the
+// storage benchmark uses it too; included by the fixtures under tests/game/.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,21 @@
 #include "game/tables/table.h"
 
 namespace velmora::testing {
+
+// A configuration row with its two number columns.
+inline SettingValue SettingRow(int num, const char* key, int intValue, float floatValue) {
+    SettingValue row;
+    row.num = num;
+    row.key = key;
+    row.intValue = intValue;
+    row.floatValue = floatValue;
+    return row;
+}
+
+// Registers a configuration row in the current context's table.
+inline void AddSetting(int num, const char* key, int intValue, float floatValue) {
+    Table::Ins().SettingValue.Insert(num, SettingRow(num, key, intValue, floatValue));
+}
 
 // Registers a Language row with the same text in every column a test may read.
 inline void AddText(int id, const std::string& text) {

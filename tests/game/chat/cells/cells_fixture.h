@@ -186,14 +186,6 @@ class CellsTest : public ::testing::Test {
     std::unique_ptr<AppMain> app_;
 
   private:
-    static void AddSetting(int num, const char* key, int intValue, float floatValue) {
-        SettingValue row;
-        row.num = num;
-        row.key = key;
-        row.intValue = intValue;
-        row.floatValue = floatValue;
-        Table::Ins().SettingValue.Insert(num, row);
-    }
     // Configuration values the progress store reads, four characters at stat 50.
     static void InitProgress() {
         const std::pair<const char*, int> ints[] = {

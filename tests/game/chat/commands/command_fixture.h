@@ -23,6 +23,7 @@
 #include "game/chat/commands/command_dic.h"
 #include "game/storage/data_manager.h"
 #include "game/storage/save_records.h"
+#include "game/support/game_fixtures.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
 
@@ -223,16 +224,6 @@ class CommandTest : public ::testing::Test {
     engine::testing::StorageSandbox sandbox_;  // first in, last out
     FakeCommandContext fake_;
     CommandDic dic_;
-
-  private:
-    static void AddSetting(int num, const char* key, int intValue, float floatValue) {
-        SettingValue row;
-        row.num = num;
-        row.key = key;
-        row.intValue = intValue;
-        row.floatValue = floatValue;
-        Table::Ins().SettingValue.Insert(num, row);
-    }
 };
 
 }  // namespace velmora::testing
