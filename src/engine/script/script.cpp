@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/loop/scheduler.h"
+
 namespace velmora::engine {
 
 namespace {
@@ -35,6 +37,12 @@ std::optional<Key> ParseKey(std::string_view word) {
     if (word == "space") return Key::Space;
     if (word == "enter") return Key::Enter;
     return std::nullopt;
+}
+
+std::string FormatSeconds(double seconds) {
+    std::ostringstream out;
+    out << seconds;
+    return out.str();
 }
 
 }  // namespace
@@ -74,6 +82,19 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
             if (argument.empty()) return fail("tap-node needs a node path");
             command.kind = K::TapNode;
             command.text = argument;
+        } else if (word == "tap-text") {
+            if (argument.empty()) return fail("tap-text needs a text");
+            command.kind = K::TapText;
+            command.text = argument;
+        } else if (word == "wait-for" || word == "wait-node") {
+            auto seconds = ParseNumber(NextWord(rest));
+            const std::string_view target = Trim(rest);
+            if (!seconds || *seconds < 0 || target.empty())
+                return fail(std::string(word) + " needs a time limit in seconds and " +
+                            (word == "wait-for" ? "a text" : "a node path"));
+            command.kind = word == "wait-for" ? K::WaitFor : K::WaitNode;
+            command.seconds = *seconds;
+            command.text = target;
         } else if (word == "key") {
             auto key = ParseKey(argument);
             if (!key) return fail("unknown key '" + std::string(argument) + "' (escape, space, enter)");
@@ -121,6 +142,24 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
             case K::TapNode:
                 error = host.TapNode(command.text);
                 break;
+            case K::TapText:
+                error = host.TapText(command.text);
+                break;
+            case K::WaitFor:
+            case K::WaitNode: {
+                // Looked at once a frame until it shows or the game time runs out.
+                const double deadline = Scheduler::Ins().Now() + command.seconds;
+                const bool forText = command.kind == K::WaitFor;
+                while (!(forText ? host.IsTextVisible(command.text) : host.IsNodeActive(command.text))) {
+                    if (Scheduler::Ins().Now() >= deadline) {
+                        error = (forText ? "text '" : "node '") + command.text + "' did not show within " +
+                                FormatSeconds(command.seconds) + " s";
+                        break;
+                    }
+                    co_await NextFrame();
+                }
+                break;
+            }
             case K::Key:
                 host.PressKey(command.key);
                 break;

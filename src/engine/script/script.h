@@ -3,10 +3,13 @@
 //   wait SECONDS          game seconds
 //   tap X Y               press and release at canvas coordinates (1080 x 1920)
 //   tap-node PATH         tap the centre of the node at PATH below the canvas root
+//   tap-text TEXT         tap the centre of the last visible text that contains TEXT
 //   key NAME              escape | space | enter (press and release)
 //   screenshot FILE       draw the current frame into a PNG
 //   transcript            print the chat as the player sees it
 //   expect TEXT           fail unless a visible text contains TEXT
+//   wait-for SECONDS TEXT wait until a visible text contains TEXT; fail after SECONDS
+//   wait-node SECONDS PATH  wait until the node at PATH is active; fail after SECONDS
 //   print TEXT            print TEXT
 //   quit                  end the run
 // Parsing names file and line in every error. The runner is a task on the engine scheduler,
@@ -26,13 +29,13 @@
 namespace velmora::engine {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, TapNode, Key, Screenshot, Transcript, Expect, Print, Quit };
+    enum class Kind { Wait, Tap, TapNode, TapText, Key, Screenshot, Transcript, Expect, WaitFor, WaitNode, Print, Quit };
     Kind kind = Kind::Wait;
     int line = 0;       // 1-based line in the script file
-    double seconds = 0; // Wait
+    double seconds = 0; // Wait; the time limit of WaitFor and WaitNode
     Vec2 point;         // Tap
     Key key = Key::Unknown;
-    std::string text;   // TapNode path, Screenshot file, Expect/Print text
+    std::string text;   // TapNode/WaitNode path, Screenshot file, TapText/Expect/WaitFor/Print text
 };
 
 struct Script {
@@ -54,10 +57,12 @@ public:
     virtual ~ScriptHost() = default;
     virtual void Tap(Vec2 canvasPoint) = 0;
     virtual std::string TapNode(std::string_view path) = 0;
+    virtual std::string TapText(std::string_view text) = 0;
     virtual void PressKey(Key key) = 0;
     virtual std::string Screenshot(const std::string& file) = 0;
     virtual std::string Transcript() = 0;
     virtual bool IsTextVisible(std::string_view text) = 0;
+    virtual bool IsNodeActive(std::string_view path) = 0;
     virtual void Print(std::string_view text) = 0;
 };
 

@@ -12,14 +12,41 @@ namespace velmora::engine {
 
 void UiScriptHost::Tap(Vec2 canvasPoint) { UiRoot::Ins().Tap(canvasPoint); }
 
+namespace {
+
+// Taps the centre of the node's rectangle as laid out now.
+void TapCentre(Node& node) {
+    UiRoot::Ins().Layout();
+    const Rect rect = node.WorldRect();
+    UiRoot::Ins().Tap({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
+}
+
+// The active texts on the canvas, in tree order.
+std::vector<Text*> ActiveTexts() {
+    std::vector<Text*> texts;
+    UiRoot::Ins().Root().GetComponentsInChildren(texts, /*includeInactive=*/false);
+    return texts;
+}
+
+}  // namespace
+
 std::string UiScriptHost::TapNode(std::string_view path) {
     Node* node = UiRoot::Ins().Root().Find(path);
     if (!node) return "no node at '" + std::string(path) + "'";
     if (!node->ActiveInHierarchy()) return "node '" + std::string(path) + "' is not active";
-    UiRoot::Ins().Layout();
-    const Rect rect = node->WorldRect();
-    UiRoot::Ins().Tap({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
+    TapCentre(*node);
     return {};
+}
+
+std::string UiScriptHost::TapText(std::string_view text) {
+    // The last match is the one drawn on top, and in the chat list the newest entry.
+    const std::vector<Text*> texts = ActiveTexts();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+        if ((*it)->text.find(text) != std::string::npos) {
+            TapCentre((*it)->GetNode());
+            return {};
+        }
+    return "no visible text contains '" + std::string(text) + "'";
 }
 
 void UiScriptHost::PressKey(Key key) {
@@ -48,11 +75,14 @@ std::string UiScriptHost::Transcript() {
 }
 
 bool UiScriptHost::IsTextVisible(std::string_view text) {
-    std::vector<Text*> texts;
-    UiRoot::Ins().Root().GetComponentsInChildren(texts, /*includeInactive=*/false);
-    for (const Text* t : texts)
+    for (const Text* t : ActiveTexts())
         if (t->text.find(text) != std::string::npos) return true;
     return false;
+}
+
+bool UiScriptHost::IsNodeActive(std::string_view path) {
+    const Node* node = UiRoot::Ins().Root().Find(path);
+    return node && node->ActiveInHierarchy();
 }
 
 void UiScriptHost::Print(std::string_view text) {

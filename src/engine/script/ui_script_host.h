@@ -1,6 +1,6 @@
 // The script host of a running game: taps and keys go to the canvas (UiRoot), screenshots
-// draw the canvas with the software renderer into a PNG, "expect" looks for an active text on
-// the canvas, and the transcript comes from whoever provides one (the chat screen). Output
+// draw the canvas with the software renderer into a PNG, "expect" and "wait-for" look for an
+// active text on the canvas, "tap-text" taps the last one, and the transcript comes from whoever provides one (the chat screen). Output
 // goes to standard output. Used by main for --script and --screenshot.
 #pragma once
 
@@ -20,10 +20,12 @@ public:
 
     void Tap(Vec2 canvasPoint) override;
     std::string TapNode(std::string_view path) override;
+    std::string TapText(std::string_view text) override;
     void PressKey(Key key) override;
     std::string Screenshot(const std::string& file) override;
     std::string Transcript() override;
     bool IsTextVisible(std::string_view text) override;
+    bool IsNodeActive(std::string_view path) override;
     void Print(std::string_view text) override;
 
 private:

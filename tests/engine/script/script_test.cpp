@@ -42,6 +42,25 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(c[8].kind, K::Quit);
 }
 
+TEST(ScriptParse, WaitsWithATimeLimitKeepTheRestOfTheLineAsTheirTarget) {
+    const auto result = ParseScript("wait-for 30 Stay inside. Lock the door.\n"
+                                    "wait-node 2.5 GameUI/Panels/End\n"
+                                    "tap-text Go. But keep texting me.\n",
+                                    "s");
+    ASSERT_TRUE(result.script) << result.error;
+    using K = ScriptCommand::Kind;
+    const auto& c = result.script->commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, K::WaitFor);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 30);
+    EXPECT_EQ(c[0].text, "Stay inside. Lock the door.");
+    EXPECT_EQ(c[1].kind, K::WaitNode);
+    EXPECT_DOUBLE_EQ(c[1].seconds, 2.5);
+    EXPECT_EQ(c[1].text, "GameUI/Panels/End");
+    EXPECT_EQ(c[2].kind, K::TapText);
+    EXPECT_EQ(c[2].text, "Go. But keep texting me.");
+}
+
 TEST(ScriptParse, ErrorsNameFileAndLine) {
     const struct {
         const char* text;
@@ -56,6 +75,10 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
         {"# x\n\nscreenshot\n", "s:3: screenshot needs a file name"},
         {"expect\n", "s:1: expect needs a text"},
         {"quit now\n", "s:1: quit takes no argument"},
+        {"tap-text\n", "s:1: tap-text needs a text"},
+        {"wait-for Hello\n", "s:1: wait-for needs a time limit in seconds and a text"},
+        {"wait-for 5\n", "s:1: wait-for needs a time limit in seconds and a text"},
+        {"wait-node -2 GameUI\n", "s:1: wait-node needs a time limit in seconds and a node path"},
     };
     for (const auto& c : cases) {
         const auto result = ParseScript(c.text, "s");
@@ -74,10 +97,14 @@ struct RecordingHost : ScriptHost {
     std::string TapNode(std::string_view path) override {
         return path == "Missing" ? "no node at 'Missing'" : (calls.push_back("node"), "");
     }
+    std::string TapText(std::string_view text) override { return calls.push_back("text " + std::string(text)), ""; }
     void PressKey(Key) override { calls.push_back("key"); }
     std::string Screenshot(const std::string& f) override { return calls.push_back("shot " + f), ""; }
     std::string Transcript() override { return "chat"; }
     bool IsTextVisible(std::string_view) override { return textVisible; }
+    // The node shows from game second `nodeShowsAt` on.
+    double nodeShowsAt = 0;
+    bool IsNodeActive(std::string_view) override { return Scheduler::Ins().Now() >= nodeShowsAt; }
     void Print(std::string_view text) override { calls.push_back("print " + std::string(text)); }
 };
 
@@ -105,6 +132,9 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
     } cases[] = {
         {"print a\nexpect Hello\nprint b\n", false, "s:2: expected text 'Hello' is not visible"},
         {"tap-node Missing\nprint b\n", true, "s:1: no node at 'Missing'"},
+        {"print a\nwait-for 2 Hello\nprint b\n", false, "s:2: text 'Hello' did not show within 2 s"},
+        {"wait-node 0.5 GameUI/Panels/End\nprint b\n", true,
+         "s:1: node 'GameUI/Panels/End' did not show within 0.5 s"},
     };
     for (const auto& c : cases) {
         Context ctx;
@@ -112,6 +142,7 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
         ASSERT_TRUE(parsed.script);
         RecordingHost host;
         host.textVisible = c.visible;
+        host.nodeShowsAt = 1e9;
         ScriptOutcome outcome;
         Scheduler::Ins().Start(RunScript(*parsed.script, host, outcome));
         Loop::Ins().RunUntil([&] { return outcome.finished || outcome.failed; }, 5.0);
@@ -120,6 +151,23 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
         EXPECT_EQ(outcome.error, c.error);
         for (const auto& call : host.calls) EXPECT_NE(call, "print b");
     }
+}
+
+TEST(ScriptRun, WaitNodeGoesOnOnTheFrameTheNodeShows) {
+    Context ctx;
+    const auto parsed = ParseScript("wait-node 10 GameUI/Panels/End\ntap 7 7\n", "s");
+    ASSERT_TRUE(parsed.script);
+    RecordingHost host;
+    host.nodeShowsAt = 3.0;
+    ScriptOutcome outcome;
+    Scheduler::Ins().Start(RunScript(*parsed.script, host, outcome));
+    ASSERT_TRUE(Loop::Ins().RunUntil([&] { return outcome.finished || outcome.failed; }, 20.0));
+    EXPECT_FALSE(outcome.failed) << outcome.error;
+    ASSERT_EQ(host.calls.size(), 1u);
+    // 3 s of 1/60 s frames: the tap follows within a frame or two, not at the 10 s limit.
+    const int frame = std::stoi(host.calls[0].substr(host.calls[0].rfind(' ') + 1));
+    EXPECT_GE(frame, 179);
+    EXPECT_LE(frame, 183);
 }
 
 }  // namespace
