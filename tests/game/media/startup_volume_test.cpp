@@ -2,34 +2,15 @@
 // boot, and the stored volume options are in force in the categories as soon as they exist.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/storage/preference_store.h"
 #include "game/app/app_main.h"
 #include "game/storage/system_language.h"
-#include "game/tables/binary_writer.h"
-#include "game/tables/record_schema.h"
+#include "game/support/game_fixtures.h"
 #include "game/tables/table_load.h"
 #include "media_fixture.h"
 
 namespace velmora::testing {
 namespace {
-
-template <typename R>
-void WriteTable(const std::filesystem::path& dir, const std::vector<R>& rows) {
-    BinaryWriter writer;
-    for (const auto& row : rows) WriteRecord(row, writer);
-    std::ofstream(dir / (std::string(R::kFileName) + ".bytes"), std::ios::binary) << writer.Bytes();
-}
-
-SettingValue Setting(int num, const char* key, int value) {
-    SettingValue row;
-    row.num = num;
-    row.key = key;
-    row.intValue = value;
-    row.floatValue = static_cast<float>(value);
-    return row;
-}
 
 // A data folder with the smallest common tables the boot reads and an audio set.
 class StartUpVolumeTest : public MediaFixture {
@@ -37,8 +18,8 @@ class StartUpVolumeTest : public MediaFixture {
     StartUpVolumeTest() {
         WriteTable<SettingValue>(
             DataDir(),
-            {Setting(1, "DEFAULT_CHAT_DATA_ID", 10000100), Setting(2, "DEFAULT_ROUTE_ID", 1),
-             Setting(3, "DEFAULT_CHARACTER_STAT", 50), Setting(4, "DEFAULT_GAME_SPEED", 1)});
+            {IntSetting(1, "DEFAULT_CHAT_DATA_ID", 10000100), IntSetting(2, "DEFAULT_ROUTE_ID", 1),
+             IntSetting(3, "DEFAULT_CHARACTER_STAT", 50), IntSetting(4, "DEFAULT_GAME_SPEED", 1)});
         WriteTable<velmora::Character>(DataDir(), {velmora::Character{}});
         TableLoad::SetDataFolder(DataDir().string());
         SystemLocale::Ins().SetEnvironment([](const char*) { return std::nullopt; });

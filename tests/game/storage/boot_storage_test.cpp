@@ -2,36 +2,17 @@
 // waits for a tap, and damaged files are repaired (or set the damage alarm) before it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/loop/loop.h"
 #include "game/app/app_main.h"
 #include "game/app/command_line.h"
 #include "game/media/sound_manager.h"
 #include "game/media/sound_manager2.h"
-#include "game/tables/binary_writer.h"
-#include "game/tables/record_schema.h"
 #include "game/tables/table_load.h"
+#include "game/support/game_fixtures.h"
 #include "storage_fixture.h"
 
 namespace velmora::testing {
 namespace {
-
-template <typename R>
-void WriteTable(const fs::path& dir, const std::vector<R>& rows) {
-    BinaryWriter writer;
-    for (const auto& row : rows) WriteRecord(row, writer);
-    std::ofstream(dir / (std::string(R::kFileName) + ".bytes"), std::ios::binary) << writer.Bytes();
-}
-
-SettingValue Int(int num, const char* key, int value) {
-    SettingValue row;
-    row.num = num;
-    row.key = key;
-    row.intValue = value;
-    row.floatValue = static_cast<float>(value);
-    return row;
-}
 
 // A fresh context (no fixture settings: the boot reads its own tables) on a temporary folder
 // with a data folder of common tables and a save folder.
@@ -39,10 +20,10 @@ class BootStorageTest : public ::testing::Test {
   protected:
     BootStorageTest() {
         fs::create_directories(data());
-        WriteTable<SettingValue>(data(), {Int(1, "DEFAULT_CHAT_DATA_ID", kFirstNode),
-                                          Int(2, "DEFAULT_ROUTE_ID", 1),
-                                          Int(3, "DEFAULT_CHARACTER_STAT", kDefaultStat),
-                                          Int(4, "DEFAULT_GAME_SPEED", 1)});
+        WriteTable<SettingValue>(data(), {IntSetting(1, "DEFAULT_CHAT_DATA_ID", kFirstNode),
+                                          IntSetting(2, "DEFAULT_ROUTE_ID", 1),
+                                          IntSetting(3, "DEFAULT_CHARACTER_STAT", kDefaultStat),
+                                          IntSetting(4, "DEFAULT_GAME_SPEED", 1)});
         std::vector<velmora::Character> characters(3);
         for (int i = 0; i < 3; ++i) characters[static_cast<size_t>(i)].num = i;
         WriteTable(data(), characters);

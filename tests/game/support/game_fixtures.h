@@ -1,10 +1,13 @@
 // Set-up pieces the game's test fixtures share: configuration and text rows in the current
-// context's tables, a recording audio back-end that knows one effect, and a tap through the
-// canvas's input. Header-only on the game and engine libraries (no test framework), so the
-// storage benchmark uses it too; included by the fixtures under tests/game/.
+// context's tables, table files for a data folder, a recording audio back-end that knows one
+// effect, and a tap through the canvas's input. Header-only on the game and engine libraries
+// (no test framework), so the storage benchmark uses it too; included by the fixtures under
+// tests/game/.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +20,8 @@
 #include "engine/ui/node.h"
 #include "engine/ui/ui_root.h"
 #include "game/media/sound_manager.h"
+#include "game/tables/binary_writer.h"
+#include "game/tables/record_schema.h"
 #include "game/tables/table.h"
 
 namespace velmora::testing {
@@ -31,6 +36,11 @@ inline SettingValue SettingRow(int num, const char* key, int intValue, float flo
     return row;
 }
 
+// A configuration row holding `value` both as a whole number and as a float.
+inline SettingValue IntSetting(int num, const char* key, int value) {
+    return SettingRow(num, key, value, static_cast<float>(value));
+}
+
 // Registers a configuration row in the current context's table.
 inline void AddSetting(int num, const char* key, int intValue, float floatValue) {
     Table::Ins().SettingValue.Insert(num, SettingRow(num, key, intValue, floatValue));
@@ -42,6 +52,14 @@ inline void AddText(int id, const std::string& text) {
     row.num = id;
     row.content = row.kor = row.eng = text;
     Table::Ins().Language.Insert(id, row);
+}
+
+// Writes `rows` as the table file of `R` in the data folder `dir`.
+template <typename R>
+void WriteTable(const std::filesystem::path& dir, const std::vector<R>& rows) {
+    BinaryWriter writer;
+    for (const auto& row : rows) WriteRecord(row, writer);
+    std::ofstream(dir / (std::string(R::kFileName) + ".bytes"), std::ios::binary) << writer.Bytes();
 }
 
 // Gives the audio manager a recording back-end, the sound category and the effect `effect`
