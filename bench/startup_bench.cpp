@@ -299,8 +299,8 @@ Boot BootToTitle(const fs::path& dataDir) {
             kBootTimeLimit);
         endStep(kTablesTitle);
         boot.time = Since(start);
-        boot.peakMb = MaxRssMb();
         boot.rssReadyMb = RssMb();
+        boot.peakMb = std::max(MaxRssMb(), boot.rssReadyMb);  // the high-water mark may lag
         boot.bytesRead = ProcField("/proc/self/io", "rchar:") - readBefore;
         boot.ready = app.State() == AppMain::BootState::LoadingInteractive;
         if (app.State() == AppMain::BootState::Failed) boot.error = app.BootError();
