@@ -125,7 +125,7 @@ void AppMain::OnLoadingScreenReady() {
 
 void AppMain::NextChapterStart() {
     spriteAtlas_.Load([this] {
-        titleBgmPlaying_ = false;
+        rootUI_.LoadingUI().StopTitleMusic();
         DoChapterLoad();
     });
 }

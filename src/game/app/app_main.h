@@ -90,7 +90,8 @@ public:
         return templateCache_.GetPrefab<T>(path, forceActive);
     }
     RootUIComponent& RootUI() { return rootUI_; }
-    bool TitleMusicPlaying() const { return titleBgmPlaying_; }
+    // The title music player is on: from the title's creation until a chapter starts.
+    bool TitleMusicPlaying() const { return rootUI_.LoadingUI().TitleMusicOn(); }
 
     // The owner under which the chat runner's tasks and calls run; ResetChatDataPoc stops them.
     static const void* ChatRunnerOwner();
@@ -113,7 +114,6 @@ private:
     BootState state_ = BootState::Created;
     std::string bootError_;
     bool backKeyReleased_ = false;
-    bool titleBgmPlaying_ = true;  // the title music source; switched off when a chapter starts
 };
 
 }  // namespace velmora

@@ -1,20 +1,84 @@
 // The root of all screens and the moves between them: the title/loading screen (built from its
-// template: the loading text cycle, the ready state, the tap that leaves the title), the root
-// canvas with its two sub-canvases (loading screen and game screen) and the scene manager's
-// moves with their fades: title to game, game to title, into the death screen and back.
+// template: the title music, the title picture sized to cover, the busy icon, the loading text
+// cycle, the ready state, the tap that leaves the title), the root canvas with its two
+// sub-canvases (loading screen and game screen) and the scene manager's moves with their fades:
+// title to game, game to title, into the death screen and back.
 // Owned by AppMain; the game screen itself is GameUIComponent (game/screens).
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "engine/gfx/geometry.h"
 #include "engine/loop/task.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/component.h"
 #include "engine/ui/node.h"
+#include "game/app/languages.h"
 
 namespace velmora {
 
 namespace engine {
+class ImageView;
 class Text;
 }
 
 enum class eSubCanvas : int { LoadingUI = 0, GameUI = 1 };
+
+// The full-screen title picture: "velmora_title", or its Korean version under a Korean
+// interface, from the sprite atlases, sized to cover its screen (kept in proportion, centred)
+// and refitted when the screen changes size. Without the sprite the picture stays hidden.
+class TitleImage final : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "TitleImage";
+    std::string_view TypeName() const override { return kTypeName; }
+    static constexpr std::string_view kSpriteName = "velmora_title";
+
+    // "velmora_title_KOR" for KOR, "velmora_title" for every other language.
+    static std::string SpriteName(Languages language);
+    // The size that covers a `screen` with a picture of `sprite` pixels, keeping its proportions:
+    // as high as the screen, or as wide when that is not wide enough.
+    static engine::Vec2 CoverSize(engine::Vec2 sprite, engine::Vec2 screen);
+
+    explicit TitleImage(engine::ImageView& image) : image_(&image) {}
+    // Takes the sprite for the interface language and fits it to the screen (the parent node).
+    void Init();
+    void FitToScreen();
+    void Update(double dt) override;  // refits when the screen's size has changed
+
+private:
+    engine::ImageView* image_;
+    engine::Vec2 fittedTo_{-1.0f, -1.0f};  // screen size of the last fit, canvas units
+};
+
+// The busy icon: Begin turns it round and round, End stops the turning and lets it breathe
+// (white at half opacity and back); Stop puts it back still and opaque. Its tweens end with it.
+class SandGlass final : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "SandGlass";
+    std::string_view TypeName() const override { return kTypeName; }
+    static constexpr double kTurnSeconds = 1.0;   // one full turn
+    static constexpr double kPulseSeconds = 1.0;  // opaque to half opacity
+    static constexpr float kPulseAlpha = 0.5f;
+
+    explicit SandGlass(engine::ImageView& image) : image_(&image) {}
+    ~SandGlass() override;
+
+    // 360 degrees added in 1 s, in-out cubic, repeated without end.
+    void Begin();
+    // The turn runs to its end and the rotation resets; then the colour goes to white at half
+    // opacity in 1 s, in-cubic, and back, without end.
+    void End();
+    // Stops both: rotation 0, opaque white.
+    void Stop();
+    bool Turning() const { return turn_.IsActive(); }
+    bool Pulsing() const { return pulse_.IsActive(); }
+
+private:
+    engine::ImageView* image_;
+    engine::Tween turn_;
+    engine::Tween pulse_;
+};
 
 // The title and loading screen. Interactive once the boot has finished.
 class LoadingUIComponent {
@@ -23,10 +87,18 @@ public:
     static constexpr float kMusicFadeOnTap = 1.0f;         // seconds
     static constexpr int kBrokenSaveButtonText = 22;       // Language row of the popup's button
     static constexpr const char* kBrokenSaveMessage = "데이터 파일이 손상되었습니다. 게임을 초기화합니다.";
+    static constexpr std::string_view kTitleMusic = "bgm_title";    // audio ID
+    static constexpr std::string_view kBusyIconSprite = "ui_loading";
 
     ~LoadingUIComponent();
-    // Binds the screen's texts under `screen` (the LoadingUI template), takes taps on the
-    // whole screen and starts the cycle.
+    // The title music player: starts the title music as the current track.
+    void PlayTitleMusic();
+    // Switches the title music off at once (a chapter starts); other music is left alone.
+    void StopTitleMusic();
+    bool TitleMusicOn() const { return titleMusicOn_; }
+    // Binds the screen's parts under `screen` (the LoadingUI template), chooses and fits the
+    // title picture, takes taps on the whole screen and shows the loading state: the busy icon
+    // turning and the text cycling.
     void Attach(engine::Node& screen);
     // The ready state: the loading text stops and hides, the description and continue texts
     // show TURN_ON_MUSIC and TAP_TO_CONTINUE in the current language; taps are accepted.
@@ -38,11 +110,16 @@ public:
     void OnTap();
     bool Interactable() const { return interactable_; }
     engine::Node* Screen() const { return screen_.Get(); }
+    TitleImage* Title() const { return titleImage_; }
+    SandGlass* BusyIcon() const { return busyIcon_; }
 
 private:
     engine::Task CycleLoadingText();
 
     engine::NodeRef screen_;
+    TitleImage* titleImage_ = nullptr;
+    SandGlass* busyIcon_ = nullptr;
+    bool titleMusicOn_ = false;
     engine::Text* loadingText_ = nullptr;
     engine::Text* descriptionText_ = nullptr;
     engine::Text* continueText_ = nullptr;
@@ -59,11 +136,15 @@ public:
     void Init();
     bool IsInitialized() const { return initialized_; }
     LoadingUIComponent& LoadingUI() { return loadingUI_; }
+    const LoadingUIComponent& LoadingUI() const { return loadingUI_; }
     // Shows the chosen sub-canvas and hides the other.
     void ChangeSubCanvas(eSubCanvas canvas);
+    // Refits every safe-area panel below the root, its bottom raised by `bottomPadding` pixels.
+    void UpdateSafeAreaController(float bottomPadding);
 
 private:
     bool initialized_ = false;
+    engine::NodeRef canvas_;
     LoadingUIComponent loadingUI_;
 };
 
