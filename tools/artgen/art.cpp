@@ -19,6 +19,7 @@ const std::vector<ArtPiece>& Catalogue() {
         std::vector<ArtPiece> all;
         AddPortraits(all);
         AddScenes(all);
+        AddPictures(all);
         AddEmblems(all);
         AddInterface(all);
         auto rank = [](const ArtPiece& p) {

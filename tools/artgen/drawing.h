@@ -43,7 +43,8 @@ ArtPiece Piece(std::string atlas, std::string name, int width, int height, bool 
 
 // --- Motifs -------------------------------------------------------------------------------------
 
-// A vertical night-sky gradient over `area`, darkest at the top.
+// A vertical night-sky gradient over `area`, darkest at the top; its horizon colour carries on
+// below `area`, so water or land drawn over it leaves no seam.
 void NightSky(Canvas& canvas, Rect area, float glow = 1.0f);
 // `count` stars scattered over `area`, denser towards its top; `brightness` scales them all.
 void Stars(Canvas& canvas, Rect area, int count, uint64_t seed, float brightness = 1.0f, float maxRadius = 2.6f);
@@ -69,6 +70,22 @@ void DrawLighthouse(Canvas& canvas, const Lighthouse& house, float lit = 1.0f);
 // Night over the sea with a pier running out to the horizon under its lamps, filling `area`.
 void Pier(Canvas& canvas, Rect area, uint64_t seed);
 
+// Banks of fog drifting over `area`; `density` 0..1.
+void Fog(Canvas& canvas, Rect area, int banks, uint64_t seed, float density = 1.0f);
+// The island ferry, `length` long, her waterline centred on `at`; `lit` 0..1 lights her windows.
+void Ferry(Canvas& canvas, Vec2 at, float length, float lit = 1.0f);
+// A small moored fishing boat seen side on, waterline centred on `at`.
+void Boat(Canvas& canvas, Vec2 at, float length, const Color& hull);
+// The keeper's yellow oilskin hanging from `hook`, `size` tall.
+Shape CoatShape(Vec2 hook, float size);
+void Coat(Canvas& canvas, Vec2 hook, float size);
+// An open book, `width` across, centred on `centre`.
+void OpenBook(Canvas& canvas, Vec2 centre, float width, const Color& paper, const Color& ink);
+
+// The old photograph: Grandma and the keeper in his yellow coat before the lighthouse, in faded
+// colours, on a white-bordered print turned by `tilt`; `grain` 0..1 adds film grain.
+void PhotoPrint(Canvas& canvas, Rect print, float tilt, float grain);
+
 // A padlock of body width `size` centred on `centre`.
 void Padlock(Canvas& canvas, Vec2 centre, float size, const Color& body, const Color& shackle);
 // A ticket with notched sides and a perforation: its outline, for fills and shadows.
@@ -82,7 +99,8 @@ void Shadow(Canvas& canvas, const Shape& shape, float drop, float softness, floa
 // --- The catalogue's pictures, one function per drawing file --------------------------------------
 
 void AddPortraits(std::vector<ArtPiece>& pieces);  // portraits.cpp: avatars and wallpapers
-void AddScenes(std::vector<ArtPiece>& pieces);     // scenes.cpp: backgrounds, title, story pictures
+void AddScenes(std::vector<ArtPiece>& pieces);     // scenes.cpp: title, backgrounds, animation, chapters
+void AddPictures(std::vector<ArtPiece>& pieces);   // pictures.cpp: story panels, chat pictures
 void AddEmblems(std::vector<ArtPiece>& pieces);    // emblems.cpp: achievements, album, routes, icons
 void AddInterface(std::vector<ArtPiece>& pieces);  // interface.cpp: the interface atlas
 

@@ -95,6 +95,116 @@ void AchievementLocked(Canvas& canvas) {
     Padlock(canvas, {128, 138}, 76, kGrey, Mix(kGrey, kText, 0.3f));
 }
 
+// An hourglass: twenty years run through it.
+void TwentyYears(Canvas& canvas) {
+    Medal(canvas, true);
+    const Color glass = Fade(kText, 0.35f), sand = kWarm, frame = Mix(kWarm, kPanel, 0.35f);
+    const Shape upper = Shape::Polygon({{98, 76}, {158, 76}, {134, 126}, {122, 126}}).Grown(4);
+    const Shape lower = Shape::Polygon({{122, 130}, {134, 130}, {158, 180}, {98, 180}}).Grown(4);
+    canvas.Fill(upper | lower, glass);
+    canvas.Fill(upper & Shape::HalfPlane({0, 104}, {0, -1}), sand);
+    canvas.Fill(lower & Shape::HalfPlane({0, 158}, {0, -1}), sand);
+    canvas.Fill(Shape::Capsule({128, 118}, {128, 170}, 2), sand);
+    canvas.Fill(Shape::RoundedRect({88, 64, 80, 12}, 5) | Shape::RoundedRect({88, 180, 80, 12}, 5), frame);
+    canvas.Fill(Shape::Capsule({94, 74}, {94, 182}, 3.5f) | Shape::Capsule({162, 74}, {162, 182}, 3.5f), frame);
+    MedalShine(canvas);
+}
+
+// A small boat turning toward the beam.
+void TowardLight(Canvas& canvas) {
+    Medal(canvas, true);
+    const Shape face = Shape::Circle({128, 128}, 100);
+    canvas.Fill(Shape::Polygon({{196, 88}, {60, 120}, {60, 146}}) & face, Fade(kWarm, 0.55f), {.feather = 6, .blend = Blend::Add});
+    canvas.Fill(Shape::Circle({196, 88}, 9), Mix(kWarm, kText, 0.4f));
+    canvas.Fill((Shape::RoundedRect({28, 168, 200, 80}, 0) & face), Mix(kNavy, kAccent, 0.25f));
+    canvas.Fill(Shape::Polygon({{82, 160}, {158, 160}, {146, 178}, {92, 178}}), kText);
+    canvas.Fill(Shape::Polygon({{118, 104}, {118, 156}, {150, 156}}), Mix(kText, kAccent, 0.2f));
+    canvas.Fill(Shape::Capsule({116, 100}, {116, 160}, 2.5f), kText);
+    MedalShine(canvas);
+}
+
+// The Needle: a spire of rock standing in the waves.
+void TheNeedle(Canvas& canvas) {
+    Medal(canvas, true);
+    const Shape face = Shape::Circle({128, 128}, 100);
+    canvas.Fill(Shape::Polygon({{100, 176}, {122, 58}, {134, 70}, {150, 122}, {160, 176}}).Grown(3),
+                Paint::Linear({100, 0}, {160, 0}, {{0.0f, Mix(kGrey, kText, 0.3f)}, {1.0f, Mix(kGrey, kPanel, 0.5f)}}));
+    canvas.Fill(Shape::Polygon({{70, 176}, {88, 146}, {104, 176}}).Grown(2), Mix(kGrey, kPanel, 0.4f));
+    canvas.Fill((Shape::RoundedRect({28, 176, 200, 60}, 0) & face), Mix(kNavy, kAccent, 0.3f));
+    for (int i = 0; i < 2; ++i) {
+        std::vector<Vec2> wave;
+        for (int k = 0; k <= 24; ++k) {
+            const float x = 50.0f + 156.0f * static_cast<float>(k) / 24.0f;
+            wave.push_back({x, 184.0f + 16.0f * static_cast<float>(i) + 5.0f * std::sin(x * 0.09f + static_cast<float>(i) * 2)});
+        }
+        canvas.Fill(Shape::Polyline(wave, 3.5f) & face, Mix(kAccent, kText, 0.3f + 0.3f * static_cast<float>(i)));
+    }
+    MedalShine(canvas);
+}
+
+// An open book with a small star over it: the little reader on the ferry.
+void LittleReader(Canvas& canvas) {
+    Medal(canvas, true);
+    OpenBook(canvas, {128, 150}, 130, Mix(kText, kWarm, 0.15f), kPanel);
+    std::vector<Vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float a = -kPi / 2 + kPi * static_cast<float>(i) / 5.0f;
+        const float r = i % 2 ? 9.0f : 22.0f;
+        star.push_back(Vec2{128, 88} + Vec2{std::cos(a), std::sin(a)} * r);
+    }
+    canvas.Fill(Shape::Polygon(star).Grown(1.5f), kWarm);
+    MedalShine(canvas);
+}
+
+// Keepers of the light: a storm lantern burning.
+void Keepers(Canvas& canvas) {
+    Medal(canvas, true);
+    const Vec2 flame{128, 138};
+    canvas.Fill(Shape::Circle(flame, 80), Paint::Radial(flame, 80, {{0.0f, Fade(kWarm, 0.5f)}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+    const Color metal = Mix(kGrey, kText, 0.2f);
+    canvas.Fill(Shape::Arc({128, 84}, 20, kPi, kPi, 3.5f), metal);
+    canvas.Fill(Shape::RoundedRect({100, 84, 56, 12}, 5) | Shape::RoundedRect({96, 182, 64, 14}, 5), metal);
+    canvas.Fill(Shape::RoundedRect({104, 96, 48, 86}, 14), Fade(Mix(kText, kWarm, 0.3f), 0.35f));
+    canvas.Fill(Shape::Ellipse({128, 146}, {10, 20}) | Shape::Polygon({{120, 142}, {128, 118}, {136, 142}}), Mix(kWarm, kText, 0.45f));
+    canvas.Fill(Shape::Capsule({104, 96}, {104, 182}, 3) | Shape::Capsule({152, 96}, {152, 182}, 3), metal);
+    MedalShine(canvas);
+}
+
+// The evening ferry, small against the setting sun.
+void EveningFerryMedal(Canvas& canvas) {
+    Medal(canvas, true);
+    const Shape face = Shape::Circle({128, 128}, 100);
+    canvas.Fill(Shape::Circle({128, 150}, 46) & Shape::HalfPlane({0, 150}, {0, 1}), Mix(kWarm, kText, 0.3f));
+    canvas.Fill(Shape::Circle({128, 150}, 90) & face, Paint::Radial({128, 150}, 90, {{0.0f, Fade(kWarm, 0.35f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+                {.blend = Blend::Add});
+    canvas.Fill(Shape::RoundedRect({28, 150, 200, 90}, 0) & face, Mix(kNavy, kAccent, 0.25f));
+    for (int i = 0; i < 3; ++i) {
+        const float y = 166.0f + 14.0f * static_cast<float>(i), half = 40.0f - 10.0f * static_cast<float>(i);
+        canvas.Fill(Shape::Capsule({128 - half, y}, {128 + half, y}, 2.2f), Fade(kWarm, 0.6f - 0.15f * static_cast<float>(i)));
+    }
+    Ferry(canvas, {112, 150}, 84);
+    MedalShine(canvas);
+}
+
+// Breakfast: a cup of coffee with its steam.
+void Breakfast(Canvas& canvas) {
+    Medal(canvas, true);
+    const Color cup = Mix(kText, kWarm, 0.15f);
+    canvas.Fill(Shape::Ellipse({128, 184}, {58, 12}), Mix(kGrey, kText, 0.3f));
+    canvas.Fill(Shape::Polygon({{88, 124}, {168, 124}, {158, 178}, {98, 178}}).Grown(4), cup);
+    canvas.Fill(Shape::Arc({172, 146}, 14, -kPi * 0.5f, kPi, 4.5f), cup);
+    canvas.Fill(Shape::Ellipse({128, 124}, {38, 6}), Mix(Rgb(0x6a4424), kNight, 0.2f));
+    for (const float x : {110.0f, 128.0f, 146.0f}) {
+        std::vector<Vec2> steam;
+        for (int k = 0; k <= 12; ++k) {
+            const float t = static_cast<float>(k) / 12.0f;
+            steam.push_back({x + 5 * std::sin(t * 2 * kPi + x), 110 - 40 * t});
+        }
+        canvas.Fill(Shape::Polyline(steam, 2.5f), Fade(kText, 0.55f));
+    }
+    MedalShine(canvas);
+}
+
 // --- Album objects (512 x 512 cards) ---------------------------------------------------------------
 
 Shape AlbumCard() { return Shape::RoundedRect({0, 0, 512, 512}, 44); }
@@ -127,6 +237,79 @@ void KeeperKey(Canvas& canvas) {
     canvas.Fill(turned, Paint::Linear({140, 140}, {380, 380}, {{0.0f, Mix(brass, kText, 0.45f)}, {0.5f, brass}, {1.0f, Mix(brass, kNight, 0.4f)}}));
     canvas.Fill((Shape::Circle(bow, 46) - Shape::Circle(bow, 40)).Rotated(pivot, tilt), Fade(Mix(brass, kNight, 0.5f), 0.7f));
     canvas.Fill(Shape::Capsule({230, 249}, {410, 249}, 3).Rotated(pivot, tilt), Fade(kText, 0.35f));
+    canvas.ClipTo(AlbumCard());
+}
+
+// The Morning Star, Velmora's old ferry, with her pennant.
+void MorningStar(Canvas& canvas) {
+    AlbumBackdrop(canvas, kAccent);
+    canvas.Fill(Shape::RoundedRect({0, 330, 512, 182}, 0), Paint::Linear({0, 330}, {0, 512}, {{0.0f, Mix(kPanel, kAccent, 0.25f)}, {1.0f, Mix(kNavy, kNight, 0.4f)}}));
+    canvas.Fill(Shape::Capsule({0, 330}, {512, 330}, 1.0f), Fade(kAccent, 0.4f), {.feather = 3, .blend = Blend::Add});
+    Ferry(canvas, {262, 330}, 360);
+    canvas.Fill(Shape::Capsule({214, 190}, {214, 120}, 3), Mix(kGrey, kText, 0.3f));
+    canvas.Fill(Shape::Polygon({{217, 122}, {270, 134}, {217, 148}}), kWarm);
+    for (int i = 0; i < 3; ++i) {
+        const float y = 372.0f + 18.0f * static_cast<float>(i);
+        canvas.Fill(Shape::Capsule({120.0f + 20.0f * static_cast<float>(i), y}, {400.0f - 20.0f * static_cast<float>(i), y}, 2.5f),
+                    Fade(Mix(kAccent, kText, 0.4f), 0.5f - 0.12f * static_cast<float>(i)));
+    }
+    canvas.ClipTo(AlbumCard());
+}
+
+void OldPhotoObject(Canvas& canvas) {
+    AlbumBackdrop(canvas, kWarm);
+    PhotoPrint(canvas, {106, 96, 300, 300}, 0.08f, 0.6f);
+    canvas.ClipTo(AlbumCard());
+}
+
+// The keeper's logbook, closed: worn leather, a lighthouse stamped on it, a ribbon.
+void Logbook(Canvas& canvas) {
+    AlbumBackdrop(canvas, kAccent);
+    const float tilt = -0.1f;
+    const Vec2 pivot{256, 256};
+    const Shape cover = Shape::RoundedRect({136, 96, 240, 320}, 14).Rotated(pivot, tilt);
+    Shadow(canvas, cover, 14, 18, 0.55f);
+    canvas.Fill(Shape::RoundedRect({146, 104, 232, 314}, 10).Rotated(pivot, tilt), Mix(kText, kWarm, 0.2f));  // page edges
+    const Color leather = Mix(kPanel, Rgb(0x5a2e2a), 0.45f);
+    canvas.Fill(cover, Paint::Linear({136, 96}, {376, 416}, {{0.0f, Mix(leather, kWarm, 0.15f)}, {1.0f, Mix(leather, kNight, 0.3f)}}));
+    canvas.Fill(Shape::RoundedRect({136, 96, 34, 320}, 10).Rotated(pivot, tilt), Fade(kNight, 0.3f));
+    canvas.Fill(Shape::RoundedRect({190, 130, 160, 250}, 8).Rotated(pivot, tilt).Outline(2.5f), Fade(kWarm, 0.55f));
+    const Shape stamp = (Shape::Polygon({{256, 196}, {248, 214}, {264, 214}}) | Shape::Polygon({{246, 218}, {266, 218}, {272, 300}, {240, 300}}))
+                            .Rotated(pivot, tilt);
+    canvas.Fill(stamp, Fade(kWarm, 0.65f));
+    canvas.Fill(Shape::Polygon({{320, 410}, {340, 410}, {340, 460}, {330, 448}, {320, 460}}).Rotated(pivot, tilt), Mix(kAccent, kPanel, 0.2f));
+    canvas.ClipTo(AlbumCard());
+}
+
+void YellowCoatObject(Canvas& canvas) {
+    AlbumBackdrop(canvas, kWarm);
+    canvas.Fill(Shape::RoundedRect({226, 78, 60, 12}, 4), Mix(kNight, kGrey, 0.4f));
+    Coat(canvas, {256, 84}, 330);
+    canvas.ClipTo(AlbumCard());
+}
+
+// A one-way ticket torn in two, both halves kept.
+void TornTicket(Canvas& canvas) {
+    AlbumBackdrop(canvas, kWarm);
+    const Rect ticket{86, 176, 340, 160};
+    std::vector<Vec2> tear{{0, -100}, {0, 176}};
+    for (int i = 0; i <= 10; ++i) tear.push_back({i % 2 ? 262.0f : 248.0f, 176.0f + 16.0f * static_cast<float>(i)});
+    tear.push_back({0, 700});
+    const Shape left = Shape::Polygon(tear);
+    for (const bool first : {true, false}) {
+        const Shape piece = first ? TicketShape(ticket, 12) & left : TicketShape(ticket, 12) - left;
+        const Vec2 shift = first ? Vec2{-22, -18} : Vec2{24, 22};
+        const float turn = first ? -0.12f : 0.1f;
+        const Shape placed = piece.Moved(shift).Rotated({256 + shift.x, 256 + shift.y}, turn);
+        Shadow(canvas, placed, 12, 16, 0.5f);
+        canvas.Fill(placed, Paint::Linear({86, 176}, {426, 336}, {{0.0f, Mix(kText, kWarm, 0.35f)}, {1.0f, Mix(Mix(kText, kWarm, 0.35f), kWarm, 0.25f)}}));
+        auto ink = [&](const Shape& s, float alpha) { canvas.Fill((s & piece).Moved(shift).Rotated({256 + shift.x, 256 + shift.y}, turn), Fade(Mix(kPanel, kAccent, 0.2f), alpha)); };
+        ink(Shape::Capsule({114, 220}, {244, 220}, 6), 1.0f);
+        ink(Shape::Capsule({114, 246}, {200, 246}, 4), 0.6f);
+        ink(Shape::Capsule({270, 220}, {400, 220}, 5), 0.8f);
+        ink(Shape::Capsule({270, 250}, {380, 250}, 5), 0.8f);
+        ink(Shape::Capsule({270, 280}, {360, 280}, 5), 0.8f);
+    }
     canvas.ClipTo(AlbumCard());
 }
 
@@ -163,6 +346,55 @@ void RouteLocked(Canvas& canvas) {
     BadgeFrame(canvas, 0.12f);
 }
 
+// The keeper's peaked cap with its badge: the keeper's son.
+void RouteKeepersSon(Canvas& canvas) {
+    BadgeBase(canvas, Mix(kPanel, kAccent, 0.2f), Mix(kNavy, kNight, 0.3f));
+    const Color cloth = Mix(kNavy, kNight, 0.2f);
+    canvas.Fill(Shape::Ellipse({120, 120}, {70, 34}), Paint::Linear({50, 0}, {190, 0}, {{0.0f, Mix(cloth, kPanel, 0.6f)}, {1.0f, cloth}}));
+    canvas.Fill(Shape::RoundedRect({66, 116, 108, 34}, 8), Mix(cloth, kPanel, 0.3f));
+    canvas.Fill(Shape::RoundedRect({66, 132, 108, 10}, 3), Mix(kWarm, kPanel, 0.3f));
+    canvas.Fill(Shape::Ellipse({120, 154}, {62, 14}) & Shape::HalfPlane({0, 150}, {0, -1}), Mix(kNight, kPanel, 0.2f));
+    canvas.Fill(Shape::Circle({120, 122}, 11), kWarm);
+    canvas.Fill(Shape::Circle({120, 122}, 5), Mix(kWarm, kNight, 0.5f));
+    BadgeFrame(canvas, 0.2f);
+}
+
+void RouteGrandmasPhoto(Canvas& canvas) {
+    BadgeBase(canvas, Mix(kPanel, kWarm, 0.15f), Mix(kNavy, kNight, 0.3f));
+    PhotoPrint(canvas, {52, 44, 136, 150}, -0.08f, 0.0f);
+    BadgeFrame(canvas, 0.2f);
+}
+
+// Steps climbing to the lamp; `together` puts two climbers side by side, else one leads.
+void RouteStairs(Canvas& canvas, bool together) {
+    BadgeBase(canvas, Mix(kPanel, kAccent, 0.15f), Mix(kNavy, kNight, 0.3f));
+    const Vec2 lamp{176, 56};
+    canvas.Fill(Shape::Circle(lamp, 80), Paint::Radial(lamp, 80, {{0.0f, Fade(kWarm, 0.55f)}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+    canvas.Fill(Shape::Circle(lamp, 12), Mix(kWarm, kText, 0.4f));
+    std::vector<Vec2> steps{{20, 236}, {20, 200}};
+    for (int i = 0; i < 6; ++i) {
+        const float x = 20.0f + 26.0f * static_cast<float>(i), y = 200.0f - 22.0f * static_cast<float>(i);
+        steps.push_back({x + 26, y});
+        steps.push_back({x + 26, y - 22});
+    }
+    steps.push_back({240, 68});
+    steps.push_back({240, 236});
+    canvas.Fill(Shape::Polygon(steps), Paint::Linear({0, 60}, {0, 240}, {{0.0f, Mix(kGrey, kPanel, 0.3f)}, {1.0f, Mix(kPanel, kNight, 0.3f)}}));
+    auto climber = [&](Vec2 foot, float size, const Color& color) {
+        canvas.Fill(Shape::Circle({foot.x, foot.y - size * 1.1f}, size * 0.26f) |
+                        Shape::RoundedRect({foot.x - size * 0.22f, foot.y - size * 0.8f, size * 0.44f, size * 0.8f}, size * 0.2f),
+                    color);
+    };
+    if (together) {
+        climber({111, 134}, 44, Mix(kWarm, kText, 0.3f));
+        climber({137, 112}, 44, Mix(kAccent, kText, 0.3f));
+    } else {
+        climber({200, 68}, 40, Mix(kAccent, kText, 0.3f));
+        climber({85, 156}, 40, Fade(Mix(kWarm, kText, 0.3f), 0.6f));
+    }
+    BadgeFrame(canvas, 0.2f);
+}
+
 // --- Icons (128 x 128) -----------------------------------------------------------------------------
 
 // A round icon plate with a thin ring.
@@ -195,6 +427,20 @@ void NotificationIcon(Canvas& canvas) {
     canvas.Fill(Shape::Circle({92, 34}, 11), kWarm);
 }
 
+// The lighthouse's lamp, for profile lines about the light.
+void LightIcon(Canvas& canvas) {
+    IconPlate(canvas, kWarm);
+    canvas.Fill(Shape::Circle({64, 58}, 40), Paint::Radial({64, 58}, 40, {{0.0f, Fade(kWarm, 0.6f)}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+    canvas.Fill(Shape::Polygon({{48, 44}, {64, 26}, {80, 44}}), Mix(kPanel, kAccent, 0.3f));
+    canvas.Fill(Shape::RoundedRect({50, 46, 28, 26}, 3), Mix(kWarm, kText, 0.35f));
+    canvas.Fill(Shape::RoundedRect({44, 72, 40, 7}, 2) | Shape::Polygon({{50, 80}, {78, 80}, {82, 104}, {46, 104}}), kText);
+    for (int i = 0; i < 5; ++i) {
+        const float a = kPi + kPi * static_cast<float>(i) / 4.0f;
+        const Vec2 d{std::cos(a), std::sin(a)};
+        canvas.Fill(Shape::Capsule(Vec2{64, 58} + d * 24.0f, Vec2{64, 58} + d * 32.0f, 2.2f), Fade(kWarm, 0.8f));
+    }
+}
+
 // --- A picture that could not be found (256 x 256) -------------------------------------------------
 
 void ErrorPicture(Canvas& canvas) {
@@ -217,15 +463,32 @@ void AddEmblems(std::vector<ArtPiece>& pieces) {
     pieces.push_back(Piece("Achievement", "ach_first_light", 256, 256, false, FirstLight));
     pieces.push_back(Piece("Achievement", "ach_locked_door", 256, 256, false, LockedDoor));
     pieces.push_back(Piece("Achievement", "ach_salt_air", 256, 256, false, SaltAir));
+    pieces.push_back(Piece("Achievement", "ach_twenty_years", 256, 256, false, TwentyYears));
+    pieces.push_back(Piece("Achievement", "ach_toward_light", 256, 256, false, TowardLight));
+    pieces.push_back(Piece("Achievement", "ach_the_needle", 256, 256, false, TheNeedle));
+    pieces.push_back(Piece("Achievement", "ach_little_reader", 256, 256, false, LittleReader));
+    pieces.push_back(Piece("Achievement", "ach_keepers", 256, 256, false, Keepers));
+    pieces.push_back(Piece("Achievement", "ach_evening_ferry", 256, 256, false, EveningFerryMedal));
+    pieces.push_back(Piece("Achievement", "ach_breakfast", 256, 256, false, Breakfast));
     pieces.push_back(Piece("Achievement", "ui_ic_locked_00", 256, 256, false, AchievementLocked));
     pieces.push_back(Piece("Artifacts", "hs_ferry_ticket", 512, 512, true, FerryTicket));
     pieces.push_back(Piece("Artifacts", "hs_keeper_key", 512, 512, true, KeeperKey));
+    pieces.push_back(Piece("Artifacts", "hs_morning_star", 512, 512, true, MorningStar));
+    pieces.push_back(Piece("Artifacts", "hs_old_photo", 512, 512, true, OldPhotoObject));
+    pieces.push_back(Piece("Artifacts", "hs_logbook", 512, 512, true, Logbook));
+    pieces.push_back(Piece("Artifacts", "hs_yellow_coat", 512, 512, true, YellowCoatObject));
+    pieces.push_back(Piece("Artifacts", "hs_torn_ticket", 512, 512, true, TornTicket));
     pieces.push_back(Piece("Timeline", "rt_locked_door", 240, 240, false, RouteLockedDoor));
     pieces.push_back(Piece("Timeline", "rt_quiet_pier", 240, 240, false, RouteQuietPier));
+    pieces.push_back(Piece("Timeline", "rt_keepers_son", 240, 240, false, RouteKeepersSon));
+    pieces.push_back(Piece("Timeline", "rt_grandmas_photo", 240, 240, false, RouteGrandmasPhoto));
+    pieces.push_back(Piece("Timeline", "rt_up_together", 240, 240, false, [](Canvas& c) { RouteStairs(c, true); }));
+    pieces.push_back(Piece("Timeline", "rt_theo_first", 240, 240, false, [](Canvas& c) { RouteStairs(c, false); }));
     pieces.push_back(Piece("Timeline", "ui_ti_th_19", 240, 240, false, RouteLocked));
     pieces.push_back(Piece("Icon", "ic_info_ticket", 128, 128, false, TicketIcon));
     pieces.push_back(Piece("Icon", "ic_info_chat", 128, 128, false, ChatIcon));
     pieces.push_back(Piece("Icon", "ic_noti_default", 128, 128, false, NotificationIcon));
+    pieces.push_back(Piece("Icon", "ic_info_light", 128, 128, false, LightIcon));
     pieces.push_back(Piece("ImagesAlpha", "error", 256, 256, false, ErrorPicture));
 }
 

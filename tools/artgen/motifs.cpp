@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "tools/artgen/drawing.h"
 
@@ -17,7 +18,8 @@ Vec2 Direction(float angle) { return {std::cos(angle), std::sin(angle)}; }
 
 void NightSky(Canvas& canvas, Rect area, float glow) {
     const Vec2 top{area.x, area.y}, bottom{area.x, area.Bottom()};
-    canvas.Fill(Shape::RoundedRect(area, 0),
+    const Rect down{area.x, area.y, area.w, static_cast<float>(canvas.Height()) - area.y};
+    canvas.Fill(Shape::RoundedRect(down, 0),
                 Paint::Linear(top, bottom,
                               {{0.0f, kNight},
                                {0.55f, Mix(kNight, kNavy, 0.8f)},
@@ -258,6 +260,138 @@ void Pier(Canvas& canvas, Rect area, uint64_t seed) {
                         {.blend = Blend::Add});
             canvas.Fill(Shape::Circle(lamp, 1.5f + 6.0f * scale), Mix(kWarm, kText, 0.4f));
         }
+    }
+}
+
+void Fog(Canvas& canvas, Rect area, int banks, uint64_t seed, float density) {
+    Random random(seed);
+    const Color mist = Mix(kGrey, kPanel, 0.45f);
+    for (int i = 0; i < banks; ++i) {
+        const Vec2 at{area.x + area.w * random.Range(-0.1f, 1.1f), area.y + area.h * random.Unit()};
+        const Vec2 radii{area.w * random.Range(0.25f, 0.55f), area.h * random.Range(0.03f, 0.07f)};
+        canvas.Fill(Shape::Ellipse(at, radii), Fade(mist, density * random.Range(0.10f, 0.22f)), {.feather = radii.y * 2.2f});
+    }
+}
+
+void Ferry(Canvas& canvas, Vec2 at, float length, float lit) {
+    // Laid out for a 410-unit ferry whose waterline runs from x 200 to 520 at y 600.
+    const float s = length / 410.0f;
+    auto p = [&](float x, float y) { return Vec2{at.x + (x - 360) * s, at.y + (y - 600) * s}; };
+    auto box = [&](float x, float y, float w, float h) { return Rect{p(x, y).x, p(x, y).y, w * s, h * s}; };
+    const Shape hull = Shape::Polygon({p(150, 540), p(560, 540), p(520, 600), p(200, 600)});
+    Shadow(canvas, hull, 10 * s, 14 * s, 0.5f);
+    canvas.Fill(hull, Paint::Linear(p(0, 540), p(0, 600), {{0.0f, Mix(kPanel, kGrey, 0.3f)}, {1.0f, Mix(kNight, kPanel, 0.4f)}}));
+    canvas.Fill(Shape::Capsule(p(160, 548), p(550, 548), 2.5f * s), Fade(kText, 0.45f));
+    const Color cabin = Mix(kGrey, kPanel, 0.35f);
+    canvas.Fill(Shape::RoundedRect(box(240, 482, 250, 58), 10 * s),
+                Paint::Linear(p(240, 0), p(490, 0), {{0.0f, Mix(cabin, kText, 0.2f)}, {1.0f, cabin}}));
+    canvas.Fill(Shape::RoundedRect(box(296, 448, 124, 38), 8 * s), Mix(cabin, kText, 0.1f));
+    canvas.Fill(Shape::RoundedRect(box(440, 428, 28, 56), 5 * s), Mix(kPanel, kNight, 0.2f));
+    canvas.Fill(Shape::RoundedRect(box(440, 438, 28, 9), 0), kWarm);
+    const Color window = Mix(Mix(cabin, kNight, 0.3f), Mix(kWarm, kText, 0.2f), lit);
+    for (int i = 0; i < 6; ++i) {
+        const float x = 262.0f + 38.0f * static_cast<float>(i);
+        canvas.Fill(Shape::RoundedRect(box(x, 496, 22, 18), 4 * s), window);
+        if (lit > 0) {
+            const Vec2 glow = p(x + 11, 505);
+            canvas.Fill(Shape::Circle(glow, 30 * s),
+                        Paint::Radial(glow, 30 * s, {{0.0f, Fade(kWarm, 0.25f * lit)}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        canvas.Fill(Shape::RoundedRect(box(312.0f + 34.0f * static_cast<float>(i), 458, 20, 14), 3 * s), window);
+}
+
+void Boat(Canvas& canvas, Vec2 at, float length, const Color& hull) {
+    const float l = length;
+    canvas.Fill(Shape::Polygon({{at.x - l * 0.5f, at.y - l * 0.16f}, {at.x + l * 0.55f, at.y - l * 0.2f},
+                                {at.x + l * 0.38f, at.y}, {at.x - l * 0.4f, at.y}}),
+                hull);
+    canvas.Fill(Shape::RoundedRect({at.x - l * 0.1f, at.y - l * 0.36f, l * 0.28f, l * 0.2f}, l * 0.03f), Mix(hull, kGrey, 0.25f));
+    canvas.Fill(Shape::Capsule({at.x - l * 0.28f, at.y - l * 0.17f}, {at.x - l * 0.28f, at.y - l * 0.85f}, l * 0.012f + 0.6f), hull);
+    canvas.Fill(Shape::Capsule({at.x - l * 0.28f, at.y - l * 0.8f}, {at.x + l * 0.42f, at.y - l * 0.2f}, l * 0.006f + 0.4f), Fade(hull, 0.7f));
+}
+
+Shape CoatShape(Vec2 hook, float size) {
+    const float u = size;
+    const Vec2 top{hook.x, hook.y + u * 0.06f};
+    const Shape hood = Shape::Ellipse({top.x, top.y + u * 0.11f}, {u * 0.13f, u * 0.12f});
+    const Shape body = Shape::Polygon({{top.x - u * 0.2f, top.y + u * 0.16f}, {top.x + u * 0.2f, top.y + u * 0.16f},
+                                       {top.x + u * 0.3f, top.y + u * 0.94f}, {top.x - u * 0.3f, top.y + u * 0.94f}})
+                           .Grown(u * 0.03f);
+    const Shape sleeves = Shape::Capsule({top.x - u * 0.2f, top.y + u * 0.2f}, {top.x - u * 0.3f, top.y + u * 0.72f}, u * 0.07f) |
+                          Shape::Capsule({top.x + u * 0.2f, top.y + u * 0.2f}, {top.x + u * 0.3f, top.y + u * 0.72f}, u * 0.07f);
+    return hood | body | sleeves;
+}
+
+void Coat(Canvas& canvas, Vec2 hook, float size) {
+    const float u = size;
+    const Shape coat = CoatShape(hook, size);
+    const Color yellow = Mix(kWarm, Rgb(0xffd66b), 0.6f);
+    Shadow(canvas, coat, u * 0.03f, u * 0.04f, 0.45f);
+    canvas.Fill(coat, Paint::Linear({hook.x - u * 0.3f, 0}, {hook.x + u * 0.3f, 0},
+                                    {{0.0f, Mix(yellow, kText, 0.25f)}, {0.6f, yellow}, {1.0f, Mix(yellow, Rgb(0x8a5a2a), 0.45f)}}));
+    const Color seam = Mix(yellow, Rgb(0x6a4424), 0.55f);
+    canvas.Fill(Shape::Capsule({hook.x, hook.y + u * 0.28f}, {hook.x, hook.y + u * 0.98f}, u * 0.008f), seam);
+    for (int i = 0; i < 4; ++i)
+        canvas.Fill(Shape::Circle({hook.x + u * 0.035f, hook.y + u * (0.36f + 0.15f * static_cast<float>(i))}, u * 0.014f), seam);
+    canvas.Fill(Shape::Ellipse({hook.x, hook.y + u * 0.18f}, {u * 0.08f, u * 0.07f}), Mix(seam, kNight, 0.3f));  // inside the hood
+    canvas.Fill(Shape::Arc({hook.x, hook.y + u * 0.02f}, u * 0.035f, kPi * 0.9f, kPi * 1.3f, u * 0.009f), Mix(kGrey, kText, 0.3f));
+}
+
+void OpenBook(Canvas& canvas, Vec2 centre, float width, const Color& paper, const Color& ink) {
+    const float w = width / 2, h = width * 0.36f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const Shape page = Shape::Polygon({{centre.x, centre.y - h * 0.42f}, {centre.x + side * w, centre.y - h * 0.5f},
+                                           {centre.x + side * w, centre.y + h * 0.45f}, {centre.x, centre.y + h * 0.55f}});
+        canvas.Fill(page, Paint::Linear({centre.x, 0}, {centre.x + side * w, 0}, {{0.0f, Mix(paper, kGrey, 0.3f)}, {0.25f, paper}, {1.0f, paper}}));
+        for (int line = 0; line < 5; ++line) {
+            const float t = 0.2f + 0.14f * static_cast<float>(line);
+            const float y0 = centre.y - h * 0.42f + h * t * 1.0f;
+            canvas.Fill(Shape::Capsule({centre.x + side * w * 0.16f, y0 - h * 0.02f}, {centre.x + side * w * (line == 4 ? 0.55f : 0.84f), y0 - h * 0.06f},
+                                       width * 0.008f + 0.4f),
+                        Fade(ink, 0.6f));
+        }
+    }
+    canvas.Fill(Shape::Capsule({centre.x, centre.y - h * 0.42f}, {centre.x, centre.y + h * 0.55f}, width * 0.006f + 0.4f), Fade(ink, 0.5f));
+}
+
+void PhotoPrint(Canvas& canvas, Rect print, float tilt, float grain) {
+    const Vec2 centre{print.x + print.w / 2, print.y + print.h / 2};
+    const Shape paper = Shape::RoundedRect(print, 6).Rotated(centre, tilt);
+    Shadow(canvas, paper, print.h * 0.03f, print.h * 0.05f, 0.5f);
+    canvas.Fill(paper, Mix(kText, kWarm, 0.18f));
+    const Rect image{print.x + print.w * 0.06f, print.y + print.w * 0.06f, print.w * 0.88f, print.h - print.w * 0.2f};
+    const Shape frame = Shape::RoundedRect(image, 2).Rotated(centre, tilt);
+    auto fill = [&](const Shape& s, const Paint& p) { canvas.Fill(s.Rotated(centre, tilt) & frame, p); };
+    const Color sky = Mix(Mix(kGrey, kWarm, 0.25f), kText, 0.3f), sea = Mix(kGrey, kPanel, 0.3f);
+    const float horizon = image.y + image.h * 0.62f;
+    fill(Shape::RoundedRect(image, 0), Paint::Linear({0, image.y}, {0, horizon}, {{0.0f, sky}, {1.0f, Mix(sky, kWarm, 0.2f)}}));
+    fill(Shape::RoundedRect({image.x, horizon, image.w, image.h}, 0), sea);
+    // The tower behind them.
+    const float tx = image.x + image.w * 0.78f, th = image.h * 0.7f;
+    fill(Shape::Polygon({{tx - th * 0.1f, horizon + 4}, {tx - th * 0.065f, horizon - th}, {tx + th * 0.065f, horizon - th}, {tx + th * 0.1f, horizon + 4}}),
+         Mix(kText, kGrey, 0.3f));
+    fill(Shape::RoundedRect({tx - th * 0.1f, horizon - th * 0.6f, th * 0.2f, th * 0.1f}, 0), Mix(kGrey, kPanel, 0.4f));
+    // Two figures: Grandma in a dark dress, the keeper in yellow.
+    const float fy = image.y + image.h * 0.98f, fh = image.h * 0.62f;
+    const Color dress = Mix(kPanel, kGrey, 0.35f), coat = Mix(kWarm, Rgb(0xffd66b), 0.5f), face = Mix(kText, kWarm, 0.35f);
+    for (const auto& [x, body, hair] : {std::tuple{image.x + image.w * 0.32f, dress, Mix(kText, kGrey, 0.45f)},
+                                        std::tuple{image.x + image.w * 0.52f, coat, Mix(kNight, kGrey, 0.4f)}}) {
+        fill(Shape::Polygon({{x - fh * 0.2f, fy}, {x - fh * 0.14f, fy - fh * 0.72f}, {x + fh * 0.14f, fy - fh * 0.72f}, {x + fh * 0.2f, fy}})
+                 .Grown(fh * 0.04f),
+             body);
+        fill(Shape::Circle({x, fy - fh * 0.86f}, fh * 0.13f), face);
+        fill(Shape::Circle({x, fy - fh * 0.86f}, fh * 0.135f) & Shape::HalfPlane({0, fy - fh * 0.9f}, {0, 1}), hair);
+    }
+    if (grain > 0) {  // grain and a pale corner where the print has faded
+        Random specks(0x9a1);
+        for (int i = 0; i < 300; ++i) {
+            const Vec2 at{image.x + image.w * specks.Unit(), image.y + image.h * specks.Unit()};
+            fill(Shape::Circle(at, specks.Range(0.6f, 1.6f)), Fade(kText, 0.25f * grain));
+        }
+        fill(Shape::Circle({image.x, image.y}, image.w * 0.35f),
+             Paint::Radial({image.x, image.y}, image.w * 0.35f, {{0.0f, Fade(kText, 0.35f)}, {1.0f, Fade(kText, 0.0f)}}));
     }
 }
 

@@ -168,7 +168,7 @@ void Portrait(Canvas& canvas, Who who) {
     canvas.Fill(Shape::Circle(centre, size / 2 - size * 0.025f).Outline(size * 0.006f), Fade(kText, 0.18f));
 }
 
-// The wallpaper scene behind each character (720 x 960), opaque.
+// The wallpaper scene behind each character (laid out at 720 x 960, stored at 600 x 800), opaque.
 void Wallpaper(Canvas& canvas, Who who) {
     const float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
     const Vec2 head{w / 2, h * 0.5f};
@@ -247,7 +247,7 @@ void AddPortraits(std::vector<ArtPiece>& pieces) {
         Who who;
     } wallpapers[] = {{"wp_you", Who::You}, {"wp_mira", Who::Mira}, {"wp_theo", Who::Theo}, {"wp_unknown", Who::Unknown}};
     for (const auto& p : wallpapers)
-        pieces.push_back(Piece("ImagesNotAlpha", p.name, 720, 960, true, [who = p.who](Canvas& c) { Wallpaper(c, who); }));
+        pieces.push_back(Piece("ImagesNotAlpha", p.name, 720, 960, true, [who = p.who](Canvas& c) { Wallpaper(c, who); }, 5.0f / 6.0f));
 }
 
 }  // namespace velmora::artgen

@@ -128,79 +128,157 @@ void DefaultBackground(Canvas& canvas) {
     canvas.FillAll(Paint::Radial({w / 2, h * 0.45f}, {w, h * 0.75f}, {{0.3f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.45f)}}));
 }
 
-// --- Story pictures (1280 x 720, the ending panels' 16:9) ----------------------------------------------------------------------
+// The harbour at night in fog: boats at their moorings, the pier's lamps blurred.
+void HarborFog(Canvas& canvas) {
+    const float w = kScreenW, h = kScreenH, horizon = 1080;
+    canvas.FillAll(Paint::Linear({0, 0}, {0, horizon}, {{0.0f, kNight}, {0.7f, Mix(kNavy, kPanel, 0.5f)}, {1.0f, Mix(kPanel, kGrey, 0.3f)}}));
+    Stars(canvas, {0, 0, w, 500}, 60, 0xaf1, 0.35f, 2.0f);
+    Sea(canvas, {0, 0, w, h}, horizon, 0xaf2);
+    Fog(canvas, {0, 700, w, 500}, 12, 0xaf3, 1.2f);
+    Boat(canvas, {300, 1180}, 380, Mix(kNight, kPanel, 0.45f));
+    Boat(canvas, {790, 1120}, 220, Fade(Mix(kNight, kPanel, 0.6f), 0.8f));
+    Boat(canvas, {560, 1100}, 140, Fade(Mix(kNight, kPanel, 0.7f), 0.6f));
+    // The pier from the right edge, posts standing in the water.
+    const Color wood = Mix(kNight, kPanel, 0.4f);
+    canvas.Fill(Shape::Polygon({{w + 10, 1260}, {620, 1330}, {620, 1362}, {w + 10, 1320}}), wood);
+    for (int i = 0; i < 4; ++i) {
+        const float x = 680.0f + 120.0f * static_cast<float>(i);
+        const float top = 1330.0f - 18.0f * static_cast<float>(i);
+        canvas.Fill(Shape::RoundedRect({x - 9, top, 18, 200 + 30.0f * static_cast<float>(i)}, 4), wood);
+        if (i % 2 == 1) {
+            const Vec2 lamp{x, top - 260};
+            canvas.Fill(Shape::Capsule({x, top}, lamp, 5), wood);
+            canvas.Fill(Shape::Circle(lamp, 190), Paint::Radial(lamp, 190, {{0.0f, Fade(kWarm, 0.45f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+                        {.blend = Blend::Add});
+            canvas.Fill(Shape::Circle(lamp, 11), Mix(kWarm, kText, 0.4f));
+        }
+    }
+    Fog(canvas, {0, 1000, w, 900}, 14, 0xaf4, 1.0f);
+    canvas.FillAll(Fade(kNight, 0.3f));
+}
 
-// The ending of chapter one: dawn over the cape, the lamp put out.
-void EndingChapter1(Canvas& canvas) {
-    const float w = 1280, h = 720, horizon = 470;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, horizon},
-                                 {{0.0f, Mix(kNavy, kPanel, 0.4f)},
-                                  {0.55f, Mix(kPanel, kAccent, 0.35f)},
-                                  {0.85f, Mix(Mix(kPanel, kAccent, 0.3f), kWarm, 0.55f)},
-                                  {1.0f, Mix(kWarm, kText, 0.35f)}}));
-    Stars(canvas, {0, 0, w, horizon * 0.45f}, 40, 0xe1d, 0.35f, 1.8f);
-    const Vec2 sun{830, horizon + 6};
-    canvas.Fill(Shape::Circle(sun, 330), Paint::Radial(sun, 330, {{0.0f, Fade(kWarm, 0.6f)}, {0.3f, Fade(kWarm, 0.2f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+// Open water in thick fog; far off, the beam is only a glow.
+void SeaFog(Canvas& canvas) {
+    const float w = kScreenW, h = kScreenH, horizon = 1000;
+    canvas.FillAll(Paint::Linear({0, 0}, {0, h}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {0.5f, Mix(kPanel, kGrey, 0.3f)}, {1.0f, kNavy}}));
+    const Vec2 light{760, horizon - 40};
+    canvas.Fill(Shape::Ellipse(light, {520, 160}), Paint::Radial(light, {520, 160}, {{0.0f, Fade(kWarm, 0.35f)}, {1.0f, Fade(kWarm, 0.0f)}}),
                 {.blend = Blend::Add});
-    canvas.Fill(Shape::Circle(sun, 46) & Shape::HalfPlane({0, horizon}, {0, 1}), Mix(kWarm, kText, 0.5f));
-    Sea(canvas, {0, 0, w, h}, horizon, 0xe1d5, &sun);
-    Cape(canvas, 420, 240, horizon + 20);
-    DrawLighthouse(canvas, {{150, 422}, 210}, 0.0f);
-    // Two gulls over the water.
-    for (const Vec2 at : {Vec2{620, 250}, Vec2{685, 285}}) {
-        const float s = at.x < 650 ? 18 : 13;
-        canvas.Fill(Shape::Arc(at + Vec2{-s, s * 0.3f}, s, -kPi * 0.85f, kPi * 0.6f, 2.2f) |
-                        Shape::Arc(at + Vec2{s, s * 0.3f}, s, -kPi * 0.75f, kPi * 0.6f, 2.2f),
-                    Mix(kNight, kPanel, 0.5f));
-    }
+    Beam(canvas, light, kPi + 0.02f, 900, 0.16f, 0.35f);
+    Sea(canvas, {0, 0, w, h}, horizon, 0xbf1);
+    canvas.Fill(Shape::RoundedRect({0, horizon, w, h - horizon}, 0), Fade(kGrey, 0.12f));
+    Fog(canvas, {0, 300, w, 1500}, 26, 0xbf2, 1.5f);
+    canvas.FillAll(Fade(kNight, 0.3f));
 }
 
-// The prologue: the night ferry crossing to the island, whose lighthouse blinks far away.
-void Prologue(Canvas& canvas) {
-    const float w = 1280, h = 720, horizon = 430;
-    NightSky(canvas, {0, 0, w, horizon}, 1.0f);
-    Stars(canvas, {0, 0, w, horizon - 20}, 150, 0x9f0, 0.9f, 2.2f);
-    Moon(canvas, {180, 120}, 26);
-    const Lighthouse house{{1040, 418}, 90};
-    const Vec2 lantern = house.Lantern();
-    Beam(canvas, lantern, kPi + 0.05f, 520, 0.06f, 0.7f);
-    Sea(canvas, {0, 0, w, h}, horizon, 0x9f01, &lantern);
-    // The island.
-    canvas.Fill(Shape::Ellipse({1040, horizon + 4}, {190, 34}) & Shape::HalfPlane({0, horizon + 2}, {0, 1}),
-                Mix(kNight, kPanel, 0.3f));
+// Mira's grandmother's bookshop after closing: shelves of books, a window on the night, the lamp.
+void Bookshop(Canvas& canvas) {
+    const float w = kScreenW, h = kScreenH;
+    canvas.FillAll(Paint::Linear({0, 0}, {0, h}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {1.0f, Mix(kPanel, kNight, 0.3f)}}));
+    // The window at the back, with the night outside.
+    const Rect window{340, 180, 400, 560};
+    canvas.Fill(Shape::RoundedRect(window, 200), Paint::Linear({0, window.y}, {0, window.Bottom()}, {{0.0f, kNight}, {1.0f, Mix(kNavy, kAccent, 0.3f)}}));
+    Stars(canvas, {window.x + 50, window.y + 110, window.w - 100, window.h - 160}, 34, 0xb00, 0.8f, 2.0f);
+    canvas.Fill(Shape::RoundedRect(window, 200).Outline(10), Mix(kPanel, kNight, 0.3f));
+    canvas.Fill((Shape::Capsule({540, window.y}, {540, window.Bottom()}, 6) | Shape::Capsule({window.x, 480}, {window.Right(), 480}, 6)) &
+                    Shape::RoundedRect(window, 200),
+                Mix(kPanel, kNight, 0.3f));
+    // Shelves on both sides, full of books in the palette's colours.
+    const Color wood = Mix(kPanel, Rgb(0x5a3a2a), 0.3f);
+    const Color spines[] = {Mix(kPanel, kAccent, 0.45f), Mix(kWarm, kPanel, 0.45f), Mix(kGrey, kPanel, 0.3f), Mix(kText, kPanel, 0.5f),
+                            Mix(kAccent, kNight, 0.4f), Mix(kWarm, Rgb(0x8a3a2a), 0.5f)};
+    Random random(0xb01);
+    for (const Rect case_ : {Rect{0, 120, 300, 1500}, Rect{780, 120, 300, 1500}}) {
+        canvas.Fill(Shape::RoundedRect(case_, 0), Mix(wood, kNight, 0.35f));
+        for (float y = case_.y + 30; y < case_.Bottom() - 150; y += 190) {
+            float x = case_.x + 20;
+            while (x < case_.Right() - 30) {
+                const float bw = random.Range(20, 38), bh = random.Range(110, 160);
+                if (x + bw > case_.Right() - 20) break;
+                const Color spine = spines[random.Next() % 6];
+                const float lean = random.Unit() < 0.08f ? 0.12f : 0.0f;
+                canvas.Fill(Shape::RoundedRect({x, y + 170 - bh, bw, bh}, 3).Rotated({x + bw, y + 170}, lean), spine);
+                canvas.Fill(Shape::Capsule({x + 4, y + 190 - bh}, {x + bw - 4, y + 190 - bh}, 1.5f).Rotated({x + bw, y + 170}, lean),
+                            Fade(kText, 0.25f));
+                x += bw + (lean > 0 ? 14 : 2);
+            }
+            canvas.Fill(Shape::RoundedRect({case_.x, y + 170, case_.w, 16}, 2), wood);
+        }
+    }
+    // The lamp hanging in the middle, and its pool of light on the counter.
+    const Vec2 lamp{540, 980};
+    canvas.Fill(Shape::Capsule({540, 0}, {540, 940}, 2), Mix(kNight, kGrey, 0.3f));
+    canvas.Fill(Shape::Polygon({{490, 985}, {510, 940}, {570, 940}, {590, 985}}), Mix(kWarm, kPanel, 0.5f));
+    canvas.Fill(Shape::Circle(lamp, 520), Paint::Radial(lamp, 520, {{0.0f, Fade(kWarm, 0.45f)}, {0.4f, Fade(kWarm, 0.15f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+                {.blend = Blend::Add});
+    canvas.Fill(Shape::RoundedRect({120, 1560, 840, 420}, 24), Paint::Linear({0, 1560}, {0, 1920}, {{0.0f, Mix(wood, kWarm, 0.2f)}, {1.0f, Mix(wood, kNight, 0.5f)}}));
+    OpenBook(canvas, {440, 1600}, 240, Mix(kText, kWarm, 0.25f), kPanel);
+    canvas.FillAll(Paint::Radial(lamp, {w, h * 0.8f}, {{0.4f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.6f)}}));
+    canvas.FillAll(Fade(kNight, 0.2f));
+}
+
+// The lighthouse close up from the rocks at its foot, the lamp burning.
+void LighthouseNight(Canvas& canvas) {
+    const float w = kScreenW, h = kScreenH;
+    NightSky(canvas, {0, 0, w, h}, 0.8f);
+    Stars(canvas, {0, 0, w, 1500}, 260, 0xc01, 0.8f, 2.6f);
+    const Lighthouse house{{600, 1720}, 1250};
+    Beam(canvas, house.Lantern(), -0.35f, 1100, 0.1f, 0.9f);
+    Beam(canvas, house.Lantern(), kPi + 0.3f, 900, 0.08f, 0.5f);
     DrawLighthouse(canvas, house);
-    // The ferry: hull, pale cabins with lit windows, a funnel with a warm band.
-    const Shape ferry = Shape::Polygon({{150, 540}, {560, 540}, {520, 600}, {200, 600}});
-    Shadow(canvas, ferry, 10, 14, 0.5f);
-    canvas.Fill(ferry, Paint::Linear({0, 540}, {0, 600}, {{0.0f, Mix(kPanel, kGrey, 0.3f)}, {1.0f, Mix(kNight, kPanel, 0.4f)}}));
-    canvas.Fill(Shape::Capsule({160, 548}, {550, 548}, 2.5f), Fade(kText, 0.45f));
-    const Color cabin = Mix(kGrey, kPanel, 0.35f);
-    canvas.Fill(Shape::RoundedRect({240, 482, 250, 58}, 10), Paint::Linear({240, 0}, {490, 0}, {{0.0f, Mix(cabin, kText, 0.2f)}, {1.0f, cabin}}));
-    canvas.Fill(Shape::RoundedRect({296, 448, 124, 38}, 8), Mix(cabin, kText, 0.1f));
-    canvas.Fill(Shape::RoundedRect({440, 428, 28, 56}, 5), Mix(kPanel, kNight, 0.2f));
-    canvas.Fill(Shape::RoundedRect({440, 438, 28, 9}, 0), kWarm);
-    for (int i = 0; i < 6; ++i) {
-        const Vec2 at{262.0f + 38.0f * static_cast<float>(i), 506};
-        canvas.Fill(Shape::RoundedRect({at.x, at.y - 10, 22, 18}, 4), Mix(kWarm, kText, 0.2f));
-        canvas.Fill(Shape::Circle(at + Vec2{11, -1}, 30), Paint::Radial(at + Vec2{11, -1}, 30, {{0.0f, Fade(kWarm, 0.25f)}, {1.0f, Fade(kWarm, 0.0f)}}),
-                    {.blend = Blend::Add});
-    }
-    for (int i = 0; i < 3; ++i)
-        canvas.Fill(Shape::RoundedRect({312.0f + 34.0f * static_cast<float>(i), 458, 20, 14}, 3), Mix(kWarm, kText, 0.35f));
-    // The wake behind her.
-    canvas.Fill(Shape::Polygon({{556, 592}, {w * 0.85f, 624}, {w * 0.85f, 640}, {530, 600}}),
-                Paint::Linear({560, 0}, {w * 0.85f, 0}, {{0.0f, Fade(kText, 0.3f)}, {1.0f, Fade(kText, 0.0f)}}), {.feather = 6});
+    const Shape rocks = Shape::Ellipse({300, 1930}, {520, 260}) | Shape::Ellipse({850, 1960}, {420, 240}) | Shape::Ellipse({620, 1800}, {420, 110});
+    canvas.Fill(rocks, Paint::Linear({0, 1700}, {0, 1920}, {{0.0f, Mix(kNight, kPanel, 0.35f)}, {1.0f, kNight}}));
+    canvas.Fill(rocks.Outline(1.5f), Fade(kAccent, 0.25f), {.feather = 2});
+    canvas.FillAll(Fade(kNight, 0.3f));
 }
 
-// An ending not reached yet: a padlock over the faint shape of the lighthouse.
-void LockedEnding(Canvas& canvas) {
-    const float w = 1280, h = 720, x = w / 2;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, h}, {{0.0f, kPanel}, {1.0f, Mix(kNavy, kNight, 0.4f)}}));
-    canvas.Fill(Shape::Polygon({{x - 96, 700}, {x - 61, 290}, {x + 61, 290}, {x + 96, 700}}), Fade(kGrey, 0.08f));
-    canvas.Fill(Shape::Polygon({{x - 64, 192}, {x, 92}, {x + 64, 192}}), Fade(kGrey, 0.08f));
-    canvas.Fill(Shape::RoundedRect({x - 45, 190, 90, 86}, 6), Fade(kGrey, 0.06f));
-    canvas.Fill(Shape::Circle({w / 2, h / 2}, 150), Paint::Radial({w / 2, h / 2}, 150, {{0.0f, Fade(kNight, 0.5f)}, {1.0f, Fade(kNight, 0.0f)}}));
-    Padlock(canvas, {w / 2, h / 2 + 20}, 130, kGrey, Mix(kGrey, kText, 0.3f));
+// Inside the lamp room: the great lens glowing, night all round behind the glass.
+void LampRoom(Canvas& canvas) {
+    const float w = kScreenW, h = kScreenH;
+    canvas.FillAll(Paint::Linear({0, 0}, {0, h}, {{0.0f, kNight}, {1.0f, Mix(kNavy, kAccent, 0.2f)}}));
+    Stars(canvas, {0, 0, w, 1100}, 140, 0xd01, 0.7f, 2.2f);
+    canvas.Fill(Shape::RoundedRect({0, 1150, w, 770}, 0), Paint::Linear({0, 1150}, {0, h}, {{0.0f, Mix(kNavy, kPanel, 0.4f)}, {1.0f, kNight}}));
+    // Window frames around the room.
+    const Color iron = Mix(kNight, kPanel, 0.45f);
+    for (const float x : {60.0f, 380.0f, 700.0f, 1020.0f}) canvas.Fill(Shape::RoundedRect({x - 14, 0, 28, 1500}, 4), iron);
+    canvas.Fill(Shape::RoundedRect({0, 380, w, 22}, 4) | Shape::RoundedRect({0, 1480, w, 30}, 4), iron);
+    // The lens: stacked prism rings about a bright core.
+    const Vec2 lens{540, 860};
+    canvas.Fill(Shape::Circle(lens, 700), Paint::Radial(lens, 700, {{0.0f, Fade(kWarm, 0.55f)}, {0.35f, Fade(kWarm, 0.15f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+                {.blend = Blend::Add});
+    const Shape body = Shape::RoundedRect({300, 480, 480, 760}, 200);
+    canvas.Fill(body, Fade(Mix(kWarm, kText, 0.3f), 0.25f));
+    for (int i = 0; i < 9; ++i) {
+        const float y = 520.0f + 82.0f * static_cast<float>(i);
+        const float half = 230.0f - std::abs(static_cast<float>(i) - 4.0f) * 14.0f;
+        canvas.Fill(Shape::Capsule({540 - half, y}, {540 + half, y}, 6) & body, Fade(Mix(kWarm, kText, 0.6f), 0.55f));
+        canvas.Fill(Shape::Capsule({540 - half, y + 30}, {540 + half, y + 30}, 2) & body, Fade(kNight, 0.25f));
+    }
+    canvas.Fill(Shape::Circle(lens, 70), Paint::Radial(lens, 70, {{0.0f, kText}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+    canvas.Fill(Shape::RoundedRect({260, 1240, 560, 60}, 12), Mix(kPanel, kNight, 0.3f));
+    canvas.FillAll(Fade(kNight, 0.3f));
+}
+
+// The harbour at dawn: the sky warming behind the boats and houses, the lamp out.
+void HarborDawn(Canvas& canvas) {
+    const float w = kScreenW, h = kScreenH, horizon = 1120;
+    canvas.FillAll(Paint::Linear({0, 0}, {0, horizon}, {{0.0f, Mix(kNavy, kPanel, 0.5f)}, {0.55f, Mix(kPanel, kAccent, 0.3f)},
+                                                         {0.85f, Mix(Mix(kPanel, kAccent, 0.2f), kWarm, 0.55f)}, {1.0f, Mix(kWarm, kText, 0.4f)}}));
+    Stars(canvas, {0, 0, w, 420}, 40, 0xe01, 0.3f, 1.8f);
+    const Vec2 sun{360, horizon};
+    canvas.Fill(Shape::Circle(sun, 640), Paint::Radial(sun, 640, {{0.0f, Fade(kWarm, 0.5f)}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+    Sea(canvas, {0, 0, w, h}, horizon, 0xe02, &sun);
+    Cape(canvas, 1070, 260, horizon + 16, true);
+    DrawLighthouse(canvas, {{930, 1072}, 230}, 0.0f);
+    const Color dark = Mix(kNight, kPanel, 0.45f);
+    Boat(canvas, {260, 1300}, 420, dark);
+    Boat(canvas, {720, 1230}, 260, Mix(dark, kPanel, 0.3f));
+    canvas.Fill(Shape::Polygon({{-10, 1500}, {520, 1460}, {520, 1490}, {-10, 1540}}), dark);
+    for (int i = 0; i < 4; ++i) {
+        const float x = 40.0f + 150.0f * static_cast<float>(i);
+        canvas.Fill(Shape::RoundedRect({x - 10, 1490.0f - 10.0f * static_cast<float>(i), 20, 440}, 4), dark);
+    }
+    canvas.FillAll(Fade(kNight, 0.25f));
 }
 
 // --- Animation frames (640 x 640 cards) -----------------------------------------------------------
@@ -326,12 +404,17 @@ void ChapterDoor(Canvas& canvas) {
 void AddScenes(std::vector<ArtPiece>& pieces) {
     pieces.push_back(Piece("UI", "velmora_title", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, false); }));
     pieces.push_back(Piece("UI", "velmora_title_KOR", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, true); }));
-    pieces.push_back(Piece("ChatViewBg", "bg_chat_night", kScreenW, kScreenH, true, ChatNight));
-    pieces.push_back(Piece("ChatViewBg", "bg_lighthouse_beam", kScreenW, kScreenH, true, LighthouseBeamBackground));
-    pieces.push_back(Piece("ChatViewBg", "default", kScreenW, kScreenH, true, DefaultBackground));
-    pieces.push_back(Piece("ImagesNotAlpha", "im_end_ch1", 1280, 720, true, EndingChapter1));
-    pieces.push_back(Piece("ImagesNotAlpha", "im_prologue", 1280, 720, true, Prologue));
-    pieces.push_back(Piece("ImagesNotAlpha", "im_et_lock_01", 1280, 720, true, LockedEnding));
+    // Chat backgrounds are laid out on the reference canvas and stored at two thirds of it, so
+    // all nine share one sheet; the chat stretches them back over the screen.
+    const struct {
+        const char* name;
+        void (*draw)(Canvas&);
+    } backgrounds[] = {{"bg_chat_night", ChatNight},  {"bg_lighthouse_beam", LighthouseBeamBackground},
+                       {"bg_harbor_fog", HarborFog},  {"bg_sea_fog", SeaFog},
+                       {"bg_bookshop", Bookshop},     {"bg_lighthouse_night", LighthouseNight},
+                       {"bg_lamp_room", LampRoom},    {"bg_harbor_dawn", HarborDawn},
+                       {"default", DefaultBackground}};
+    for (const auto& b : backgrounds) pieces.push_back(Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, 2.0f / 3.0f));
     for (int i = 0; i < 8; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "lighthouse_beam_%03d", i);

@@ -1,0 +1,241 @@
+// The demo's art as the build makes it: every picture the demo's tables, scripts, animation clips
+// and the game's own constants name is found the way the game looks it up (the eight content
+// atlases, then the interface atlas), each lives in the atlas its folder names, no name is in two
+// atlases, and the built pictures are the ones artgen draws, the same on every run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/context.h"
+#include "engine/loop/loop.h"
+#include "engine/render/png.h"
+#include "engine/resources/atlas.h"
+#include "engine/resources/resource_store.h"
+#include "engine/storage/temp_folder.h"
+#include "game/app/app_main.h"
+#include "game/app/define.h"
+#include "game/resources/sprite_atlas.h"
+#include "tools/artgen/art.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(VELMORA_BINARY_DIR) / "data";
+const fs::path kArt = fs::path(VELMORA_BINARY_DIR) / "content" / "art";  // artgen's output in the build
+const fs::path kContent = fs::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" / "demo";
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+    return cells;
+}
+
+// Rows of a table source as column -> value maps (comment lines skipped).
+std::vector<std::map<std::string, std::string>> Rows(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> header;
+    std::vector<std::map<std::string, std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header.empty()) {
+            header = Split(line);
+            continue;
+        }
+        const auto cells = Split(line);
+        auto& row = rows.emplace_back();
+        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+    }
+    return rows;
+}
+
+std::vector<fs::path> ContentFiles(const std::string& pattern) {
+    const std::regex match(pattern);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(kContent))
+        if (std::regex_match(entry.path().filename().string(), match)) files.push_back(entry.path());
+    return files;
+}
+
+// Every raw picture name the demo asks AppMain::GetSprite for, with where it comes from.
+std::map<std::string, std::string> NamedPictures() {
+    std::map<std::string, std::string> names;
+    for (auto& row : Rows(kContent / "SourceList.tsv")) names[row["Image"]] = "SourceList " + row["Num"];
+    // Backgrounds set by the scripts, and the pictures of picture nodes (their text names them).
+    for (const fs::path& file : ContentFiles(R"(ChatData\d+\.tsv)")) {
+        const std::string chapter = file.stem().string().substr(8);
+        std::map<std::string, std::string> texts;
+        for (auto& row : Rows(kContent / ("Chat" + chapter + "KOR.tsv"))) texts[row["num"]] = row["eng"];
+        for (auto& row : Rows(file)) {
+            const std::string where = file.filename().string() + " " + row["num"];
+            for (const char* slot : {"1", "2", "3", "4"})
+                if (row[std::string("param") + slot] == "Background") names[row[std::string("value") + slot]] = where;
+            const std::string& type = row["type"];
+            const std::string& text = texts[row["num"]];
+            if (type == "Image" || type == "Image_ForcePopup") names["Images/" + text] = where;
+            if (type == "Artifact") names["Artifacts/" + text] = where;
+            if (type == "Animation") names["Images/Animations/" + text + "/" + text + "_000"] = where;
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(kContent / "Animation_Clips")) {
+        std::ifstream in(entry.path());
+        for (const auto& frame : nlohmann::json::parse(in).at("frames"))
+            names[frame.get<std::string>()] = "Animation_Clips/" + entry.path().filename().string();
+    }
+    for (const std::string_view constant : {Define::DEFAULT_BG_IMG, Define::ACHIVE_LOCK_IMG, Define::ARTIFACTS_LOCK_IMG,
+                                            Define::DEFAULT_LOCK_IMG, Define::ENDING_LOCK_IMG, Define::THUMBNAIL_DEFAULT})
+        names[std::string(constant)] = "Define";
+    names["Images/error"] = "the picture of a missing SourceList row";
+    names["velmora_title"] = "the title screen";
+    names["velmora_title_KOR"] = "the title screen in Korean";
+    return names;
+}
+
+using Atlases = std::map<std::string, std::shared_ptr<const engine::Atlas>>;
+
+class DemoArtTest : public ::testing::Test {
+protected:
+    // The nine built atlases by name, read as the game reads them ("Atlas/<name>" through the
+    // resource store), once for all the tests: the sheets take a while to decode.
+    static void SetUpTestSuite() {
+        engine::Context ctx;
+        engine::ResourceStore::Ins().SetRoot(kData);
+        atlases_ = new Atlases;
+        for (const std::string_view name : artgen::kAtlases) {
+            auto atlas = engine::Atlas::Load(engine::ResourceStore::Ins(), "Atlas/" + std::string(name));
+            if (atlas) (*atlases_)[std::string(name)] = atlas;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete atlases_;
+        atlases_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(atlases_->size(), artgen::kAtlases.size()) << "an atlas is missing from " << kData; }
+
+    const Atlases& Built() const { return *atlases_; }
+
+    engine::Context ctx_;
+    static Atlases* atlases_;
+};
+Atlases* DemoArtTest::atlases_ = nullptr;
+
+TEST_F(DemoArtTest, EveryPictureTheDemoNamesIsFoundTheWayTheGameLooksItUp) {
+    AppMain app;
+    app.SetUiAtlas(Built().at("UI"));
+    app.SpriteAtlas().SetLoader([this](const std::string& path) { return Built().at(path.substr(path.find('/') + 1)); });
+    // The title shows before the content atlases load, so the interface atlas alone must hold it.
+    for (const char* title : {"velmora_title", "velmora_title_KOR"}) {
+        const engine::SpriteRef sprite = app.GetSprite(title);
+        ASSERT_TRUE(sprite) << title;
+        EXPECT_EQ(sprite.Width() * 16, sprite.Height() * 9) << title << " has the screen's proportions";
+    }
+    bool loaded = false;
+    app.SpriteAtlas().Load([&] { loaded = true; });
+    engine::Loop::Ins().RunFrames(1);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(app.SpriteAtlas().Atlases().size(), SpriteAtlas::AtlasNameList.size());
+
+    for (const auto& [raw, where] : NamedPictures()) {
+        const engine::SpriteRef sprite = app.GetSprite(raw);
+        EXPECT_TRUE(sprite) << raw << " (named by " << where << ") is in no atlas";
+        if (sprite) {
+            EXPECT_GT(sprite.Width() * sprite.Height(), 0) << raw;
+        }
+    }
+}
+
+TEST_F(DemoArtTest, PicturesLiveInTheAtlasTheirFolderNamesAndNoNameIsInTwoAtlases) {
+    const Atlases& atlases = Built();
+    for (const auto& [raw, where] : NamedPictures()) {
+        const size_t slash = raw.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string folder = raw.substr(0, slash);
+        if (!atlases.count(folder)) continue;  // "Images/..." is spread over several atlases
+        EXPECT_TRUE(atlases.at(folder)->Find(SpriteAtlas::GetSpriteName(raw))) << raw << " should be in " << folder;
+    }
+    // A name in two atlases would make the picture depend on which atlas finished loading first.
+    std::map<std::string, std::string> holder;
+    for (const artgen::ArtPiece& piece : artgen::Catalogue()) {
+        const auto [it, fresh] = holder.emplace(piece.name, piece.atlas);
+        EXPECT_TRUE(fresh) << piece.name << " is in " << it->second << " and " << piece.atlas;
+        const auto atlas = atlases.find(piece.atlas);
+        ASSERT_NE(atlas, atlases.end());
+        EXPECT_TRUE(atlas->second->Find(piece.name)) << piece.name << " was drawn but is not in the built " << piece.atlas;
+    }
+    size_t frames = 0;
+    for (const auto& [name, atlas] : atlases) frames += atlas->Size();
+    EXPECT_EQ(frames, artgen::Catalogue().size()) << "the built atlases hold frames artgen does not draw";
+}
+
+TEST_F(DemoArtTest, FramesShowSomethingAndTheOpaqueAtlasesHoldNoTransparency) {
+    for (const auto& [name, atlas] : Built()) {
+        const bool opaque = name == "ImagesNotAlpha" || name == "ChatViewBg";
+        const engine::Image& sheet = *atlas->Sheet();
+        for (const artgen::ArtPiece& piece : artgen::Catalogue()) {
+            if (piece.atlas != name) continue;
+            const engine::SpriteRef sprite = atlas->Find(piece.name);
+            ASSERT_TRUE(sprite) << piece.name;
+            long visible = 0, see_through = 0;
+            for (int y = sprite.rect.y; y < sprite.rect.y + sprite.rect.h; ++y)
+                for (int x = sprite.rect.x; x < sprite.rect.x + sprite.rect.w; ++x) {
+                    const uint8_t a = sheet.At(x, y).a;
+                    visible += a > 0;
+                    see_through += a < 255;
+                }
+            const long area = static_cast<long>(sprite.rect.w) * sprite.rect.h;
+            EXPECT_GT(visible, area / 20) << piece.name << " is almost empty";
+            if (opaque) {
+                EXPECT_EQ(see_through, 0) << piece.name << " in " << name;
+            }
+        }
+    }
+}
+
+TEST_F(DemoArtTest, DrawingAgainGivesTheBuiltPicturesPixelForPixel) {
+    // The build drew these in another process on several threads; drawn here again they must
+    // match exactly, so the data folder is the same on every build.
+    for (const artgen::ArtPiece& piece : artgen::Catalogue()) {
+        const fs::path built = kArt / piece.atlas / (piece.name + ".png");
+        std::string error;
+        const auto stored = engine::LoadPng(built, &error);
+        ASSERT_TRUE(stored) << error;
+        const engine::Image drawn = piece.draw();
+        ASSERT_EQ(drawn.Width(), stored->Width()) << piece.name;
+        ASSERT_EQ(drawn.Height(), stored->Height()) << piece.name;
+        EXPECT_TRUE(std::equal(drawn.Data(), drawn.Data() + drawn.Width() * drawn.Height(), stored->Data()))
+            << piece.name << " differs from the built picture";
+    }
+}
+
+TEST_F(DemoArtTest, WritingTwiceGivesTheSameBytes) {
+    engine::testing::TempFolder first, second;
+    const std::vector<std::string> some = {"pf_mira", "ach_first_light", "ui_settings", "tl_chapter1"};
+    std::string error;
+    ASSERT_TRUE(artgen::WriteArt(first.Path(), some, &error)) << error;
+    ASSERT_TRUE(artgen::WriteArt(second.Path(), some, &error)) << error;
+    for (const artgen::ArtPiece& piece : artgen::Catalogue()) {
+        const fs::path a = first.Path() / piece.atlas / (piece.name + ".png");
+        const bool wanted = std::find(some.begin(), some.end(), piece.name) != some.end();
+        ASSERT_EQ(fs::exists(a), wanted) << piece.name;
+        if (!wanted) continue;
+        const auto bytes = engine::testing::FileBytes(a);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes, engine::testing::FileBytes(second.Path() / piece.atlas / (piece.name + ".png"))) << piece.name;
+        EXPECT_EQ(bytes, engine::testing::FileBytes(kArt / piece.atlas / (piece.name + ".png"))) << piece.name;
+    }
+    EXPECT_FALSE(artgen::WriteArt(first.Path(), {"no_such_picture"}, &error));
+}
+
+}  // namespace
+}  // namespace velmora::testing
