@@ -4,7 +4,6 @@
 #include <cmath>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -92,10 +91,13 @@ ClipRef AudioManager::LoadClip(std::string_view path, std::string* error) {
     }
     const std::string key = file->lexically_relative(store.Root()).generic_string();
     if (const auto it = clips_.find(key); it != clips_.end()) return it->second;
-    std::ifstream in(*file, std::ios::binary);
+    std::ifstream in(*file, std::ios::binary | std::ios::ate);
     if (!in) return fail("unreadable");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    // One read of the whole file: clips are megabytes, so no byte-by-byte stream copying.
+    const std::streamoff size = in.tellg();
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return fail("unreadable");
     std::string why;
     const auto info = ProbeClip(bytes, &why);
     if (!info) return fail("not audio: " + why);
