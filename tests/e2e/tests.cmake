@@ -1,0 +1,28 @@
+# End-to-end runs of the real game binary, headless, on the built demo data: each script's
+# printed output is compared with tests/e2e/expected/<script>.transcript (VELMORA_E2E_UPDATE=1
+# rewrites those files). Screenshots land in <build>/e2e-screenshots for a person to look at.
+# first_session and resumed_session share one save folder: the second is the restart.
+set(VELMORA_E2E_DIR ${PROJECT_BINARY_DIR}/e2e)
+set(VELMORA_E2E_SHOTS ${PROJECT_BINARY_DIR}/e2e-screenshots)
+
+# Builds the game and its data before the runs, so `ctest` alone tests what is in the tree.
+add_test(NAME e2e_build
+         COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target velmora velmora_data)
+set_tests_properties(e2e_build PROPERTIES FIXTURES_SETUP e2e_game TIMEOUT 600)
+
+function(velmora_add_e2e name save)
+  add_test(NAME e2e_${name}
+           COMMAND ${CMAKE_COMMAND} -DVELMORA=$<TARGET_FILE:velmora> -DDATA=${PROJECT_BINARY_DIR}/data
+                   -DSAVE_DIR=${VELMORA_E2E_DIR}/${save}/save
+                   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/${name}.script
+                   -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/expected/${name}.transcript
+                   -DSHOTS=${VELMORA_E2E_SHOTS} -DSTORY=${PROJECT_SOURCE_DIR}/content/demo ${ARGN}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/run_script.cmake)
+  set_tests_properties(e2e_${name} PROPERTIES FIXTURES_REQUIRED e2e_game TIMEOUT 60 LABELS e2e)
+endfunction()
+
+velmora_add_e2e(first_session session -DFRESH_SAVE=ON)
+velmora_add_e2e(resumed_session session)
+velmora_add_e2e(chapter_ends ends -DFRESH_SAVE=ON)
+set_tests_properties(e2e_first_session PROPERTIES FIXTURES_SETUP e2e_saved_session)
+set_tests_properties(e2e_resumed_session PROPERTIES FIXTURES_REQUIRED "e2e_game;e2e_saved_session")
