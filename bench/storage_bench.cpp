@@ -68,11 +68,7 @@ void Setup() {
           {"DEFAULT_CHARACTER_STAT", 50}, {"CHARACTER_STAT_MIN", 0}, {"CHARACTER_STAT_MAX", 100},
           {"DEFAULT_GAME_SPEED", 1}})
         velmora::testing::AddSetting(num++, key, value, static_cast<float>(value));
-    for (int i = 0; i < kCharacters; ++i) {
-        Character row;
-        row.num = i;
-        Table::Ins().Character.Insert(i, row);
-    }
+    velmora::testing::AddCharacters(kCharacters);
     Core::Init();
     Core::System().Setting().Init();
     DataManager::InitDefaultSaveSetting();

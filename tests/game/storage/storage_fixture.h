@@ -122,7 +122,6 @@ class StorageTest : public ::testing::Test {
         });
         WallClock::Ins().SetSource([this] { return now_; });
 
-        auto& table = Table::Ins();
         const std::pair<const char*, int> ints[] = {
             {"DEFAULT_CHAT_DATA_ID", kFirstNode},  {"DEFAULT_ROUTE_ID", 1},
             {"DEFAULT_CHARACTER_STAT", kDefaultStat}, {"CHARACTER_STAT_MIN", kStatMin},
@@ -132,11 +131,7 @@ class StorageTest : public ::testing::Test {
         for (const auto& [key, value] : ints) AddSetting(num++, key, value, static_cast<float>(value));
         AddSetting(num++, "INTERSTITIAL_AD_COOL_SEC_TIME_MAX", 0, kAdCoolTime);
         AddSetting(num++, "DEFAULT_GAME_SPEED", 0, kDefaultSpeed);
-        for (int i = 0; i < static_cast<int>(kCharacterRows); ++i) {
-            velmora::Character row;
-            row.num = i;
-            table.Character.Insert(i, row);
-        }
+        AddCharacters(static_cast<int>(kCharacterRows));
         GameSetting::Ins();  // the development asset is absent here: its report is not ours
         engine::DiagnosticsLog::Ins().Clear();
         Core::Init();

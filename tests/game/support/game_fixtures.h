@@ -1,8 +1,8 @@
-// Set-up pieces the game's test fixtures share: configuration and text rows in the current
-// context's tables, table files for a data folder, a recording audio back-end that knows one
-// effect, and a tap through the canvas's input. Header-only on the game and engine libraries
-// (no test framework), so the storage benchmark uses it too; included by the fixtures under
-// tests/game/.
+// Set-up pieces the game's test fixtures share: configuration, character and text rows in
+// the current context's tables, table files for a data folder, a recording audio back-end that
+// knows one effect, and a tap through the canvas's input. Header-only on the game and engine
+// libraries (no test framework), so the storage benchmark uses it too; included by the
+// fixtures under tests/game/.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,15 @@ inline SettingValue IntSetting(int num, const char* key, int value) {
 // Registers a configuration row in the current context's table.
 inline void AddSetting(int num, const char* key, int intValue, float floatValue) {
     Table::Ins().SettingValue.Insert(num, SettingRow(num, key, intValue, floatValue));
+}
+
+// Registers `count` Character rows, numbered from 0, with every other column at its default.
+inline void AddCharacters(int count) {
+    for (int i = 0; i < count; ++i) {
+        Character row;
+        row.num = i;
+        Table::Ins().Character.Insert(i, row);
+    }
 }
 
 // Registers a Language row with the same text in every column a test may read.

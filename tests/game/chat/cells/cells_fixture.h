@@ -197,11 +197,7 @@ class CellsTest : public ::testing::Test {
         for (const auto& [key, value] : ints)
             AddSetting(num++, key, value, static_cast<float>(value));
         AddSetting(num++, "DEFAULT_GAME_SPEED", 0, 1.0f);
-        for (int i = 0; i < 4; ++i) {
-            Character row;
-            row.num = i;
-            Table::Ins().Character.Insert(i, row);
-        }
+        AddCharacters(4);
         Core::Init();
         Core::System().Setting().Init();
         DataManager::InitDefaultSaveSetting();

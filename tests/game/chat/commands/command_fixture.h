@@ -136,7 +136,6 @@ class FakeCommandContext final : public ICommandContext,
 class CommandTest : public ::testing::Test {
   protected:
     CommandTest() {
-        auto& table = Table::Ins();
         const std::pair<const char*, int> ints[] = {
             {"DEFAULT_CHAT_DATA_ID", kDefaultNode},   {"DEFAULT_ROUTE_ID", kDefaultRoute},
             {"DEFAULT_CHARACTER_STAT", kDefaultStat}, {"CHARACTER_STAT_MIN", 0},
@@ -146,11 +145,7 @@ class CommandTest : public ::testing::Test {
         for (const auto& [key, value] : ints)
             AddSetting(num++, key, value, static_cast<float>(value));
         AddSetting(num++, "DEFAULT_GAME_SPEED", 0, 1.0f);
-        for (int i = 0; i < kCharacterCount; ++i) {
-            velmora::Character row;
-            row.num = i;
-            table.Character.Insert(i, row);
-        }
+        AddCharacters(kCharacterCount);
         GameSetting::Ins();  // reports the missing development asset; not what these test
         Core::Init();
         Core::System().Setting().Init();
