@@ -52,7 +52,8 @@ bool WriteArt(const fs::path& outputDir, const std::vector<std::string>& only, s
     std::vector<const ArtPiece*> todo;
     for (const ArtPiece& piece : Catalogue())
         if (wanted.empty() || wanted.count(piece.name)) todo.push_back(&piece);
-    if (!wanted.empty() && todo.size() != wanted.size()) return fail("some of the pictures asked for are not in the catalogue");
+    if (!wanted.empty() && todo.size() != wanted.size())
+        return fail("some of the pictures asked for are not in the catalogue");
 
     // Pictures are drawn on several threads; the PNG writer is only ever entered by one.
     std::atomic<size_t> next{0};
@@ -63,7 +64,9 @@ bool WriteArt(const fs::path& outputDir, const std::vector<std::string>& only, s
             const engine::Image image = todo[i]->draw();
             std::lock_guard lock(writing);
             std::string why;
-            if (!engine::SavePng(image, outputDir / todo[i]->atlas / (todo[i]->name + ".png"), &why) && firstError.empty())
+            if (!engine::SavePng(image, outputDir / todo[i]->atlas / (todo[i]->name + ".png"),
+                                 &why) &&
+                firstError.empty())
                 firstError = why;
         }
     };

@@ -19,11 +19,12 @@ namespace velmora::artgen {
 // Every atlas artgen fills, in the order the sprite-atlas manager loads them, then the
 // interface atlas.
 inline constexpr std::array<std::string_view, 9> kAtlases{
-    "Achievement", "Artifacts", "ImagesAlpha", "ImagesNotAlpha", "Thumbnail", "ChatViewBg", "Timeline", "Icon", "UI"};
+    "Achievement", "Artifacts", "ImagesAlpha", "ImagesNotAlpha", "Thumbnail", "ChatViewBg",
+    "Timeline",    "Icon",      "UI"};
 
 struct ArtPiece {
-    std::string atlas;                   // one of kAtlases
-    std::string name;                    // sprite name: the file name without ".png"
+    std::string atlas;                    // one of kAtlases
+    std::string name;                     // sprite name: the file name without ".png"
     std::function<engine::Image()> draw;  // renders the picture; the same pixels on every call
 };
 
@@ -33,6 +34,7 @@ const std::vector<ArtPiece>& Catalogue();
 // Writes `outputDir`/<atlas>/<name>.png for every picture, after removing the PNG files already
 // in those folders (a picture dropped from the catalogue must not linger in its atlas).
 // `only`, when not empty, limits the run to the pieces named there (nothing is removed then).
-bool WriteArt(const std::filesystem::path& outputDir, const std::vector<std::string>& only, std::string* error);
+bool WriteArt(const std::filesystem::path& outputDir, const std::vector<std::string>& only,
+              std::string* error);
 
 }  // namespace velmora::artgen

@@ -13,8 +13,9 @@
 namespace velmora::artgen {
 
 constexpr Color Rgb(uint32_t hex, float alpha = 1.0f) {
-    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-            static_cast<float>(hex & 0xff) / 255.0f, alpha};
+    return {static_cast<float>((hex >> 16) & 0xff) / 255.0f,
+            static_cast<float>((hex >> 8) & 0xff) / 255.0f, static_cast<float>(hex & 0xff) / 255.0f,
+            alpha};
 }
 
 // The game's palette; every other colour is mixed from these.
@@ -33,7 +34,8 @@ inline Color Fade(const Color& c, float alpha) { return c.WithAlpha(c.a * alpha)
 // A picture laid out at width x height drawing units by `paint` and stored at `scale` pixels per
 // unit, with dithering when `dither`.
 template <typename Draw>
-ArtPiece Piece(std::string atlas, std::string name, int width, int height, bool dither, Draw paint, float scale = 1.0f) {
+ArtPiece Piece(std::string atlas, std::string name, int width, int height, bool dither, Draw paint,
+               float scale = 1.0f) {
     return {std::move(atlas), std::move(name), [=] {
                 Canvas canvas(width, height, scale);
                 paint(canvas);
@@ -47,7 +49,8 @@ ArtPiece Piece(std::string atlas, std::string name, int width, int height, bool 
 // below `area`, so water or land drawn over it leaves no seam.
 void NightSky(Canvas& canvas, Rect area, float glow = 1.0f);
 // `count` stars scattered over `area`, denser towards its top; `brightness` scales them all.
-void Stars(Canvas& canvas, Rect area, int count, uint64_t seed, float brightness = 1.0f, float maxRadius = 2.6f);
+void Stars(Canvas& canvas, Rect area, int count, uint64_t seed, float brightness = 1.0f,
+           float maxRadius = 2.6f);
 // A crescent moon with its halo.
 void Moon(Canvas& canvas, Vec2 centre, float radius);
 // Water from `horizon` to the bottom of `area`, with ripples; when `light` is given, its warm
@@ -63,13 +66,16 @@ struct Lighthouse {
     Vec2 Lantern() const { return {base.x, base.y - height * 0.74f}; }
 };
 // A wedge of light from `from` along `angle` (radians, 0 = right, towards +y = down).
-void Beam(Canvas& canvas, Vec2 from, float angle, float length, float halfSpread, float strength = 1.0f);
+void Beam(Canvas& canvas, Vec2 from, float angle, float length, float halfSpread,
+          float strength = 1.0f);
 // The tower; `lit` sets how bright the lantern burns (0 dark .. 1 full, with its glow).
 void DrawLighthouse(Canvas& canvas, const Lighthouse& house, float lit = 1.0f);
 
 // Night over the sea with a pier running out to the horizon under its lamps, filling `area`.
 void Pier(Canvas& canvas, Rect area, uint64_t seed);
 
+// A bookcase filling `frame`: shelves `shelfPitch` apart, full of books in the palette's colours.
+void BookShelf(Canvas& canvas, Rect frame, float shelfPitch, uint64_t seed);
 // Banks of fog drifting over `area`; `density` 0..1.
 void Fog(Canvas& canvas, Rect area, int banks, uint64_t seed, float density = 1.0f);
 // The island ferry, `length` long, her waterline centred on `at`; `lit` 0..1 lights her windows.
@@ -96,12 +102,14 @@ Shape BubbleShape(Rect rect, float radius);
 // A soft shadow of `shape`, offset down by `drop`.
 void Shadow(Canvas& canvas, const Shape& shape, float drop, float softness, float opacity = 0.45f);
 
-// --- The catalogue's pictures, one function per drawing file --------------------------------------
+// --- The catalogue's pictures, one function per drawing file
+// --------------------------------------
 
 void AddPortraits(std::vector<ArtPiece>& pieces);  // portraits.cpp: avatars and wallpapers
-void AddScenes(std::vector<ArtPiece>& pieces);     // scenes.cpp: title, backgrounds, animation, chapters
-void AddPictures(std::vector<ArtPiece>& pieces);   // pictures.cpp: story panels, chat pictures
-void AddEmblems(std::vector<ArtPiece>& pieces);    // emblems.cpp: achievements, album, routes, icons
+void AddScenes(
+    std::vector<ArtPiece>& pieces);  // scenes.cpp: title, backgrounds, animation, chapters
+void AddPictures(std::vector<ArtPiece>& pieces);  // pictures.cpp: story panels, chat pictures
+void AddEmblems(std::vector<ArtPiece>& pieces);   // emblems.cpp: achievements, album, routes, icons
 void AddInterface(std::vector<ArtPiece>& pieces);  // interface.cpp: the interface atlas
 
 }  // namespace velmora::artgen

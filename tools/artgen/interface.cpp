@@ -6,7 +6,8 @@
 //   ui_panel                          96 x 96, radius 32; border 40
 //   ui_button                         144 x 96, a pill; border 48
 //   ui_avatar_mask / ui_avatar_frame  256 x 256, a filled disc / a ring 8 pixels wide at its edge
-// The title pictures live here too (scenes.cpp): the title screen shows before the content atlases load.
+// The title pictures live here too (scenes.cpp): the title screen shows before the content atlases
+// load.
 #include <cmath>
 #include <numbers>
 
@@ -30,11 +31,14 @@ void ChatTab(Canvas& c) { c.Fill(BubbleShape({14, 18, 68, 48}, 16).Outline(kStro
 
 void AchievementTab(Canvas& c) {
     // A trophy: cup, handles, stem and base.
-    const Shape cup = (Shape::RoundedRect({28, 16, 40, 26}, 2) | Shape::Ellipse({48, 42}, {20, 18})) &
-                      Shape::HalfPlane({0, 16}, {0, -1});
+    const Shape cup =
+        (Shape::RoundedRect({28, 16, 40, 26}, 2) | Shape::Ellipse({48, 42}, {20, 18})) &
+        Shape::HalfPlane({0, 16}, {0, -1});
     c.Fill(cup.Outline(kStroke) & Shape::HalfPlane({0, 14}, {0, -1}), kText);
     c.Fill(Line({28, 17}, {68, 17}), kText);
-    c.Fill(Shape::Arc({26, 32}, 9, kPi * 0.5f, kPi, kStroke) | Shape::Arc({70, 32}, 9, -kPi * 0.5f, kPi, kStroke), kText);
+    c.Fill(Shape::Arc({26, 32}, 9, kPi * 0.5f, kPi, kStroke) |
+               Shape::Arc({70, 32}, 9, -kPi * 0.5f, kPi, kStroke),
+           kText);
     c.Fill(Line({48, 60}, {48, 70}) | Line({34, 78}, {62, 78}) | Line({38, 70}, {58, 70}), kText);
 }
 
@@ -58,13 +62,17 @@ void TimelineTab(Canvas& c) {
     for (const float y : {48.0f, 80.0f}) nodes = nodes | Shape::Circle({30, y}, 6);
     const Shape gaps = nodes.Grown(3.5f);
     c.Fill(nodes, kText);
-    c.Fill((Line({30, 16}, {30, 80}) | Lines({{30, 48}, {50, 32}, {78, 32}}) | Lines({{30, 48}, {50, 64}, {78, 64}})) - gaps, kText);
+    c.Fill((Line({30, 16}, {30, 80}) | Lines({{30, 48}, {50, 32}, {78, 32}}) |
+            Lines({{30, 48}, {50, 64}, {78, 64}})) -
+               gaps,
+           kText);
 }
 
 void Play(Canvas& c) { c.Fill(Shape::Polygon({{34, 22}, {74, 48}, {34, 74}}).Grown(4), kText); }
 
 void Pause(Canvas& c) {
-    c.Fill(Shape::RoundedRect({28, 22, 14, 52}, 5) | Shape::RoundedRect({54, 22, 14, 52}, 5), kText);
+    c.Fill(Shape::RoundedRect({28, 22, 14, 52}, 5) | Shape::RoundedRect({54, 22, 14, 52}, 5),
+           kText);
 }
 
 void Back(Canvas& c) { c.Fill(Shape::Polyline({{58, 22}, {32, 48}, {58, 74}}, 4.0f), kText); }
@@ -77,14 +85,17 @@ void Settings(Canvas& c) {
     const Vec2 centre{48, 48};
     Shape gear = Shape::Circle(centre, 24);
     for (int i = 0; i < 8; ++i)
-        gear = gear | Shape::RoundedRect({42, 12, 12, 20}, 3).Rotated(centre, kPi * static_cast<float>(i) / 4.0f);
+        gear = gear | Shape::RoundedRect({42, 12, 12, 20}, 3)
+                          .Rotated(centre, kPi * static_cast<float>(i) / 4.0f);
     c.Fill(gear - Shape::Circle(centre, 11), kText);
 }
 
 void Lock(Canvas& c) {
     const Shape body = Shape::RoundedRect({24, 42, 48, 38}, 8);
     const Shape keyhole = Shape::Circle({48, 57}, 5) | Shape::Capsule({48, 58}, {48, 68}, 2.5f);
-    c.Fill(Shape::Arc({48, 42}, 14, kPi, kPi, kStroke) | Line({34, 42}, {34, 46}) | Line({62, 42}, {62, 46}), kText);
+    c.Fill(Shape::Arc({48, 42}, 14, kPi, kPi, kStroke) | Line({34, 42}, {34, 46}) |
+               Line({62, 42}, {62, 46}),
+           kText);
     c.Fill(body - keyhole, kText);
 }
 
@@ -96,9 +107,11 @@ void TicketGlyph(Canvas& c) {
 void Loading(Canvas& c) {
     const Vec2 centre{64, 64};
     c.Fill(Shape::Circle(centre, 44).Outline(5), Fade(kText, 0.18f));
-    c.Fill(Shape::Arc(centre, 44, -kPi * 0.5f, kPi * 1.2f, 5),
-           Paint::Linear({20, 20}, {108, 108}, {{0.0f, kAccent}, {1.0f, Mix(kAccent, kText, 0.5f)}}));
-    c.Fill(Shape::Circle(centre + Vec2{std::cos(kPi * 0.7f), std::sin(kPi * 0.7f)} * 44.0f, 7), Mix(kAccent, kText, 0.5f));
+    c.Fill(
+        Shape::Arc(centre, 44, -kPi * 0.5f, kPi * 1.2f, 5),
+        Paint::Linear({20, 20}, {108, 108}, {{0.0f, kAccent}, {1.0f, Mix(kAccent, kText, 0.5f)}}));
+    c.Fill(Shape::Circle(centre + Vec2{std::cos(kPi * 0.7f), std::sin(kPi * 0.7f)} * 44.0f, 7),
+           Mix(kAccent, kText, 0.5f));
 }
 
 // The speech bubble: round corners except the top one on the speaker's side.
@@ -115,21 +128,40 @@ void AddInterface(std::vector<ArtPiece>& pieces) {
     const struct {
         const char* name;
         void (*draw)(Canvas&);
-    } icons[] = {{"ui_tab_chat", ChatTab},       {"ui_tab_achievement", AchievementTab}, {"ui_tab_album", AlbumTab},
-                 {"ui_tab_character", CharacterTab}, {"ui_tab_timeline", TimelineTab},  {"ui_play", Play},
-                 {"ui_pause", Pause},            {"ui_back", Back},                     {"ui_close", Close},
-                 {"ui_check", Check},            {"ui_settings", Settings},             {"ui_lock", Lock},
+    } icons[] = {{"ui_tab_chat", ChatTab},
+                 {"ui_tab_achievement", AchievementTab},
+                 {"ui_tab_album", AlbumTab},
+                 {"ui_tab_character", CharacterTab},
+                 {"ui_tab_timeline", TimelineTab},
+                 {"ui_play", Play},
+                 {"ui_pause", Pause},
+                 {"ui_back", Back},
+                 {"ui_close", Close},
+                 {"ui_check", Check},
+                 {"ui_settings", Settings},
+                 {"ui_lock", Lock},
                  {"ui_ticket", TicketGlyph}};
-    for (const auto& icon : icons) pieces.push_back(Piece("UI", icon.name, kIcon, kIcon, false, icon.draw));
+    for (const auto& icon : icons)
+        pieces.push_back(Piece("UI", icon.name, kIcon, kIcon, false, icon.draw));
     pieces.push_back(Piece("UI", "ui_loading", 128, 128, false, Loading));
-    pieces.push_back(Piece("UI", "ui_bubble_left", 80, 80, false, [](Canvas& c) { Bubble(c, -1); }));
-    pieces.push_back(Piece("UI", "ui_bubble_right", 80, 80, false, [](Canvas& c) { Bubble(c, 1); }));
-    pieces.push_back(Piece("UI", "ui_bubble_center", 80, 80, false, [](Canvas& c) { Bubble(c, 0); }));
-    pieces.push_back(Piece("UI", "ui_panel", 96, 96, false, [](Canvas& c) { c.Fill(Shape::RoundedRect({0, 0, 96, 96}, 32), kWhite); }));
-    pieces.push_back(Piece("UI", "ui_button", 144, 96, false, [](Canvas& c) { c.Fill(Shape::RoundedRect({0, 0, 144, 96}, 48), kWhite); }));
-    pieces.push_back(Piece("UI", "ui_avatar_mask", 256, 256, false, [](Canvas& c) { c.Fill(Shape::Circle({128, 128}, 127), kWhite); }));
-    pieces.push_back(Piece("UI", "ui_avatar_frame", 256, 256, false,
-                           [](Canvas& c) { c.Fill(Shape::Circle({128, 128}, 123).Outline(4), kWhite); }));
+    pieces.push_back(
+        Piece("UI", "ui_bubble_left", 80, 80, false, [](Canvas& c) { Bubble(c, -1); }));
+    pieces.push_back(
+        Piece("UI", "ui_bubble_right", 80, 80, false, [](Canvas& c) { Bubble(c, 1); }));
+    pieces.push_back(
+        Piece("UI", "ui_bubble_center", 80, 80, false, [](Canvas& c) { Bubble(c, 0); }));
+    pieces.push_back(Piece("UI", "ui_panel", 96, 96, false, [](Canvas& c) {
+        c.Fill(Shape::RoundedRect({0, 0, 96, 96}, 32), kWhite);
+    }));
+    pieces.push_back(Piece("UI", "ui_button", 144, 96, false, [](Canvas& c) {
+        c.Fill(Shape::RoundedRect({0, 0, 144, 96}, 48), kWhite);
+    }));
+    pieces.push_back(Piece("UI", "ui_avatar_mask", 256, 256, false, [](Canvas& c) {
+        c.Fill(Shape::Circle({128, 128}, 127), kWhite);
+    }));
+    pieces.push_back(Piece("UI", "ui_avatar_frame", 256, 256, false, [](Canvas& c) {
+        c.Fill(Shape::Circle({128, 128}, 123).Outline(4), kWhite);
+    }));
 }
 
 }  // namespace velmora::artgen

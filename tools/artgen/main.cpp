@@ -11,7 +11,8 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: artgen OUT_DIR [NAME...]   draw every picture (or only those named) into OUT_DIR/<atlas>/\n"
+    "usage: artgen OUT_DIR [NAME...]   draw every picture (or only those named) into "
+    "OUT_DIR/<atlas>/\n"
     "       artgen --list              print <atlas>/<name> for every picture\n";
 }  // namespace
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (first == "--list") {
-        for (const auto& piece : velmora::artgen::Catalogue()) std::printf("%s/%s\n", piece.atlas.c_str(), piece.name.c_str());
+        for (const auto& piece : velmora::artgen::Catalogue())
+            std::printf("%s/%s\n", piece.atlas.c_str(), piece.name.c_str());
         return 0;
     }
     const std::vector<std::string> only(argv + 2, argv + argc);

@@ -60,7 +60,8 @@ Color Hex(std::string_view text, float alpha) {
 }
 
 Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 
 // --- Shapes -------------------------------------------------------------------------------------
@@ -100,7 +101,8 @@ Shape Shape::Capsule(Vec2 a, Vec2 b, float radius) {
 Shape Shape::Polyline(const std::vector<Vec2>& points, float radius) {
     return {[=](Vec2 p) {
                 float d = kFar;
-                for (size_t i = 1; i < points.size(); ++i) d = std::min(d, SegmentDistance(p, points[i - 1], points[i]));
+                for (size_t i = 1; i < points.size(); ++i)
+                    d = std::min(d, SegmentDistance(p, points[i - 1], points[i]));
                 return d - radius;
             },
             BoundsOf(points, radius)};
@@ -115,7 +117,8 @@ Shape Shape::Polygon(std::vector<Vec2> points) {
                 for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
                     const Vec2 a = points[j], b = points[i];
                     d = std::min(d, SegmentDistance(p, a, b));
-                    if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)
+                    if ((b.y > p.y) != (a.y > p.y) &&
+                        p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)
                         inside = !inside;
                 }
                 return inside ? -d : d;
@@ -156,7 +159,8 @@ Shape Shape::operator&(const Shape& other) const {
 }
 
 Shape Shape::operator-(const Shape& other) const {
-    return {[a = distance_, b = other.distance_](Vec2 p) { return std::max(a(p), -b(p)); }, bounds_};
+    return {[a = distance_, b = other.distance_](Vec2 p) { return std::max(a(p), -b(p)); },
+            bounds_};
 }
 
 Shape Shape::Grown(float by) const {
@@ -164,20 +168,24 @@ Shape Shape::Grown(float by) const {
 }
 
 Shape Shape::Outline(float halfWidth) const {
-    return {[a = distance_, halfWidth](Vec2 p) { return std::abs(a(p)) - halfWidth; }, Grow(bounds_, halfWidth)};
+    return {[a = distance_, halfWidth](Vec2 p) { return std::abs(a(p)) - halfWidth; },
+            Grow(bounds_, halfWidth)};
 }
 
 Shape Shape::Rotated(Vec2 pivot, float radians) const {
     const Rect& r = bounds_;
     std::vector<Vec2> corners;
-    for (const Vec2 c : {Vec2{r.x, r.y}, Vec2{r.Right(), r.y}, Vec2{r.x, r.Bottom()}, Vec2{r.Right(), r.Bottom()}})
+    for (const Vec2 c :
+         {Vec2{r.x, r.y}, Vec2{r.Right(), r.y}, Vec2{r.x, r.Bottom()}, Vec2{r.Right(), r.Bottom()}})
         corners.push_back(pivot + Rotate(c - pivot, radians));
-    return {[a = distance_, pivot, radians](Vec2 p) { return a(pivot + Rotate(p - pivot, -radians)); },
-            BoundsOf(corners, 0)};
+    return {
+        [a = distance_, pivot, radians](Vec2 p) { return a(pivot + Rotate(p - pivot, -radians)); },
+        BoundsOf(corners, 0)};
 }
 
 Shape Shape::Moved(Vec2 by) const {
-    return {[a = distance_, by](Vec2 p) { return a(p - by); }, {bounds_.x + by.x, bounds_.y + by.y, bounds_.w, bounds_.h}};
+    return {[a = distance_, by](Vec2 p) { return a(p - by); },
+            {bounds_.x + by.x, bounds_.y + by.y, bounds_.w, bounds_.h}};
 }
 
 // --- Paint --------------------------------------------------------------------------------------
@@ -190,7 +198,8 @@ Paint Paint::Linear(Vec2 from, Vec2 to, std::vector<Stop> stops) {
     paint.a_ = from;
     paint.b_ = to;
     paint.stops_ = std::move(stops);
-    std::stable_sort(paint.stops_.begin(), paint.stops_.end(), [](const Stop& x, const Stop& y) { return x.t < y.t; });
+    std::stable_sort(paint.stops_.begin(), paint.stops_.end(),
+                     [](const Stop& x, const Stop& y) { return x.t < y.t; });
     return paint;
 }
 
@@ -239,7 +248,8 @@ Canvas::Canvas(int width, int height, float scale)
       pixelHeight_(static_cast<int>(std::lround(static_cast<float>(height) * scale))),
       pixels_(static_cast<size_t>(pixelWidth_) * static_cast<size_t>(pixelHeight_)) {}
 
-void Canvas::Apply(Rect area, const Paint& paint, const FillStyle& style, const std::function<float(Vec2)>& cover) {
+void Canvas::Apply(Rect area, const Paint& paint, const FillStyle& style,
+                   const std::function<float(Vec2)>& cover) {
     area = area.Intersect(Frame());
     const int x0 = std::max(0, static_cast<int>(std::floor(area.x * scale_)));
     const int y0 = std::max(0, static_cast<int>(std::floor(area.y * scale_)));
@@ -247,7 +257,8 @@ void Canvas::Apply(Rect area, const Paint& paint, const FillStyle& style, const 
     const int y1 = std::min(pixelHeight_, static_cast<int>(std::ceil(area.Bottom() * scale_)));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const Vec2 p{(static_cast<float>(x) + 0.5f) / scale_, (static_cast<float>(y) + 0.5f) / scale_};
+            const Vec2 p{(static_cast<float>(x) + 0.5f) / scale_,
+                         (static_cast<float>(y) + 0.5f) / scale_};
             const float c = cover(p) * style.opacity;
             if (c <= 0) continue;
             const Color col = paint.At(p);
@@ -277,7 +288,8 @@ void Canvas::FillAll(const Paint& paint, const FillStyle& style) {
 void Canvas::ClipTo(const Shape& shape) {
     for (int y = 0; y < pixelHeight_; ++y)
         for (int x = 0; x < pixelWidth_; ++x) {
-            const Vec2 p{(static_cast<float>(x) + 0.5f) / scale_, (static_cast<float>(y) + 0.5f) / scale_};
+            const Vec2 p{(static_cast<float>(x) + 0.5f) / scale_,
+                         (static_cast<float>(y) + 0.5f) / scale_};
             const float c = std::clamp(0.5f - shape.At(p) * scale_, 0.0f, 1.0f);
             Pixel& d = At(x, y);
             d.r *= c, d.g *= c, d.b *= c, d.a *= c;
@@ -286,16 +298,21 @@ void Canvas::ClipTo(const Shape& shape) {
 
 engine::Image Canvas::ToImage(bool dither) const {
     engine::Image image(pixelWidth_, pixelHeight_);
-    auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto channel = [](float v) {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     for (int y = 0; y < pixelHeight_; ++y)
         for (int x = 0; x < pixelWidth_; ++x) {
-            const Pixel& s = pixels_[static_cast<size_t>(y) * static_cast<size_t>(pixelWidth_) + static_cast<size_t>(x)];
+            const Pixel& s = pixels_[static_cast<size_t>(y) * static_cast<size_t>(pixelWidth_) +
+                                     static_cast<size_t>(x)];
             const uint8_t alpha = channel(s.a);
             if (alpha == 0) continue;
             float rgb[3] = {s.r / s.a, s.g / s.a, s.b / s.a};
             if (dither)
                 for (uint32_t c = 0; c < 3; ++c)
-                    rgb[c] += (Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), c) - 0.5f) / 255.0f;
+                    rgb[c] +=
+                        (Hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), c) - 0.5f) /
+                        255.0f;
             image.At(x, y) = {channel(rgb[0]), channel(rgb[1]), channel(rgb[2]), alpha};
         }
     return image;

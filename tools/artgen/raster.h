@@ -27,7 +27,7 @@ Color Mix(const Color& a, const Color& b, float t);
 
 // A closed region with its distance function and a rectangle that holds all of it.
 class Shape {
-public:
+  public:
     using Distance = std::function<float(Vec2)>;
     Shape(Distance distance, Rect bounds) : distance_(std::move(distance)), bounds_(bounds) {}
 
@@ -53,7 +53,7 @@ public:
     Shape Rotated(Vec2 pivot, float radians) const;
     Shape Moved(Vec2 by) const;
 
-private:
+  private:
     Distance distance_;
     Rect bounds_;
 };
@@ -65,7 +65,7 @@ struct Stop {
 
 // Colour as a function of position.
 class Paint {
-public:
+  public:
     Paint(Color solid);  // implicit: a plain colour is a paint
     static Paint Linear(Vec2 from, Vec2 to, std::vector<Stop> stops);
     // Radial about `centre`; `radii` lets the circle stretch into an ellipse.
@@ -75,15 +75,15 @@ public:
     }
     Color At(Vec2 p) const;
 
-private:
+  private:
     enum class Kind { Solid, Linear, Radial };
     Paint() = default;
     Color ColorAt(float t) const;
 
     Kind kind_ = Kind::Solid;
     Color solid_;
-    Vec2 a_, b_;                // linear: from, to; radial: centre, radii
-    std::vector<Stop> stops_;   // sorted by t
+    Vec2 a_, b_;               // linear: from, to; radial: centre, radii
+    std::vector<Stop> stops_;  // sorted by t
 };
 
 enum class Blend {
@@ -101,7 +101,7 @@ struct FillStyle {
 // and stored at `scale` pixels per unit (a background designed for the 1080 x 1920 canvas can be
 // stored smaller and stretched back by the screen).
 class Canvas {
-public:
+  public:
     Canvas(int width, int height, float scale = 1.0f);  // design size; transparent
 
     int Width() const { return width_; }    // drawing units
@@ -114,18 +114,23 @@ public:
     // cards, round avatars).
     void ClipTo(const Shape& shape);
 
-    // Straight-alpha 8-bit pixels, width x scale by height x scale. With `dither`, colour channels get a fixed ±half-step noise so
-    // wide gradients show no bands; the result is the same on every run.
+    // Straight-alpha 8-bit pixels, (width x scale) by (height x scale). With `dither`, colour
+    // channels get a fixed noise of up to half a step, so wide gradients show no bands; the
+    // result is the same on every run.
     engine::Image ToImage(bool dither) const;
 
-private:
+  private:
     struct Pixel {
         float r = 0, g = 0, b = 0, a = 0;  // premultiplied
     };
     // Blends `paint` over the pixels of `area` (drawing units), each weighted by cover(point) in
     // 0..1 at the pixel's centre.
-    void Apply(Rect area, const Paint& paint, const FillStyle& style, const std::function<float(Vec2)>& cover);
-    Pixel& At(int px, int py) { return pixels_[static_cast<size_t>(py) * static_cast<size_t>(pixelWidth_) + static_cast<size_t>(px)]; }
+    void Apply(Rect area, const Paint& paint, const FillStyle& style,
+               const std::function<float(Vec2)>& cover);
+    Pixel& At(int px, int py) {
+        return pixels_[static_cast<size_t>(py) * static_cast<size_t>(pixelWidth_) +
+                       static_cast<size_t>(px)];
+    }
 
     int width_, height_;            // drawing units
     float scale_;                   // pixels per drawing unit
@@ -135,13 +140,15 @@ private:
 
 // Deterministic random numbers (splitmix64) for stars, ripples and other scatter.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : state_(seed) {}
     uint64_t Next();
-    float Unit() { return static_cast<float>(Next() >> 40) / static_cast<float>(1u << 24); }  // 0..1
+    float Unit() {
+        return static_cast<float>(Next() >> 40) / static_cast<float>(1u << 24);
+    }  // 0..1
     float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
 
-private:
+  private:
     uint64_t state_;
 };
 

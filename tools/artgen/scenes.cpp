@@ -16,14 +16,16 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kScreenW = 1080, kScreenH = 1920;  // the reference canvas
 
-// --- Title ----------------------------------------------------------------------------------------
+// --- Title
+// ----------------------------------------------------------------------------------------
 
 // Geometric strokes of the Korean title, "벨모라", in a box of `size` per syllable.
 void KoreanWordmark(Canvas& canvas, Vec2 centre, float size, const Color& color) {
     const float gap = size * 0.22f, stroke = size * 0.055f;
     const float total = size * 3 + gap * 2;
     auto at = [&](int syllable, float x, float y) {
-        return Vec2{centre.x - total / 2 + static_cast<float>(syllable) * (size + gap) + x * size, centre.y - size / 2 + y * size};
+        return Vec2{centre.x - total / 2 + static_cast<float>(syllable) * (size + gap) + x * size,
+                    centre.y - size / 2 + y * size};
     };
     auto line = [&](int s, std::vector<Vec2> unit) {
         std::vector<Vec2> points;
@@ -36,13 +38,23 @@ void KoreanWordmark(Canvas& canvas, Vec2 centre, float size, const Color& color)
     line(0, {{0.72f, 0.02f}, {0.72f, 0.52f}});
     line(0, {{0.92f, 0.0f}, {0.92f, 0.56f}});
     line(0, {{0.60f, 0.26f}, {0.72f, 0.26f}});
-    line(0, {{0.14f, 0.64f}, {0.82f, 0.64f}, {0.82f, 0.79f}, {0.14f, 0.79f}, {0.14f, 0.96f}, {0.86f, 0.96f}});
+    line(0, {{0.14f, 0.64f},
+             {0.82f, 0.64f},
+             {0.82f, 0.79f},
+             {0.14f, 0.79f},
+             {0.14f, 0.96f},
+             {0.86f, 0.96f}});
     // 모: ㅁ above ㅗ.
     line(1, {{0.16f, 0.06f}, {0.84f, 0.06f}, {0.84f, 0.52f}, {0.16f, 0.52f}, {0.16f, 0.06f}});
     line(1, {{0.50f, 0.60f}, {0.50f, 0.84f}});
     line(1, {{0.04f, 0.86f}, {0.96f, 0.86f}});
     // 라: ㄹ beside ㅏ.
-    line(2, {{0.06f, 0.12f}, {0.60f, 0.12f}, {0.60f, 0.46f}, {0.08f, 0.46f}, {0.08f, 0.82f}, {0.64f, 0.82f}});
+    line(2, {{0.06f, 0.12f},
+             {0.60f, 0.12f},
+             {0.60f, 0.46f},
+             {0.08f, 0.46f},
+             {0.08f, 0.82f},
+             {0.64f, 0.82f}});
     line(2, {{0.82f, 0.0f}, {0.82f, 1.0f}});
     line(2, {{0.82f, 0.46f}, {0.98f, 0.46f}});
 }
@@ -63,41 +75,50 @@ void TitleScene(Canvas& canvas, bool korean) {
     Cape(canvas, 1098, 300, horizon + 28);
     DrawLighthouse(canvas, house);
     // Foreground rocks at the bottom left frame the water.
-    const Shape rocks = Shape::Ellipse({60, 1900}, {260, 200}) | Shape::Ellipse({300, 1950}, {200, 130}) |
+    const Shape rocks = Shape::Ellipse({60, 1900}, {260, 200}) |
+                        Shape::Ellipse({300, 1950}, {200, 130}) |
                         Shape::Ellipse({-40, 1700}, {120, 140});
-    canvas.Fill(rocks, Paint::Linear({0, 1660}, {0, 1920}, {{0.0f, Mix(kNight, kPanel, 0.25f)}, {1.0f, kNight}}));
-    canvas.Fill(rocks.Outline(1.2f), Fade(kAccent, 0.22f),
-                {.feather = 1.5f, .blend = Blend::Add});
+    canvas.Fill(rocks, Paint::Linear({0, 1660}, {0, 1920},
+                                     {{0.0f, Mix(kNight, kPanel, 0.25f)}, {1.0f, kNight}}));
+    canvas.Fill(rocks.Outline(1.2f), Fade(kAccent, 0.22f), {.feather = 1.5f, .blend = Blend::Add});
     // A vignette keeps the edges quiet.
     canvas.FillAll(Paint::Radial({w / 2, 900}, {w * 0.95f, 1250},
                                  {{0.6f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.55f)}}));
     if (korean) KoreanWordmark(canvas, {w / 2, 330}, 92, Fade(kText, 0.9f));
 }
 
-// --- Chat backgrounds -------------------------------------------------------------------------------
+// --- Chat backgrounds
+// -------------------------------------------------------------------------------
 
 // A quiet night sky: stars, a thin moon, soft clouds; dim enough for chat bubbles on top.
 void ChatNight(Canvas& canvas) {
     const float w = kScreenW, h = kScreenH;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, h},
-                                 {{0.0f, kNight}, {0.6f, Mix(kNight, kNavy, 0.85f)}, {1.0f, Mix(kNavy, kPanel, 0.55f)}}));
+    canvas.FillAll(Paint::Linear(
+        {0, 0}, {0, h},
+        {{0.0f, kNight}, {0.6f, Mix(kNight, kNavy, 0.85f)}, {1.0f, Mix(kNavy, kPanel, 0.55f)}}));
     Stars(canvas, {0, 0, w, h * 0.92f}, 260, 0xc4a7, 0.7f, 2.4f);
     Moon(canvas, {820, 300}, 34);
     Random random(0xc10d);
     for (int i = 0; i < 7; ++i) {
         const Vec2 at{random.Range(-100, w + 100), random.Range(h * 0.35f, h * 0.9f)};
         const Vec2 radii{random.Range(260, 520), random.Range(40, 90)};
-        canvas.Fill(Shape::Ellipse(at, radii), Fade(Mix(kPanel, kAccent, 0.3f), random.Range(0.05f, 0.10f)),
+        canvas.Fill(Shape::Ellipse(at, radii),
+                    Fade(Mix(kPanel, kAccent, 0.3f), random.Range(0.05f, 0.10f)),
                     {.feather = radii.y * 1.6f});
     }
     // Far away, a dark strip of sea and the lighthouse's spark on its horizon.
     const float horizon = h - 130;
-    canvas.Fill(Shape::RoundedRect({0, horizon, w, h - horizon}, 0),
-                Paint::Linear({0, horizon}, {0, h}, {{0.0f, Mix(kNavy, kNight, 0.4f)}, {1.0f, kNight}}));
-    canvas.Fill(Shape::Capsule({0, horizon}, {w, horizon}, 0.8f), Fade(kAccent, 0.25f), {.feather = 3.0f, .blend = Blend::Add});
+    canvas.Fill(
+        Shape::RoundedRect({0, horizon, w, h - horizon}, 0),
+        Paint::Linear({0, horizon}, {0, h}, {{0.0f, Mix(kNavy, kNight, 0.4f)}, {1.0f, kNight}}));
+    canvas.Fill(Shape::Capsule({0, horizon}, {w, horizon}, 0.8f), Fade(kAccent, 0.25f),
+                {.feather = 3.0f, .blend = Blend::Add});
     const Vec2 spark{150, horizon - 6};
-    canvas.Fill(Shape::Ellipse({150, horizon + 1}, {70, 6}) & Shape::HalfPlane({0, horizon + 1}, {0, 1}), kNight);
-    canvas.Fill(Shape::Circle(spark, 40), Paint::Radial(spark, 40, {{0.0f, Fade(kWarm, 0.45f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+    canvas.Fill(
+        Shape::Ellipse({150, horizon + 1}, {70, 6}) & Shape::HalfPlane({0, horizon + 1}, {0, 1}),
+        kNight);
+    canvas.Fill(Shape::Circle(spark, 40),
+                Paint::Radial(spark, 40, {{0.0f, Fade(kWarm, 0.45f)}, {1.0f, Fade(kWarm, 0.0f)}}),
                 {.blend = Blend::Add});
     canvas.Fill(Shape::Circle(spark, 2.5f), Fade(kWarm, 0.9f), {.blend = Blend::Add});
 }
@@ -116,22 +137,29 @@ void LighthouseBeamBackground(Canvas& canvas) {
     DrawLighthouse(canvas, house);
     // Chat bubbles sit on top: darken the whole picture a little, most at the sides.
     canvas.FillAll(Fade(kNight, 0.25f));
-    canvas.FillAll(Paint::Radial({w / 2, h / 2}, {w * 0.9f, h * 0.7f}, {{0.5f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.5f)}}));
+    canvas.FillAll(Paint::Radial({w / 2, h / 2}, {w * 0.9f, h * 0.7f},
+                                 {{0.5f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.5f)}}));
 }
 
 // Before the script names a background: plain navy with a faint dot grid.
 void DefaultBackground(Canvas& canvas) {
     const float w = kScreenW, h = kScreenH;
-    canvas.FillAll(Paint::Linear({0, 0}, {w * 0.3f, h}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {1.0f, Mix(kNavy, kPanel, 0.4f)}}));
+    canvas.FillAll(
+        Paint::Linear({0, 0}, {w * 0.3f, h},
+                      {{0.0f, Mix(kNavy, kNight, 0.3f)}, {1.0f, Mix(kNavy, kPanel, 0.4f)}}));
     for (float y = 48; y < h; y += 64)
-        for (float x = 48; x < w; x += 64) canvas.Fill(Shape::Circle({x, y}, 2.0f), Fade(kAccent, 0.07f));
-    canvas.FillAll(Paint::Radial({w / 2, h * 0.45f}, {w, h * 0.75f}, {{0.3f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.45f)}}));
+        for (float x = 48; x < w; x += 64)
+            canvas.Fill(Shape::Circle({x, y}, 2.0f), Fade(kAccent, 0.07f));
+    canvas.FillAll(Paint::Radial({w / 2, h * 0.45f}, {w, h * 0.75f},
+                                 {{0.3f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.45f)}}));
 }
 
 // The harbour at night in fog: boats at their moorings, the pier's lamps blurred.
 void HarborFog(Canvas& canvas) {
     const float w = kScreenW, h = kScreenH, horizon = 1080;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, horizon}, {{0.0f, kNight}, {0.7f, Mix(kNavy, kPanel, 0.5f)}, {1.0f, Mix(kPanel, kGrey, 0.3f)}}));
+    canvas.FillAll(Paint::Linear(
+        {0, 0}, {0, horizon},
+        {{0.0f, kNight}, {0.7f, Mix(kNavy, kPanel, 0.5f)}, {1.0f, Mix(kPanel, kGrey, 0.3f)}}));
     Stars(canvas, {0, 0, w, 500}, 60, 0xaf1, 0.35f, 2.0f);
     Sea(canvas, {0, 0, w, h}, horizon, 0xaf2);
     Fog(canvas, {0, 700, w, 500}, 12, 0xaf3, 1.2f);
@@ -144,12 +172,15 @@ void HarborFog(Canvas& canvas) {
     for (int i = 0; i < 4; ++i) {
         const float x = 680.0f + 120.0f * static_cast<float>(i);
         const float top = 1330.0f - 18.0f * static_cast<float>(i);
-        canvas.Fill(Shape::RoundedRect({x - 9, top, 18, 200 + 30.0f * static_cast<float>(i)}, 4), wood);
+        canvas.Fill(Shape::RoundedRect({x - 9, top, 18, 200 + 30.0f * static_cast<float>(i)}, 4),
+                    wood);
         if (i % 2 == 1) {
             const Vec2 lamp{x, top - 260};
             canvas.Fill(Shape::Capsule({x, top}, lamp, 5), wood);
-            canvas.Fill(Shape::Circle(lamp, 190), Paint::Radial(lamp, 190, {{0.0f, Fade(kWarm, 0.45f)}, {1.0f, Fade(kWarm, 0.0f)}}),
-                        {.blend = Blend::Add});
+            canvas.Fill(
+                Shape::Circle(lamp, 190),
+                Paint::Radial(lamp, 190, {{0.0f, Fade(kWarm, 0.45f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+                {.blend = Blend::Add});
             canvas.Fill(Shape::Circle(lamp, 11), Mix(kWarm, kText, 0.4f));
         }
     }
@@ -160,10 +191,14 @@ void HarborFog(Canvas& canvas) {
 // Open water in thick fog; far off, the beam is only a glow.
 void SeaFog(Canvas& canvas) {
     const float w = kScreenW, h = kScreenH, horizon = 1000;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, h}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {0.5f, Mix(kPanel, kGrey, 0.3f)}, {1.0f, kNavy}}));
+    canvas.FillAll(Paint::Linear(
+        {0, 0}, {0, h},
+        {{0.0f, Mix(kNavy, kNight, 0.3f)}, {0.5f, Mix(kPanel, kGrey, 0.3f)}, {1.0f, kNavy}}));
     const Vec2 light{760, horizon - 40};
-    canvas.Fill(Shape::Ellipse(light, {520, 160}), Paint::Radial(light, {520, 160}, {{0.0f, Fade(kWarm, 0.35f)}, {1.0f, Fade(kWarm, 0.0f)}}),
-                {.blend = Blend::Add});
+    canvas.Fill(
+        Shape::Ellipse(light, {520, 160}),
+        Paint::Radial(light, {520, 160}, {{0.0f, Fade(kWarm, 0.35f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+        {.blend = Blend::Add});
     Beam(canvas, light, kPi + 0.02f, 900, 0.16f, 0.35f);
     Sea(canvas, {0, 0, w, h}, horizon, 0xbf1);
     canvas.Fill(Shape::RoundedRect({0, horizon, w, h - horizon}, 0), Fade(kGrey, 0.12f));
@@ -174,46 +209,41 @@ void SeaFog(Canvas& canvas) {
 // Mira's grandmother's bookshop after closing: shelves of books, a window on the night, the lamp.
 void Bookshop(Canvas& canvas) {
     const float w = kScreenW, h = kScreenH;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, h}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {1.0f, Mix(kPanel, kNight, 0.3f)}}));
+    canvas.FillAll(Paint::Linear(
+        {0, 0}, {0, h}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {1.0f, Mix(kPanel, kNight, 0.3f)}}));
     // The window at the back, with the night outside.
     const Rect window{340, 180, 400, 560};
-    canvas.Fill(Shape::RoundedRect(window, 200), Paint::Linear({0, window.y}, {0, window.Bottom()}, {{0.0f, kNight}, {1.0f, Mix(kNavy, kAccent, 0.3f)}}));
-    Stars(canvas, {window.x + 50, window.y + 110, window.w - 100, window.h - 160}, 34, 0xb00, 0.8f, 2.0f);
+    canvas.Fill(Shape::RoundedRect(window, 200),
+                Paint::Linear({0, window.y}, {0, window.Bottom()},
+                              {{0.0f, kNight}, {1.0f, Mix(kNavy, kAccent, 0.3f)}}));
+    Stars(canvas, {window.x + 50, window.y + 110, window.w - 100, window.h - 160}, 34, 0xb00, 0.8f,
+          2.0f);
     canvas.Fill(Shape::RoundedRect(window, 200).Outline(10), Mix(kPanel, kNight, 0.3f));
-    canvas.Fill((Shape::Capsule({540, window.y}, {540, window.Bottom()}, 6) | Shape::Capsule({window.x, 480}, {window.Right(), 480}, 6)) &
+    canvas.Fill((Shape::Capsule({540, window.y}, {540, window.Bottom()}, 6) |
+                 Shape::Capsule({window.x, 480}, {window.Right(), 480}, 6)) &
                     Shape::RoundedRect(window, 200),
                 Mix(kPanel, kNight, 0.3f));
-    // Shelves on both sides, full of books in the palette's colours.
+    // Shelves on both sides, full of books.
+    BookShelf(canvas, {0, 120, 300, 1500}, 190, 0xb01);
+    BookShelf(canvas, {780, 120, 300, 1500}, 190, 0xb02);
     const Color wood = Mix(kPanel, Rgb(0x5a3a2a), 0.3f);
-    const Color spines[] = {Mix(kPanel, kAccent, 0.45f), Mix(kWarm, kPanel, 0.45f), Mix(kGrey, kPanel, 0.3f), Mix(kText, kPanel, 0.5f),
-                            Mix(kAccent, kNight, 0.4f), Mix(kWarm, Rgb(0x8a3a2a), 0.5f)};
-    Random random(0xb01);
-    for (const Rect case_ : {Rect{0, 120, 300, 1500}, Rect{780, 120, 300, 1500}}) {
-        canvas.Fill(Shape::RoundedRect(case_, 0), Mix(wood, kNight, 0.35f));
-        for (float y = case_.y + 30; y < case_.Bottom() - 150; y += 190) {
-            float x = case_.x + 20;
-            while (x < case_.Right() - 30) {
-                const float bw = random.Range(20, 38), bh = random.Range(110, 160);
-                if (x + bw > case_.Right() - 20) break;
-                const Color spine = spines[random.Next() % 6];
-                const float lean = random.Unit() < 0.08f ? 0.12f : 0.0f;
-                canvas.Fill(Shape::RoundedRect({x, y + 170 - bh, bw, bh}, 3).Rotated({x + bw, y + 170}, lean), spine);
-                canvas.Fill(Shape::Capsule({x + 4, y + 190 - bh}, {x + bw - 4, y + 190 - bh}, 1.5f).Rotated({x + bw, y + 170}, lean),
-                            Fade(kText, 0.25f));
-                x += bw + (lean > 0 ? 14 : 2);
-            }
-            canvas.Fill(Shape::RoundedRect({case_.x, y + 170, case_.w, 16}, 2), wood);
-        }
-    }
     // The lamp hanging in the middle, and its pool of light on the counter.
     const Vec2 lamp{540, 980};
     canvas.Fill(Shape::Capsule({540, 0}, {540, 940}, 2), Mix(kNight, kGrey, 0.3f));
-    canvas.Fill(Shape::Polygon({{490, 985}, {510, 940}, {570, 940}, {590, 985}}), Mix(kWarm, kPanel, 0.5f));
-    canvas.Fill(Shape::Circle(lamp, 520), Paint::Radial(lamp, 520, {{0.0f, Fade(kWarm, 0.45f)}, {0.4f, Fade(kWarm, 0.15f)}, {1.0f, Fade(kWarm, 0.0f)}}),
-                {.blend = Blend::Add});
-    canvas.Fill(Shape::RoundedRect({120, 1560, 840, 420}, 24), Paint::Linear({0, 1560}, {0, 1920}, {{0.0f, Mix(wood, kWarm, 0.2f)}, {1.0f, Mix(wood, kNight, 0.5f)}}));
+    canvas.Fill(Shape::Polygon({{490, 985}, {510, 940}, {570, 940}, {590, 985}}),
+                Mix(kWarm, kPanel, 0.5f));
+    canvas.Fill(
+        Shape::Circle(lamp, 520),
+        Paint::Radial(
+            lamp, 520,
+            {{0.0f, Fade(kWarm, 0.45f)}, {0.4f, Fade(kWarm, 0.15f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+        {.blend = Blend::Add});
+    canvas.Fill(Shape::RoundedRect({120, 1560, 840, 420}, 24),
+                Paint::Linear({0, 1560}, {0, 1920},
+                              {{0.0f, Mix(wood, kWarm, 0.2f)}, {1.0f, Mix(wood, kNight, 0.5f)}}));
     OpenBook(canvas, {440, 1600}, 240, Mix(kText, kWarm, 0.25f), kPanel);
-    canvas.FillAll(Paint::Radial(lamp, {w, h * 0.8f}, {{0.4f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.6f)}}));
+    canvas.FillAll(Paint::Radial(lamp, {w, h * 0.8f},
+                                 {{0.4f, Fade(kNight, 0.0f)}, {1.0f, Fade(kNight, 0.6f)}}));
     canvas.FillAll(Fade(kNight, 0.2f));
 }
 
@@ -226,8 +256,11 @@ void LighthouseNight(Canvas& canvas) {
     Beam(canvas, house.Lantern(), -0.35f, 1100, 0.1f, 0.9f);
     Beam(canvas, house.Lantern(), kPi + 0.3f, 900, 0.08f, 0.5f);
     DrawLighthouse(canvas, house);
-    const Shape rocks = Shape::Ellipse({300, 1930}, {520, 260}) | Shape::Ellipse({850, 1960}, {420, 240}) | Shape::Ellipse({620, 1800}, {420, 110});
-    canvas.Fill(rocks, Paint::Linear({0, 1700}, {0, 1920}, {{0.0f, Mix(kNight, kPanel, 0.35f)}, {1.0f, kNight}}));
+    const Shape rocks = Shape::Ellipse({300, 1930}, {520, 260}) |
+                        Shape::Ellipse({850, 1960}, {420, 240}) |
+                        Shape::Ellipse({620, 1800}, {420, 110});
+    canvas.Fill(rocks, Paint::Linear({0, 1700}, {0, 1920},
+                                     {{0.0f, Mix(kNight, kPanel, 0.35f)}, {1.0f, kNight}}));
     canvas.Fill(rocks.Outline(1.5f), Fade(kAccent, 0.25f), {.feather = 2});
     canvas.FillAll(Fade(kNight, 0.3f));
 }
@@ -235,26 +268,39 @@ void LighthouseNight(Canvas& canvas) {
 // Inside the lamp room: the great lens glowing, night all round behind the glass.
 void LampRoom(Canvas& canvas) {
     const float w = kScreenW, h = kScreenH;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, h}, {{0.0f, kNight}, {1.0f, Mix(kNavy, kAccent, 0.2f)}}));
+    canvas.FillAll(
+        Paint::Linear({0, 0}, {0, h}, {{0.0f, kNight}, {1.0f, Mix(kNavy, kAccent, 0.2f)}}));
     Stars(canvas, {0, 0, w, 1100}, 140, 0xd01, 0.7f, 2.2f);
-    canvas.Fill(Shape::RoundedRect({0, 1150, w, 770}, 0), Paint::Linear({0, 1150}, {0, h}, {{0.0f, Mix(kNavy, kPanel, 0.4f)}, {1.0f, kNight}}));
+    canvas.Fill(
+        Shape::RoundedRect({0, 1150, w, 770}, 0),
+        Paint::Linear({0, 1150}, {0, h}, {{0.0f, Mix(kNavy, kPanel, 0.4f)}, {1.0f, kNight}}));
     // Window frames around the room.
     const Color iron = Mix(kNight, kPanel, 0.45f);
-    for (const float x : {60.0f, 380.0f, 700.0f, 1020.0f}) canvas.Fill(Shape::RoundedRect({x - 14, 0, 28, 1500}, 4), iron);
-    canvas.Fill(Shape::RoundedRect({0, 380, w, 22}, 4) | Shape::RoundedRect({0, 1480, w, 30}, 4), iron);
+    for (const float x : {60.0f, 380.0f, 700.0f, 1020.0f})
+        canvas.Fill(Shape::RoundedRect({x - 14, 0, 28, 1500}, 4), iron);
+    canvas.Fill(Shape::RoundedRect({0, 380, w, 22}, 4) | Shape::RoundedRect({0, 1480, w, 30}, 4),
+                iron);
     // The lens: stacked prism rings about a bright core.
     const Vec2 lens{540, 860};
-    canvas.Fill(Shape::Circle(lens, 700), Paint::Radial(lens, 700, {{0.0f, Fade(kWarm, 0.55f)}, {0.35f, Fade(kWarm, 0.15f)}, {1.0f, Fade(kWarm, 0.0f)}}),
-                {.blend = Blend::Add});
+    canvas.Fill(
+        Shape::Circle(lens, 700),
+        Paint::Radial(
+            lens, 700,
+            {{0.0f, Fade(kWarm, 0.55f)}, {0.35f, Fade(kWarm, 0.15f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+        {.blend = Blend::Add});
     const Shape body = Shape::RoundedRect({300, 480, 480, 760}, 200);
     canvas.Fill(body, Fade(Mix(kWarm, kText, 0.3f), 0.25f));
     for (int i = 0; i < 9; ++i) {
         const float y = 520.0f + 82.0f * static_cast<float>(i);
         const float half = 230.0f - std::abs(static_cast<float>(i) - 4.0f) * 14.0f;
-        canvas.Fill(Shape::Capsule({540 - half, y}, {540 + half, y}, 6) & body, Fade(Mix(kWarm, kText, 0.6f), 0.55f));
-        canvas.Fill(Shape::Capsule({540 - half, y + 30}, {540 + half, y + 30}, 2) & body, Fade(kNight, 0.25f));
+        canvas.Fill(Shape::Capsule({540 - half, y}, {540 + half, y}, 6) & body,
+                    Fade(Mix(kWarm, kText, 0.6f), 0.55f));
+        canvas.Fill(Shape::Capsule({540 - half, y + 30}, {540 + half, y + 30}, 2) & body,
+                    Fade(kNight, 0.25f));
     }
-    canvas.Fill(Shape::Circle(lens, 70), Paint::Radial(lens, 70, {{0.0f, kText}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+    canvas.Fill(Shape::Circle(lens, 70),
+                Paint::Radial(lens, 70, {{0.0f, kText}, {1.0f, Fade(kWarm, 0.0f)}}),
+                {.blend = Blend::Add});
     canvas.Fill(Shape::RoundedRect({260, 1240, 560, 60}, 12), Mix(kPanel, kNight, 0.3f));
     canvas.FillAll(Fade(kNight, 0.3f));
 }
@@ -262,11 +308,16 @@ void LampRoom(Canvas& canvas) {
 // The harbour at dawn: the sky warming behind the boats and houses, the lamp out.
 void HarborDawn(Canvas& canvas) {
     const float w = kScreenW, h = kScreenH, horizon = 1120;
-    canvas.FillAll(Paint::Linear({0, 0}, {0, horizon}, {{0.0f, Mix(kNavy, kPanel, 0.5f)}, {0.55f, Mix(kPanel, kAccent, 0.3f)},
-                                                         {0.85f, Mix(Mix(kPanel, kAccent, 0.2f), kWarm, 0.55f)}, {1.0f, Mix(kWarm, kText, 0.4f)}}));
+    canvas.FillAll(Paint::Linear({0, 0}, {0, horizon},
+                                 {{0.0f, Mix(kNavy, kPanel, 0.5f)},
+                                  {0.55f, Mix(kPanel, kAccent, 0.3f)},
+                                  {0.85f, Mix(Mix(kPanel, kAccent, 0.2f), kWarm, 0.55f)},
+                                  {1.0f, Mix(kWarm, kText, 0.4f)}}));
     Stars(canvas, {0, 0, w, 420}, 40, 0xe01, 0.3f, 1.8f);
     const Vec2 sun{360, horizon};
-    canvas.Fill(Shape::Circle(sun, 640), Paint::Radial(sun, 640, {{0.0f, Fade(kWarm, 0.5f)}, {1.0f, Fade(kWarm, 0.0f)}}), {.blend = Blend::Add});
+    canvas.Fill(Shape::Circle(sun, 640),
+                Paint::Radial(sun, 640, {{0.0f, Fade(kWarm, 0.5f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+                {.blend = Blend::Add});
     Sea(canvas, {0, 0, w, h}, horizon, 0xe02, &sun);
     Cape(canvas, 1070, 260, horizon + 16, true);
     DrawLighthouse(canvas, {{930, 1072}, 230}, 0.0f);
@@ -276,12 +327,15 @@ void HarborDawn(Canvas& canvas) {
     canvas.Fill(Shape::Polygon({{-10, 1500}, {520, 1460}, {520, 1490}, {-10, 1540}}), dark);
     for (int i = 0; i < 4; ++i) {
         const float x = 40.0f + 150.0f * static_cast<float>(i);
-        canvas.Fill(Shape::RoundedRect({x - 10, 1490.0f - 10.0f * static_cast<float>(i), 20, 440}, 4), dark);
+        canvas.Fill(
+            Shape::RoundedRect({x - 10, 1490.0f - 10.0f * static_cast<float>(i), 20, 440}, 4),
+            dark);
     }
     canvas.FillAll(Fade(kNight, 0.25f));
 }
 
-// --- Animation frames (640 x 640 cards) -----------------------------------------------------------
+// --- Animation frames (640 x 640 cards)
+// -----------------------------------------------------------
 
 constexpr float kFrame = 640;
 
@@ -299,10 +353,13 @@ void LighthouseBeamFrame(Canvas& canvas, int index) {
     const Vec2 lantern = house.Lantern();
     const float length = 80 + 560 * std::abs(across);
     const float strength = 0.55f + 0.45f * std::max(towards, 0.0f);
-    Beam(canvas, lantern, across >= 0 ? -0.05f : kPi + 0.05f, length, 0.08f + 0.12f * std::max(towards, 0.0f), strength);
+    Beam(canvas, lantern, across >= 0 ? -0.05f : kPi + 0.05f, length,
+         0.08f + 0.12f * std::max(towards, 0.0f), strength);
     if (towards > 0.3f) {
         const float r = 260 * towards;
-        canvas.Fill(Shape::Circle(lantern, r), Paint::Radial(lantern, r, {{0.0f, Fade(kWarm, 0.5f * towards)}, {1.0f, Fade(kWarm, 0.0f)}}),
+        canvas.Fill(Shape::Circle(lantern, r),
+                    Paint::Radial(lantern, r,
+                                  {{0.0f, Fade(kWarm, 0.5f * towards)}, {1.0f, Fade(kWarm, 0.0f)}}),
                     {.blend = Blend::Add});
     }
     Sea(canvas, {0, 0, kFrame, kFrame}, horizon, 0xa410, &lantern);
@@ -313,7 +370,8 @@ void LighthouseBeamFrame(Canvas& canvas, int index) {
 
 // A knock at the keeper's door: frame 0 at rest, 1 and 2 the door shaken with the knock's rings.
 void DoorKnockFrame(Canvas& canvas, int index) {
-    canvas.FillAll(Paint::Linear({0, 0}, {0, kFrame}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {1.0f, kNight}}));
+    canvas.FillAll(
+        Paint::Linear({0, 0}, {0, kFrame}, {{0.0f, Mix(kNavy, kNight, 0.3f)}, {1.0f, kNight}}));
     // Stone wall courses.
     for (int row = 0; row < 12; ++row) {
         const float y = 20.0f + static_cast<float>(row) * 52.0f;
@@ -324,40 +382,54 @@ void DoorKnockFrame(Canvas& canvas, int index) {
     const float shake = index == 1 ? -4.0f : index == 2 ? 5.0f : 0.0f;
     const Rect door{200 + shake, 110, 240, 440};
     // Warm light spills from under the door.
-    canvas.Fill(Shape::Ellipse({320, 560}, {230, 46}), Paint::Radial({320, 560}, {230, 46}, {{0.0f, Fade(kWarm, 0.55f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+    canvas.Fill(Shape::Ellipse({320, 560}, {230, 46}),
+                Paint::Radial({320, 560}, {230, 46},
+                              {{0.0f, Fade(kWarm, 0.55f)}, {1.0f, Fade(kWarm, 0.0f)}}),
                 {.blend = Blend::Add});
-    const Shape frame = Shape::RoundedRect({door.x - 18, door.y - 18, door.w + 36, door.h + 30}, 120) &
-                        Shape::HalfPlane({0, door.Bottom() + 12}, {0, 1});
+    const Shape frame =
+        Shape::RoundedRect({door.x - 18, door.y - 18, door.w + 36, door.h + 30}, 120) &
+        Shape::HalfPlane({0, door.Bottom() + 12}, {0, 1});
     canvas.Fill(frame, Mix(kNight, kPanel, 0.3f));
-    const Shape leaf = Shape::RoundedRect({door.x, door.y, door.w, door.h + 40}, 110) & Shape::HalfPlane({0, door.Bottom()}, {0, 1});
-    canvas.Fill(leaf, Paint::Linear({door.x, 0}, {door.Right(), 0},
-                                    {{0.0f, Mix(kPanel, kWarm, 0.22f)}, {1.0f, Mix(kPanel, kNight, 0.4f)}}));
+    const Shape leaf = Shape::RoundedRect({door.x, door.y, door.w, door.h + 40}, 110) &
+                       Shape::HalfPlane({0, door.Bottom()}, {0, 1});
+    canvas.Fill(leaf, Paint::Linear(
+                          {door.x, 0}, {door.Right(), 0},
+                          {{0.0f, Mix(kPanel, kWarm, 0.22f)}, {1.0f, Mix(kPanel, kNight, 0.4f)}}));
     for (const float dx : {60.0f, 120.0f, 180.0f})
-        canvas.Fill(Shape::Capsule({door.x + dx, door.y + 40}, {door.x + dx, door.Bottom() - 10}, 2.0f), Fade(kNight, 0.4f));
-    canvas.Fill(Shape::Capsule({door.x + 8, door.y + 150}, {door.Right() - 8, door.y + 150}, 7), Mix(kNight, kGrey, 0.35f));
-    canvas.Fill(Shape::Capsule({door.x + 8, door.y + 330}, {door.Right() - 8, door.y + 330}, 7), Mix(kNight, kGrey, 0.35f));
+        canvas.Fill(
+            Shape::Capsule({door.x + dx, door.y + 40}, {door.x + dx, door.Bottom() - 10}, 2.0f),
+            Fade(kNight, 0.4f));
+    canvas.Fill(Shape::Capsule({door.x + 8, door.y + 150}, {door.Right() - 8, door.y + 150}, 7),
+                Mix(kNight, kGrey, 0.35f));
+    canvas.Fill(Shape::Capsule({door.x + 8, door.y + 330}, {door.Right() - 8, door.y + 330}, 7),
+                Mix(kNight, kGrey, 0.35f));
     canvas.Fill(Shape::Circle({door.Right() - 40, door.y + 250}, 11), Mix(kWarm, kGrey, 0.45f));
-    canvas.Fill(Shape::Circle({door.x + door.w / 2, door.y + 100}, 16) - Shape::Circle({door.x + door.w / 2, door.y + 100}, 10),
+    canvas.Fill(Shape::Circle({door.x + door.w / 2, door.y + 100}, 16) -
+                    Shape::Circle({door.x + door.w / 2, door.y + 100}, 10),
                 Mix(kWarm, kGrey, 0.45f));
-    canvas.Fill(Shape::RoundedRect({door.x + 8, door.Bottom() - 4, door.w - 16, 5}, 2), Fade(kWarm, 0.9f), {.blend = Blend::Add});
+    canvas.Fill(Shape::RoundedRect({door.x + 8, door.Bottom() - 4, door.w - 16, 5}, 2),
+                Fade(kWarm, 0.9f), {.blend = Blend::Add});
     if (index > 0) {
         // Rings of the knock beside the door, bigger on the second beat.
         const Vec2 at{door.Right() + 20, door.y + 210};
         const float grow = index == 2 ? 1.35f : 1.0f;
         for (int k = 0; k < 3; ++k) {
             const float r = (34.0f + 26.0f * static_cast<float>(k)) * grow;
-            canvas.Fill(Shape::Arc(at, r, -kPi * 0.28f, kPi * 0.56f, 4.0f), Fade(kText, 0.75f - 0.2f * static_cast<float>(k)));
+            canvas.Fill(Shape::Arc(at, r, -kPi * 0.28f, kPi * 0.56f, 4.0f),
+                        Fade(kText, 0.75f - 0.2f * static_cast<float>(k)));
         }
         const Vec2 left{door.x - 20, door.y + 210};
         for (int k = 0; k < 2; ++k) {
             const float r = (34.0f + 26.0f * static_cast<float>(k)) * grow;
-            canvas.Fill(Shape::Arc(left, r, kPi * 0.72f, kPi * 0.56f, 4.0f), Fade(kText, 0.55f - 0.2f * static_cast<float>(k)));
+            canvas.Fill(Shape::Arc(left, r, kPi * 0.72f, kPi * 0.56f, 4.0f),
+                        Fade(kText, 0.55f - 0.2f * static_cast<float>(k)));
         }
     }
     canvas.ClipTo(Card(kFrame));
 }
 
-// --- Timeline chapter thumbnails (640 x 360) -------------------------------------------------------
+// --- Timeline chapter thumbnails (640 x 360)
+// -------------------------------------------------------
 
 Shape Thumb() { return Shape::RoundedRect({0, 0, 640, 360}, 28); }
 
@@ -381,49 +453,68 @@ void ChapterPier(Canvas& canvas) {
 
 // Chapter three: the keeper's cottage door, light behind its small window.
 void ChapterDoor(Canvas& canvas) {
-    canvas.FillAll(Paint::Linear({0, 0}, {0, 360}, {{0.0f, kNight}, {1.0f, Mix(kNavy, kPanel, 0.3f)}}));
+    canvas.FillAll(
+        Paint::Linear({0, 0}, {0, 360}, {{0.0f, kNight}, {1.0f, Mix(kNavy, kPanel, 0.3f)}}));
     Stars(canvas, {0, 0, 640, 120}, 50, 0xd00, 0.7f, 1.8f);
     const Shape house = Shape::Polygon({{150, 360}, {150, 150}, {320, 60}, {490, 150}, {490, 360}});
     canvas.Fill(Shape::RoundedRect({0, 330, 640, 30}, 0), Mix(kNight, kPanel, 0.3f));
-    canvas.Fill(house, Paint::Linear({150, 0}, {490, 0}, {{0.0f, Mix(kPanel, kGrey, 0.22f)}, {1.0f, Mix(kPanel, kNight, 0.3f)}}));
-    canvas.Fill(Shape::Polygon({{130, 160}, {320, 50}, {510, 160}, {500, 172}, {320, 72}, {140, 172}}), Mix(kPanel, kAccent, 0.2f));
+    canvas.Fill(house, Paint::Linear(
+                           {150, 0}, {490, 0},
+                           {{0.0f, Mix(kPanel, kGrey, 0.22f)}, {1.0f, Mix(kPanel, kNight, 0.3f)}}));
+    canvas.Fill(
+        Shape::Polygon({{130, 160}, {320, 50}, {510, 160}, {500, 172}, {320, 72}, {140, 172}}),
+        Mix(kPanel, kAccent, 0.2f));
     const Vec2 window{400, 200};
-    canvas.Fill(Shape::Circle(window, 90), Paint::Radial(window, 90, {{0.0f, Fade(kWarm, 0.45f)}, {1.0f, Fade(kWarm, 0.0f)}}),
+    canvas.Fill(Shape::Circle(window, 90),
+                Paint::Radial(window, 90, {{0.0f, Fade(kWarm, 0.45f)}, {1.0f, Fade(kWarm, 0.0f)}}),
                 {.blend = Blend::Add});
     canvas.Fill(Shape::RoundedRect({376, 176, 48, 48}, 6), Mix(kWarm, kText, 0.25f));
-    canvas.Fill(Shape::Capsule({400, 178}, {400, 222}, 2.5f) | Shape::Capsule({378, 200}, {422, 200}, 2.5f), Mix(kNight, kPanel, 0.55f));
-    const Shape door = Shape::RoundedRect({236, 196, 90, 200}, 45) & Shape::HalfPlane({0, 360}, {0, 1});
-    canvas.Fill(door, Paint::Linear({236, 0}, {326, 0}, {{0.0f, Mix(kPanel, kWarm, 0.25f)}, {1.0f, Mix(kPanel, kNight, 0.35f)}}));
+    canvas.Fill(
+        Shape::Capsule({400, 178}, {400, 222}, 2.5f) | Shape::Capsule({378, 200}, {422, 200}, 2.5f),
+        Mix(kNight, kPanel, 0.55f));
+    const Shape door =
+        Shape::RoundedRect({236, 196, 90, 200}, 45) & Shape::HalfPlane({0, 360}, {0, 1});
+    canvas.Fill(door, Paint::Linear(
+                          {236, 0}, {326, 0},
+                          {{0.0f, Mix(kPanel, kWarm, 0.25f)}, {1.0f, Mix(kPanel, kNight, 0.35f)}}));
     canvas.Fill(Shape::Circle({308, 290}, 5), Mix(kWarm, kGrey, 0.4f));
-    canvas.Fill(Shape::Ellipse({281, 362}, {80, 14}), Fade(kWarm, 0.3f), {.feather = 10, .blend = Blend::Add});
+    canvas.Fill(Shape::Ellipse({281, 362}, {80, 14}), Fade(kWarm, 0.3f),
+                {.feather = 10, .blend = Blend::Add});
     canvas.ClipTo(Thumb());
 }
 
 }  // namespace
 
 void AddScenes(std::vector<ArtPiece>& pieces) {
-    pieces.push_back(Piece("UI", "velmora_title", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, false); }));
-    pieces.push_back(Piece("UI", "velmora_title_KOR", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, true); }));
+    pieces.push_back(Piece("UI", "velmora_title", kScreenW, kScreenH, true,
+                           [](Canvas& c) { TitleScene(c, false); }));
+    pieces.push_back(Piece("UI", "velmora_title_KOR", kScreenW, kScreenH, true,
+                           [](Canvas& c) { TitleScene(c, true); }));
     // Chat backgrounds are laid out on the reference canvas and stored at two thirds of it, so
     // all nine share one sheet; the chat stretches them back over the screen.
     const struct {
         const char* name;
         void (*draw)(Canvas&);
-    } backgrounds[] = {{"bg_chat_night", ChatNight},  {"bg_lighthouse_beam", LighthouseBeamBackground},
-                       {"bg_harbor_fog", HarborFog},  {"bg_sea_fog", SeaFog},
-                       {"bg_bookshop", Bookshop},     {"bg_lighthouse_night", LighthouseNight},
-                       {"bg_lamp_room", LampRoom},    {"bg_harbor_dawn", HarborDawn},
-                       {"default", DefaultBackground}};
-    for (const auto& b : backgrounds) pieces.push_back(Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, 2.0f / 3.0f));
+    } backgrounds[] = {
+        {"bg_chat_night", ChatNight},  {"bg_lighthouse_beam", LighthouseBeamBackground},
+        {"bg_harbor_fog", HarborFog},  {"bg_sea_fog", SeaFog},
+        {"bg_bookshop", Bookshop},     {"bg_lighthouse_night", LighthouseNight},
+        {"bg_lamp_room", LampRoom},    {"bg_harbor_dawn", HarborDawn},
+        {"default", DefaultBackground}};
+    for (const auto& b : backgrounds)
+        pieces.push_back(
+            Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, 2.0f / 3.0f));
     for (int i = 0; i < 8; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "lighthouse_beam_%03d", i);
-        pieces.push_back(Piece("ImagesAlpha", name, 640, 640, true, [i](Canvas& c) { LighthouseBeamFrame(c, i); }));
+        pieces.push_back(Piece("ImagesAlpha", name, 640, 640, true,
+                               [i](Canvas& c) { LighthouseBeamFrame(c, i); }));
     }
     for (int i = 0; i < 3; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "door_knock_%03d", i);
-        pieces.push_back(Piece("ImagesAlpha", name, 640, 640, true, [i](Canvas& c) { DoorKnockFrame(c, i); }));
+        pieces.push_back(
+            Piece("ImagesAlpha", name, 640, 640, true, [i](Canvas& c) { DoorKnockFrame(c, i); }));
     }
     pieces.push_back(Piece("Timeline", "tl_chapter1", 640, 360, true, ChapterLighthouse));
     pieces.push_back(Piece("Timeline", "tl_chapter2", 640, 360, true, ChapterPier));

@@ -7,13 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
@@ -32,7 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(VELMORA_BINARY_DIR) / "data";
-const fs::path kArt = fs::path(VELMORA_BINARY_DIR) / "content" / "art";  // artgen's output in the build
+const fs::path kArt =
+    fs::path(VELMORA_BINARY_DIR) / "content" / "art";  // artgen's output in the build
 const fs::path kContent = fs::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" / "demo";
 
 std::vector<std::string> Split(const std::string& line) {
@@ -64,37 +64,44 @@ std::vector<fs::path> ContentFiles(const std::string& pattern) {
     const std::regex match(pattern);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(kContent))
-        if (std::regex_match(entry.path().filename().string(), match)) files.push_back(entry.path());
+        if (std::regex_match(entry.path().filename().string(), match))
+            files.push_back(entry.path());
     return files;
 }
 
 // Every raw picture name the demo asks AppMain::GetSprite for, with where it comes from.
 std::map<std::string, std::string> NamedPictures() {
     std::map<std::string, std::string> names;
-    for (auto& row : Rows(kContent / "SourceList.tsv")) names[row["Image"]] = "SourceList " + row["Num"];
+    for (auto& row : Rows(kContent / "SourceList.tsv"))
+        names[row["Image"]] = "SourceList " + row["Num"];
     // Backgrounds set by the scripts, and the pictures of picture nodes (their text names them).
     for (const fs::path& file : ContentFiles(R"(ChatData\d+\.tsv)")) {
         const std::string chapter = file.stem().string().substr(8);
         std::map<std::string, std::string> texts;
-        for (auto& row : Rows(kContent / ("Chat" + chapter + "KOR.tsv"))) texts[row["num"]] = row["eng"];
+        for (auto& row : Rows(kContent / ("Chat" + chapter + "KOR.tsv")))
+            texts[row["num"]] = row["eng"];
         for (auto& row : Rows(file)) {
             const std::string where = file.filename().string() + " " + row["num"];
             for (const char* slot : {"1", "2", "3", "4"})
-                if (row[std::string("param") + slot] == "Background") names[row[std::string("value") + slot]] = where;
+                if (row[std::string("param") + slot] == "Background")
+                    names[row[std::string("value") + slot]] = where;
             const std::string& type = row["type"];
             const std::string& text = texts[row["num"]];
             if (type == "Image" || type == "Image_ForcePopup") names["Images/" + text] = where;
             if (type == "Artifact") names["Artifacts/" + text] = where;
-            if (type == "Animation") names["Images/Animations/" + text + "/" + text + "_000"] = where;
+            if (type == "Animation")
+                names["Images/Animations/" + text + "/" + text + "_000"] = where;
         }
     }
     for (const auto& entry : fs::directory_iterator(kContent / "Animation_Clips")) {
         std::ifstream in(entry.path());
-        for (const auto& frame : nlohmann::json::parse(in).at("frames"))
+        const nlohmann::json clip = nlohmann::json::parse(in);
+        for (const auto& frame : clip.at("frames"))
             names[frame.get<std::string>()] = "Animation_Clips/" + entry.path().filename().string();
     }
-    for (const std::string_view constant : {Define::DEFAULT_BG_IMG, Define::ACHIVE_LOCK_IMG, Define::ARTIFACTS_LOCK_IMG,
-                                            Define::DEFAULT_LOCK_IMG, Define::ENDING_LOCK_IMG, Define::THUMBNAIL_DEFAULT})
+    for (const std::string_view constant :
+         {Define::DEFAULT_BG_IMG, Define::ACHIVE_LOCK_IMG, Define::ARTIFACTS_LOCK_IMG,
+          Define::DEFAULT_LOCK_IMG, Define::ENDING_LOCK_IMG, Define::THUMBNAIL_DEFAULT})
         names[std::string(constant)] = "Define";
     names["Images/error"] = "the picture of a missing SourceList row";
     names["velmora_title"] = "the title screen";
@@ -105,7 +112,7 @@ std::map<std::string, std::string> NamedPictures() {
 using Atlases = std::map<std::string, std::shared_ptr<const engine::Atlas>>;
 
 class DemoArtTest : public ::testing::Test {
-protected:
+  protected:
     // The nine built atlases by name, read as the game reads them ("Atlas/<name>" through the
     // resource store), once for all the tests: the sheets take a while to decode.
     static void SetUpTestSuite() {
@@ -113,7 +120,8 @@ protected:
         engine::ResourceStore::Ins().SetRoot(kData);
         atlases_ = new Atlases;
         for (const std::string_view name : artgen::kAtlases) {
-            auto atlas = engine::Atlas::Load(engine::ResourceStore::Ins(), "Atlas/" + std::string(name));
+            auto atlas =
+                engine::Atlas::Load(engine::ResourceStore::Ins(), "Atlas/" + std::string(name));
             if (atlas) (*atlases_)[std::string(name)] = atlas;
         }
     }
@@ -121,7 +129,10 @@ protected:
         delete atlases_;
         atlases_ = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(atlases_->size(), artgen::kAtlases.size()) << "an atlas is missing from " << kData; }
+    void SetUp() override {
+        ASSERT_EQ(atlases_->size(), artgen::kAtlases.size())
+            << "an atlas is missing from " << kData;
+    }
 
     const Atlases& Built() const { return *atlases_; }
 
@@ -133,12 +144,14 @@ Atlases* DemoArtTest::atlases_ = nullptr;
 TEST_F(DemoArtTest, EveryPictureTheDemoNamesIsFoundTheWayTheGameLooksItUp) {
     AppMain app;
     app.SetUiAtlas(Built().at("UI"));
-    app.SpriteAtlas().SetLoader([this](const std::string& path) { return Built().at(path.substr(path.find('/') + 1)); });
+    app.SpriteAtlas().SetLoader(
+        [this](const std::string& path) { return Built().at(path.substr(path.find('/') + 1)); });
     // The title shows before the content atlases load, so the interface atlas alone must hold it.
     for (const char* title : {"velmora_title", "velmora_title_KOR"}) {
         const engine::SpriteRef sprite = app.GetSprite(title);
         ASSERT_TRUE(sprite) << title;
-        EXPECT_EQ(sprite.Width() * 16, sprite.Height() * 9) << title << " has the screen's proportions";
+        EXPECT_EQ(sprite.Width() * 16, sprite.Height() * 9)
+            << title << " has the screen's proportions";
     }
     bool loaded = false;
     app.SpriteAtlas().Load([&] { loaded = true; });
@@ -162,7 +175,8 @@ TEST_F(DemoArtTest, PicturesLiveInTheAtlasTheirFolderNamesAndNoNameIsInTwoAtlase
         if (slash == std::string::npos) continue;
         const std::string folder = raw.substr(0, slash);
         if (!atlases.count(folder)) continue;  // "Images/..." is spread over several atlases
-        EXPECT_TRUE(atlases.at(folder)->Find(SpriteAtlas::GetSpriteName(raw))) << raw << " should be in " << folder;
+        EXPECT_TRUE(atlases.at(folder)->Find(SpriteAtlas::GetSpriteName(raw)))
+            << raw << " should be in " << folder;
     }
     // A name in two atlases would make the picture depend on which atlas finished loading first.
     std::map<std::string, std::string> holder;
@@ -171,11 +185,13 @@ TEST_F(DemoArtTest, PicturesLiveInTheAtlasTheirFolderNamesAndNoNameIsInTwoAtlase
         EXPECT_TRUE(fresh) << piece.name << " is in " << it->second << " and " << piece.atlas;
         const auto atlas = atlases.find(piece.atlas);
         ASSERT_NE(atlas, atlases.end());
-        EXPECT_TRUE(atlas->second->Find(piece.name)) << piece.name << " was drawn but is not in the built " << piece.atlas;
+        EXPECT_TRUE(atlas->second->Find(piece.name))
+            << piece.name << " was drawn but is not in the built " << piece.atlas;
     }
     size_t frames = 0;
     for (const auto& [name, atlas] : atlases) frames += atlas->Size();
-    EXPECT_EQ(frames, artgen::Catalogue().size()) << "the built atlases hold frames artgen does not draw";
+    EXPECT_EQ(frames, artgen::Catalogue().size())
+        << "the built atlases hold frames artgen does not draw";
 }
 
 TEST_F(DemoArtTest, FramesShowSomethingAndTheOpaqueAtlasesHoldNoTransparency) {
@@ -213,14 +229,16 @@ TEST_F(DemoArtTest, DrawingAgainGivesTheBuiltPicturesPixelForPixel) {
         const engine::Image drawn = piece.draw();
         ASSERT_EQ(drawn.Width(), stored->Width()) << piece.name;
         ASSERT_EQ(drawn.Height(), stored->Height()) << piece.name;
-        EXPECT_TRUE(std::equal(drawn.Data(), drawn.Data() + drawn.Width() * drawn.Height(), stored->Data()))
+        EXPECT_TRUE(
+            std::equal(drawn.Data(), drawn.Data() + drawn.Width() * drawn.Height(), stored->Data()))
             << piece.name << " differs from the built picture";
     }
 }
 
 TEST_F(DemoArtTest, WritingTwiceGivesTheSameBytes) {
     engine::testing::TempFolder first, second;
-    const std::vector<std::string> some = {"pf_mira", "ach_first_light", "ui_settings", "tl_chapter1"};
+    const std::vector<std::string> some = {"pf_mira", "ach_first_light", "ui_settings",
+                                           "tl_chapter1"};
     std::string error;
     ASSERT_TRUE(artgen::WriteArt(first.Path(), some, &error)) << error;
     ASSERT_TRUE(artgen::WriteArt(second.Path(), some, &error)) << error;
@@ -231,8 +249,11 @@ TEST_F(DemoArtTest, WritingTwiceGivesTheSameBytes) {
         if (!wanted) continue;
         const auto bytes = engine::testing::FileBytes(a);
         EXPECT_FALSE(bytes.empty());
-        EXPECT_EQ(bytes, engine::testing::FileBytes(second.Path() / piece.atlas / (piece.name + ".png"))) << piece.name;
-        EXPECT_EQ(bytes, engine::testing::FileBytes(kArt / piece.atlas / (piece.name + ".png"))) << piece.name;
+        EXPECT_EQ(bytes,
+                  engine::testing::FileBytes(second.Path() / piece.atlas / (piece.name + ".png")))
+            << piece.name;
+        EXPECT_EQ(bytes, engine::testing::FileBytes(kArt / piece.atlas / (piece.name + ".png")))
+            << piece.name;
     }
     EXPECT_FALSE(artgen::WriteArt(first.Path(), {"no_such_picture"}, &error));
 }

@@ -39,22 +39,28 @@ TEST_P(ShapeAreaTest, EachShapeCoversItsGeometricArea) {
         {"triangle", Shape::Polygon({{20, 20}, {80, 20}, {20, 60}}), 1200},
         {"triangle wound the other way", Shape::Polygon({{20, 20}, {20, 60}, {80, 20}}), 1200},
         {"capsule", Shape::Capsule({20, 50}, {80, 50}, 8), 60 * 16 + kPi * 64},
-        {"half ring with round ends", Shape::Arc({50, 50}, 20, kPi, kPi, 3), kPi * 20 * 6 + kPi * 9},
+        {"half ring with round ends", Shape::Arc({50, 50}, 20, kPi, kPi, 3),
+         kPi * 20 * 6 + kPi * 9},
         {"two circles apart", Shape::Circle({25, 50}, 10) | Shape::Circle({75, 50}, 10), kPi * 200},
-        {"ring by subtraction", Shape::Circle({50, 50}, 20) - Shape::Circle({50, 50}, 10), kPi * 300},
-        {"overlap of two squares", Shape::RoundedRect({20, 20, 40, 40}, 0) & Shape::RoundedRect({40, 40, 40, 40}, 0), 400},
+        {"ring by subtraction", Shape::Circle({50, 50}, 20) - Shape::Circle({50, 50}, 10),
+         kPi * 300},
+        {"overlap of two squares",
+         Shape::RoundedRect({20, 20, 40, 40}, 0) & Shape::RoundedRect({40, 40, 40, 40}, 0), 400},
         {"square turned", Shape::RoundedRect({30, 30, 40, 40}, 0).Rotated({50, 50}, 0.3f), 1600},
         {"square moved half out", Shape::RoundedRect({30, 30, 40, 40}, 0).Moved({50, 0}), 800},
         {"square grown", Shape::RoundedRect({40, 40, 20, 20}, 0).Grown(5), 900 - (4 - kPi) * 25},
         {"outline of a circle", Shape::Circle({50, 50}, 20).Outline(2), kPi * (22 * 22 - 18 * 18)},
-        {"half plane inside a square", Shape::RoundedRect({0, 0, 100, 100}, 0) & Shape::HalfPlane({0, 70}, {0, -1}), 3000},
-        {"polyline", Shape::Polyline({{20, 20}, {80, 20}, {80, 80}}, 4), 120 * 8 + kPi * 16 - (4 - kPi) * 4},
+        {"half plane inside a square",
+         Shape::RoundedRect({0, 0, 100, 100}, 0) & Shape::HalfPlane({0, 70}, {0, -1}), 3000},
+        {"polyline", Shape::Polyline({{20, 20}, {80, 20}, {80, 80}}, 4),
+         120 * 8 + kPi * 16 - (4 - kPi) * 4},
     };
     for (const AreaCase& c : cases) {
         Canvas canvas(100, 100, scale);
         canvas.Fill(c.shape, Color{1, 1, 1, 1});
         const double expected = c.area * scale * scale;
-        EXPECT_NEAR(Coverage(canvas.ToImage(false)), expected, expected * 0.01 + 1.0) << c.name << " at scale " << scale;
+        EXPECT_NEAR(Coverage(canvas.ToImage(false)), expected, expected * 0.01 + 1.0)
+            << c.name << " at scale " << scale;
     }
 }
 
@@ -73,7 +79,8 @@ TEST(RasterTest, SoftEdgesSpreadTheEdgeWithoutChangingTheArea) {
 
 TEST(RasterTest, GradientsRunThroughTheirStops) {
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
-    const Paint linear = Paint::Linear({0, 0}, {100, 0}, {{1.0f, blue}, {0.0f, red}, {0.5f, green}});  // any order
+    const Paint linear =
+        Paint::Linear({0, 0}, {100, 0}, {{1.0f, blue}, {0.0f, red}, {0.5f, green}});  // any order
     EXPECT_EQ(linear.At({-10, 5}), red);  // before the first stop: its colour
     EXPECT_EQ(linear.At({50, 90}), green);
     EXPECT_EQ(linear.At({150, 0}), blue);
@@ -91,12 +98,14 @@ TEST(RasterTest, LightAddsUpWhereNormalPaintCovers) {
     Canvas canvas(4, 1);
     canvas.FillAll(Color{0, 0, 0, 1});
     const Shape left = Shape::RoundedRect({0, 0, 2, 1}, 0);
-    for (int i = 0; i < 2; ++i) canvas.Fill(left, Color{0.4f, 0.2f, 0.1f, 0.5f}, {.blend = Blend::Add});
+    for (int i = 0; i < 2; ++i)
+        canvas.Fill(left, Color{0.4f, 0.2f, 0.1f, 0.5f}, {.blend = Blend::Add});
     canvas.Fill(Shape::RoundedRect({2, 0, 2, 1}, 0), Color{1, 1, 1, 0.5f});
     canvas.Fill(Shape::RoundedRect({2, 0, 2, 1}, 0), Color{1, 1, 1, 0.5f});
     const engine::Image image = canvas.ToImage(false);
-    EXPECT_EQ(image.At(0, 0), (engine::Rgba8{102, 51, 26, 255}));   // 2 x 0.5 x colour
-    EXPECT_EQ(image.At(3, 0), (engine::Rgba8{191, 191, 191, 255}));  // 1 - 0.5 x 0.5 of the way to white
+    EXPECT_EQ(image.At(0, 0), (engine::Rgba8{102, 51, 26, 255}));  // 2 x 0.5 x colour
+    EXPECT_EQ(image.At(3, 0),
+              (engine::Rgba8{191, 191, 191, 255}));  // 1 - 0.5 x 0.5 of the way to white
 }
 
 TEST(RasterTest, OutputIsStraightAlphaAndClippingCutsEverythingOutside) {
@@ -104,7 +113,8 @@ TEST(RasterTest, OutputIsStraightAlphaAndClippingCutsEverythingOutside) {
     canvas.FillAll(Color{1.0f, 0.5f, 0.0f, 0.5f});
     canvas.ClipTo(Shape::RoundedRect({0, 0, 10, 20}, 0));
     const engine::Image image = canvas.ToImage(false);
-    EXPECT_EQ(image.At(5, 5), (engine::Rgba8{255, 128, 0, 128}));  // colour kept though half transparent
+    EXPECT_EQ(image.At(5, 5),
+              (engine::Rgba8{255, 128, 0, 128}));  // colour kept though half transparent
     EXPECT_EQ(image.At(15, 5), (engine::Rgba8{0, 0, 0, 0}));
 }
 
