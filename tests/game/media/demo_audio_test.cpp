@@ -17,6 +17,7 @@
 #include "game/app/define.h"
 #include "game/media/audio_controller_launcher.h"
 #include "game/media/sound_manager.h"
+#include "game/support/table_sources.h"
 
 namespace velmora::testing {
 namespace {
@@ -24,32 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(VELMORA_BINARY_DIR) / "data";
-const fs::path kContent = fs::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" / "demo";
+const fs::path& kContent = kDemoContent;
 
-std::vector<std::string> Split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
-    return cells;
-}
-
-// Rows of a table source as column -> value maps (comment lines skipped).
-std::vector<std::map<std::string, std::string>> Rows(const fs::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> header;
-    std::vector<std::map<std::string, std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header.empty()) {
-            header = Split(line);
-            continue;
-        }
-        const auto cells = Split(line);
-        auto& row = rows.emplace_back();
-        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
-    }
-    return rows;
-}
 
 // Every audio ID the demo's data asks for: Play commands with BGM or EFM in the chapter
 // scripts, and the music of the endings and prologues.
@@ -58,7 +35,7 @@ std::set<std::string> ScriptAudioIds() {
     for (const auto& entry : fs::directory_iterator(kContent)) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("ChatData") || !name.ends_with(".tsv")) continue;
-        for (auto& row : Rows(entry.path()))
+        for (auto& row : TableSourceRows(entry.path()))
             for (int slot = 1; slot <= 4; ++slot) {
                 const std::string n = std::to_string(slot);
                 const std::string& param = row["param" + n];
@@ -67,7 +44,7 @@ std::set<std::string> ScriptAudioIds() {
             }
     }
     for (const char* table : {"End.tsv", "Prologue.tsv"})
-        for (auto& row : Rows(kContent / table))
+        for (auto& row : TableSourceRows(kContent / table))
             if (!row["bgm"].empty()) ids.insert(row["bgm"]);
     return ids;
 }

@@ -23,6 +23,7 @@
 #include "game/app/app_main.h"
 #include "game/app/define.h"
 #include "game/resources/sprite_atlas.h"
+#include "game/support/table_sources.h"
 #include "tools/artgen/art.h"
 
 namespace velmora::testing {
@@ -33,32 +34,8 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::path(VELMORA_BINARY_DIR) / "data";
 const fs::path kArt =
     fs::path(VELMORA_BINARY_DIR) / "content" / "art";  // artgen's output in the build
-const fs::path kContent = fs::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" / "demo";
+const fs::path& kContent = kDemoContent;
 
-std::vector<std::string> Split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
-    return cells;
-}
-
-// Rows of a table source as column -> value maps (comment lines skipped).
-std::vector<std::map<std::string, std::string>> Rows(const fs::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> header;
-    std::vector<std::map<std::string, std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header.empty()) {
-            header = Split(line);
-            continue;
-        }
-        const auto cells = Split(line);
-        auto& row = rows.emplace_back();
-        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
-    }
-    return rows;
-}
 
 std::vector<fs::path> ContentFiles(const std::string& pattern) {
     const std::regex match(pattern);
@@ -72,15 +49,15 @@ std::vector<fs::path> ContentFiles(const std::string& pattern) {
 // Every raw picture name the demo asks AppMain::GetSprite for, with where it comes from.
 std::map<std::string, std::string> NamedPictures() {
     std::map<std::string, std::string> names;
-    for (auto& row : Rows(kContent / "SourceList.tsv"))
+    for (auto& row : TableSourceRows(kContent / "SourceList.tsv"))
         names[row["Image"]] = "SourceList " + row["Num"];
     // Backgrounds set by the scripts, and the pictures of picture nodes (their text names them).
     for (const fs::path& file : ContentFiles(R"(ChatData\d+\.tsv)")) {
         const std::string chapter = file.stem().string().substr(8);
         std::map<std::string, std::string> texts;
-        for (auto& row : Rows(kContent / ("Chat" + chapter + "KOR.tsv")))
+        for (auto& row : TableSourceRows(kContent / ("Chat" + chapter + "KOR.tsv")))
             texts[row["num"]] = row["eng"];
-        for (auto& row : Rows(file)) {
+        for (auto& row : TableSourceRows(file)) {
             const std::string where = file.filename().string() + " " + row["num"];
             for (const char* slot : {"1", "2", "3", "4"})
                 if (row[std::string("param") + slot] == "Background")
