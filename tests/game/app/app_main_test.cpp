@@ -11,13 +11,12 @@
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
-#include "engine/ui/ui_root.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/save_file.h"
+#include "engine/ui/ui_root.h"
 #include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
-#include "game/tables/binary_writer.h"
-#include "game/tables/record_schema.h"
+#include "game/support/game_fixtures.h"
 #include "game/tables/records.h"
 #include "game/tables/table_load.h"
 
@@ -29,21 +28,8 @@ using BootState = AppMain::BootState;
 
 constexpr int kFirstNode = 10000100;
 
-template <typename R>
-void WriteTable(const fs::path& dir, const std::vector<R>& rows) {
-    BinaryWriter writer;
-    for (const auto& row : rows) WriteRecord(row, writer);
-    std::ofstream(dir / (std::string(R::kFileName) + ".bytes"), std::ios::binary) << writer.Bytes();
-}
-
-SettingValue IntSetting(int num, std::string key, int value) {
-    SettingValue row;
-    row.num = num;
-    row.key = std::move(key);
-    row.intValue = value;
-    row.floatValue = static_cast<float>(value);
-    return row;
-}
+using testing::IntSetting;
+using testing::WriteTable;
 
 ChatData1 Node(int id, uint32_t next) {
     ChatData1 node;
