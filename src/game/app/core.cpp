@@ -24,6 +24,4 @@ _CoreSystem& Core::System() {
     return *system;
 }
 
-bool Core::IsInitialized() { return engine::Context::Current().Find<_CoreSystem>() != nullptr; }
-
 }  // namespace velmora

@@ -38,7 +38,6 @@ class Core {
 public:
     static void Init();             // creates the core services unless they exist
     static _CoreSystem& System();   // asserts that Init ran
-    static bool IsInitialized();
 };
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 // Outside-service adapters and the rewarded-ad cool-down, first versions. `PluginManager`
-// starts the analytics and game-service adapters (none are connected yet, so it only marks
-// itself started); `RewardADCoolTime` keeps the ad cool-down, filled by the store issue.
+// starts the analytics and game-service adapters and `RewardADCoolTime` keeps the ad cool-down;
+// no adapter is connected and the store does not exist yet, so both start with nothing to do.
 // Called by the boot chain and the core services.
 #pragma once
 
@@ -8,17 +8,12 @@ namespace velmora {
 
 class PluginManager {
 public:
-    static void Init();
-    static bool IsStarted();
+    static void Init() {}
 };
 
 class RewardADCoolTime {
 public:
-    void Init() { initialized_ = true; }
-    bool IsInitialized() const { return initialized_; }
-
-private:
-    bool initialized_ = false;
+    void Init() {}
 };
 
 }  // namespace velmora
