@@ -104,9 +104,9 @@ double Mean(const std::vector<double>& values, size_t from, size_t to) {
 }
 
 struct Play {
-    double cpuSeconds = 0;   // all frames
-    int nodes = 0;           // nodes played
-    size_t entries = 0;      // chat-list entries at the end
+    double cpuSeconds = 0;  // all frames
+    int nodes = 0;          // nodes played
+    size_t entries = 0;     // chat-list entries at the end
     size_t frames = 0;
     double startFrameUs = 0, endFrameUs = 0;
 };
@@ -137,8 +137,8 @@ Play PlayChapter(const fs::path& folder) {
     runner.Initialize();
     runner.ProcessChatData(false);
     const int lastNode = NodeId(kNodes - 1);
-    while (!(DataManager::Id() == lastNode && engine::Scheduler::Ins().RunningCount(
-                                                  AppMain::ChatRunnerOwner()) == 0)) {
+    while (!(DataManager::Id() == lastNode &&
+             engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()) == 0)) {
         const double begin = ThreadCpuSeconds();
         if (screen.choiceWaiting) runner.ContinueToNextId(answers++ % 2);  // the player's tap
         loop.RunFrame();

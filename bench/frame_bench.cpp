@@ -38,7 +38,7 @@ using namespace velmora::engine;
 
 constexpr int kTargetWidth = 540, kTargetHeight = 960;
 constexpr float kListTop = 300, kListHeight = 1300;  // canvas units
-constexpr float kStep = 12;                           // canvas units a frame while scrolling
+constexpr float kStep = 12;                          // canvas units a frame while scrolling
 constexpr float kSweepStep = 40;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
@@ -67,7 +67,8 @@ Entry MakeEntry(int index) {
     if (index % 5 == 0) return {Entry::Speaker, 100, "Speaker " + std::to_string(hash % 9)};
     const unsigned phrase = (hash >> 8) % std::size(kPhrases);
     const int lines = 1 + static_cast<int>(std::string_view(kPhrases[phrase]).size() / 40);
-    return {Entry::Message, 70.0f + static_cast<float>(lines) * 46, "#" + std::to_string(index) + " " + kPhrases[phrase]};
+    return {Entry::Message, 70.0f + static_cast<float>(lines) * 46,
+            "#" + std::to_string(index) + " " + kPhrases[phrase]};
 }
 
 // How far the 10-entry chat can scroll.
@@ -103,7 +104,8 @@ ImageView& AddImage(Node& parent, const char* name, const RectTransform& t, Colo
     return image;
 }
 
-Text& AddText(Node& parent, const char* name, const RectTransform& t, std::string text, float size) {
+Text& AddText(Node& parent, const char* name, const RectTransform& t, std::string text,
+              float size) {
     Node& node = parent.CreateChild(name);
     node.SetTransform(t);
     Text& label = node.AddComponent<Text>();
@@ -114,7 +116,7 @@ Text& AddText(Node& parent, const char* name, const RectTransform& t, std::strin
 
 // The data source: cells are built in code the way templates would build them.
 class ChatSource final : public IListViewDataSource {
-public:
+  public:
     explicit ChatSource(int count) {
         for (int i = 0; i < count; ++i) entries.push_back(MakeEntry(i));
     }
@@ -133,7 +135,7 @@ public:
 
     std::vector<Entry> entries;
 
-private:
+  private:
     static std::unique_ptr<Node> Make(Entry::Kind kind, const char* id) {
         auto cell = std::make_unique<Node>(id);
         switch (kind) {
@@ -179,13 +181,16 @@ struct Scene {
 
     void Build(Node& root, int entries) {
         AddImage(root, "Background", Fill(), {0.12f, 0.13f, 0.17f, 1});
-        Node& title = AddImage(root, "TitleBar", TopLeft(0, 0, 1080, 160), {0.2f, 0.22f, 0.28f, 1}).GetNode();
+        Node& title =
+            AddImage(root, "TitleBar", TopLeft(0, 0, 1080, 160), {0.2f, 0.22f, 0.28f, 1}).GetNode();
         AddText(title, "Title", TopLeft(180, 50, 600, 60), "Chapter 3 - The last train", 44);
         AddImage(title, "Back", TopLeft(30, 40, 80, 80), {0.9f, 0.9f, 0.9f, 1});
         AddImage(title, "Ticket", TopLeft(860, 50, 60, 60), {0.95f, 0.76f, 0.31f, 1});
         AddText(title, "Tickets", TopLeft(930, 55, 120, 50), "12", 40);
 
-        Node& view = AddImage(root, "Chat", TopLeft(0, kListTop, 1080, kListHeight), {0.16f, 0.17f, 0.22f, 1}).GetNode();
+        Node& view = AddImage(root, "Chat", TopLeft(0, kListTop, 1080, kListHeight),
+                              {0.16f, 0.17f, 0.22f, 1})
+                         .GetNode();
         list = &view.AddComponent<ListView>();
         source = std::make_unique<ChatSource>(entries);
         list->SetTopPadding(130);
@@ -198,19 +203,23 @@ struct Scene {
         side.SetTransform(TopLeft(0, 160, 1080, 140));
         for (int i = 0; i < 4; ++i) {
             const float x = 40 + static_cast<float>(i) * 260;
-            AddImage(side, "Portrait", TopLeft(x, 30, 80, 80), {0.6f + 0.1f * static_cast<float>(i), 0.5f, 0.5f, 1});
-            AddText(side, "Name", TopLeft(x + 90, 50, 160, 40), "Cast " + std::to_string(i + 1), 28);
+            AddImage(side, "Portrait", TopLeft(x, 30, 80, 80),
+                     {0.6f + 0.1f * static_cast<float>(i), 0.5f, 0.5f, 1});
+            AddText(side, "Name", TopLeft(x + 90, 50, 160, 40), "Cast " + std::to_string(i + 1),
+                    28);
         }
         AddImage(root, "Play", TopLeft(860, 1615, 90, 90), {0.3f, 0.8f, 0.5f, 1});
         AddImage(root, "Pause", TopLeft(960, 1615, 90, 90), {0.8f, 0.4f, 0.3f, 1});
         AddText(root, "Speed", TopLeft(700, 1635, 140, 50), "x1.5", 32);
 
-        Node& tabs = AddImage(root, "Tabs", TopLeft(0, 1720, 1080, 200), {0.2f, 0.22f, 0.28f, 1}).GetNode();
+        Node& tabs =
+            AddImage(root, "Tabs", TopLeft(0, 1720, 1080, 200), {0.2f, 0.22f, 0.28f, 1}).GetNode();
         const char* names[] = {"Awards", "Album", "Chat", "People", "Story"};
         for (int i = 0; i < 5; ++i) {
-            Node& tab = AddImage(tabs, names[i], TopLeft(static_cast<float>(i) * 216 + 8, 20, 200, 160),
-                                 i == 2 ? Color{0.95f, 0.76f, 0.31f, 1} : Color{0.23f, 0.27f, 0.34f, 1})
-                            .GetNode();
+            Node& tab =
+                AddImage(tabs, names[i], TopLeft(static_cast<float>(i) * 216 + 8, 20, 200, 160),
+                         i == 2 ? Color{0.95f, 0.76f, 0.31f, 1} : Color{0.23f, 0.27f, 0.34f, 1})
+                    .GetNode();
             Text& label = AddText(tab, "Label", Fill(), names[i], 32);
             label.align = HAlign::Center;
             label.verticalAlign = VAlign::Middle;
@@ -228,7 +237,8 @@ double ThreadCpuSeconds() {
 
 struct Samples {
     std::vector<double> empty, short10, long10000, sweep;
-    size_t rasterisedShort = 0, rasterisedLong = 0, rasterisedSweep = 0;  // text images made while timed
+    size_t rasterisedShort = 0, rasterisedLong = 0,
+           rasterisedSweep = 0;  // text images made while timed
     float amplitude = 0;
 };
 Samples g;
@@ -315,7 +325,8 @@ void WriteFrame(const fs::path& path) {
     scene.list->SetScrollPosition(scene.list->EntryTop(5000) + 250);
     scene.Frame();
     std::string error;
-    if (!SavePng(scene.renderer.Target(), path, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!SavePng(scene.renderer.Target(), path, &error))
+        std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 }  // namespace
@@ -335,24 +346,30 @@ int main(int argc, char** argv) {
     {
         Context probe;
         Scene::UseFonts();
-        std::printf("target %d x %d, text %s, scroll distance %.0f units at %.0f a frame\n\n", kTargetWidth, kTargetHeight,
-                    TextEngine::Ins().UsesFonts() ? "with the data folder's fonts" : "with fixed metrics (no Fonts/ found)",
+        std::printf("target %d x %d, text %s, scroll distance %.0f units at %.0f a frame\n\n",
+                    kTargetWidth, kTargetHeight,
+                    TextEngine::Ins().UsesFonts() ? "with the data folder's fonts"
+                                                  : "with fixed metrics (no Fonts/ found)",
                     std::min(700.0f, ChatScrollSize()), kStep);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double empty = Median(g.empty) * 1e3, a = Median(g.long10000) * 1e3, b = Median(g.short10) * 1e3,
-                 sweep = Median(g.sweep) * 1e3;
-    std::printf("\nmedian CPU time per frame: empty %.3f ms, (b) 10 entries %.3f ms, (a) 10,000 entries %.3f ms, "
-                "sweep through 10,000 %.3f ms\n",
-                empty, b, a, sweep);
-    std::printf("text images rasterised while timed: (b) %zu, (a) %zu, sweep %zu (sweep mean %.3f ms)\n",
-                g.rasterisedShort, g.rasterisedLong, g.rasterisedSweep, Mean(g.sweep) * 1e3);
+    const double empty = Median(g.empty) * 1e3, a = Median(g.long10000) * 1e3,
+                 b = Median(g.short10) * 1e3, sweep = Median(g.sweep) * 1e3;
+    std::printf(
+        "\nmedian CPU time per frame: empty %.3f ms, (b) 10 entries %.3f ms, (a) 10,000 entries "
+        "%.3f ms, "
+        "sweep through 10,000 %.3f ms\n",
+        empty, b, a, sweep);
+    std::printf(
+        "text images rasterised while timed: (b) %zu, (a) %zu, sweep %zu (sweep mean %.3f ms)\n",
+        g.rasterisedShort, g.rasterisedLong, g.rasterisedSweep, Mean(g.sweep) * 1e3);
     if (a > 0 && b > 0) {
         std::printf("(a)/(b) = %.3f (target <= 1.3)\n", a / b);
-        std::printf("(a) = %.1f%% of the %.1f ms budget (target < 25%%); above the empty frame: %.3f ms\n",
-                    100.0 * a / kBudgetMs, kBudgetMs, a - empty);
+        std::printf(
+            "(a) = %.1f%% of the %.1f ms budget (target < 25%%); above the empty frame: %.3f ms\n",
+            100.0 * a / kBudgetMs, kBudgetMs, a - empty);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -74,9 +74,9 @@ struct Stamp {
 Stamp Now() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return {static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9,
-            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                .count()};
+    return {
+        static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9,
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
 }
 
 Stamp Since(const Stamp& start) {
@@ -136,8 +136,8 @@ class FileBuffer {
 
     explicit FileBuffer(std::size_t size) : size_(size) {
         if (size >= kMapFrom) {
-            void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                               -1, 0);
+            void* map =
+                ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (map != MAP_FAILED) mapped_ = static_cast<char*>(map);
         }
         if (!mapped_) heap_.reset(new char[size]);
@@ -146,7 +146,8 @@ class FileBuffer {
         if (mapped_) ::munmap(mapped_, size_);
     }
     FileBuffer(FileBuffer&& other) noexcept
-        : size_(other.size_), mapped_(std::exchange(other.mapped_, nullptr)),
+        : size_(other.size_),
+          mapped_(std::exchange(other.mapped_, nullptr)),
           heap_(std::move(other.heap_)) {}
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
@@ -303,8 +304,10 @@ Boot BootToTitle(const fs::path& dataDir) {
         boot.peakMb = std::max(MaxRssMb(), boot.rssReadyMb);  // the high-water mark may lag
         boot.bytesRead = ProcField("/proc/self/io", "rchar:") - readBefore;
         boot.ready = app.State() == AppMain::BootState::LoadingInteractive;
-        if (app.State() == AppMain::BootState::Failed) boot.error = app.BootError();
-        else if (!boot.ready) boot.error = "not ready within the game's time limit";
+        if (app.State() == AppMain::BootState::Failed)
+            boot.error = app.BootError();
+        else if (!boot.ready)
+            boot.error = "not ready within the game's time limit";
         boot.diagnostics = engine::DiagnosticsLog::Ins().Messages();
     }
     return boot;
@@ -382,12 +385,13 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
         diagnostics = boot.diagnostics.size();
     }
 
-    std::printf("  %zu files, %.1f MB under the folder; the boot opens %zu of them (%.1f MB) and "
-                "reads %.1f MB\n",
-                all.paths.size(), Mb(all.bytes), opened.paths.size(), Mb(opened.bytes),
-                static_cast<double>(first.bytesRead) / 1e6);
-    std::printf("  %-30s %12s %12s %12s   (%d runs)\n", "", "CPU median", "CPU best",
-                "wall median", runs);
+    std::printf(
+        "  %zu files, %.1f MB under the folder; the boot opens %zu of them (%.1f MB) and "
+        "reads %.1f MB\n",
+        all.paths.size(), Mb(all.bytes), opened.paths.size(), Mb(opened.bytes),
+        static_cast<double>(first.bytesRead) / 1e6);
+    std::printf("  %-30s %12s %12s %12s   (%d runs)\n", "", "CPU median", "CPU best", "wall median",
+                runs);
     PrintRow("read every file (baseline)", readAll);
     PrintRow("read the files the boot opens", readOpened);
     PrintRow("boot to the interactive title", boots);
@@ -403,9 +407,10 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
                 ratio, Best(boots.cpu) / Best(readAll.cpu), kTarget);
     std::printf("  boot / read the files it opens: %.2f (median), %.2f (best)\n",
                 Median(boots.cpu) / Median(readOpened.cpu), Best(boots.cpu) / Best(readOpened.cpu));
-    std::printf("  memory: peak resident %.1f MB during a boot (median; %.1f MB above the process "
-                "before it), %.1f MB above it still resident at the title; first boot peak %.1f MB\n",
-                Median(peaks), Median(growth), Median(ready), first.peakMb);
+    std::printf(
+        "  memory: peak resident %.1f MB during a boot (median; %.1f MB above the process "
+        "before it), %.1f MB above it still resident at the title; first boot peak %.1f MB\n",
+        Median(peaks), Median(growth), Median(ready), first.peakMb);
     std::printf("  %zu data diagnostics at the title", diagnostics);
     if (diagnostics > 0) std::printf(", first: %s", first.diagnostics.front().c_str());
     std::printf("\n");
@@ -432,14 +437,18 @@ int main(int argc, char** argv) {
     std::string only;  // "demo" or "generated"; both when empty
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--data" && i + 1 < argc) demo = argv[++i];
-        else if (arg == "--only" && i + 1 < argc && (std::string_view(argv[i + 1]) == "demo" ||
-                                                     std::string_view(argv[i + 1]) == "generated"))
+        if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--data" && i + 1 < argc)
+            demo = argv[++i];
+        else if (arg == "--only" && i + 1 < argc &&
+                 (std::string_view(argv[i + 1]) == "demo" ||
+                  std::string_view(argv[i + 1]) == "generated"))
             only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: startup_bench [--runs N] [--data DIR] "
-                                 "[--only demo|generated]\n");
+            std::fprintf(stderr,
+                         "usage: startup_bench [--runs N] [--data DIR] "
+                         "[--only demo|generated]\n");
             return 2;
         }
     }
@@ -448,8 +457,9 @@ int main(int argc, char** argv) {
                      demo.string().c_str());
         return 1;
     }
-    std::printf("startup_bench: a fresh context and save folder per boot, silent audio, virtual "
-                "clock; process CPU time; page cache warm\n");
+    std::printf(
+        "startup_bench: a fresh context and save folder per boot, silent audio, virtual "
+        "clock; process CPU time; page cache warm\n");
     std::vector<double> ratios;  // boot against the baseline, per data set; negative: no title
     if (only.empty() || only == "demo") ratios.push_back(Measure("demo", demo, runs));
     if (only.empty() || only == "generated") {

@@ -42,8 +42,8 @@ constexpr std::string_view kAuto = DataManager::AUTO_SAVED_GAME_DATA;
 constexpr std::string_view kCollect = DataManager::COLLECTABLE_ITEM_DATA;
 
 struct Bench {
-    fs::path folder = fs::temp_directory_path() / ("velmora-storage-bench-" +
-                                                   std::to_string(::getpid()));
+    fs::path folder =
+        fs::temp_directory_path() / ("velmora-storage-bench-" + std::to_string(::getpid()));
     std::unique_ptr<engine::Context> context;
     std::vector<double> eventSeconds, resetSeconds, saveSeconds;  // one sample per iteration
 };
@@ -63,10 +63,12 @@ void Setup() {
     g.context = std::make_unique<engine::Context>();
     engine::PlatformFolders::Ins().SetOverride(g.folder);
     int num = 1;
-    for (const auto& [key, value] :
-         {std::pair{"DEFAULT_CHAT_DATA_ID", kFirstNode}, {"DEFAULT_ROUTE_ID", 1},
-          {"DEFAULT_CHARACTER_STAT", 50}, {"CHARACTER_STAT_MIN", 0}, {"CHARACTER_STAT_MAX", 100},
-          {"DEFAULT_GAME_SPEED", 1}})
+    for (const auto& [key, value] : {std::pair{"DEFAULT_CHAT_DATA_ID", kFirstNode},
+                                     {"DEFAULT_ROUTE_ID", 1},
+                                     {"DEFAULT_CHARACTER_STAT", 50},
+                                     {"CHARACTER_STAT_MIN", 0},
+                                     {"CHARACTER_STAT_MAX", 100},
+                                     {"DEFAULT_GAME_SPEED", 1}})
         velmora::testing::AddSetting(num++, key, value, static_cast<float>(value));
     velmora::testing::AddCharacters(kCharacters);
     Core::Init();
@@ -77,8 +79,7 @@ void Setup() {
 
     std::vector<SavedChatData> log;
     for (int i = 0; i < kChatRows; ++i)
-        log.push_back({kFirstNode + 100 * (i / 2), 96.0f + static_cast<float>(i % 7),
-                       i % 2 == 0});
+        log.push_back({kFirstNode + 100 * (i / 2), 96.0f + static_cast<float>(i % 7), i % 2 == 0});
     DataManager::SaveChatData(log);
     PlantEvents();
     engine::SaveFileLibrary::Ins().Update(kCollect, [](engine::SaveDocument& document) {
@@ -151,11 +152,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Setup();
-    std::printf("folder %s\nautosave %ju bytes (%d events, %d chat rows, %d characters), "
-                "collectables %ju bytes (%d unlock states)\n\n",
-                g.folder.c_str(), static_cast<uintmax_t>(fs::file_size(g.folder / kAuto)),
-                kEvents, kChatRows, kCharacters,
-                static_cast<uintmax_t>(fs::file_size(g.folder / kCollect)), kUnlockStates);
+    std::printf(
+        "folder %s\nautosave %ju bytes (%d events, %d chat rows, %d characters), "
+        "collectables %ju bytes (%d unlock states)\n\n",
+        g.folder.c_str(), static_cast<uintmax_t>(fs::file_size(g.folder / kAuto)), kEvents,
+        kChatRows, kCharacters, static_cast<uintmax_t>(fs::file_size(g.folder / kCollect)),
+        kUnlockStates);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -163,9 +165,10 @@ int main(int argc, char** argv) {
     const double b = Median(g.resetSeconds);
     const double c = Median(g.saveSeconds);
     if (a > 0) {
-        std::printf("\nmedians: (a) SetEventContains %.3f ms, (b) ResetEventLog %.3f ms, "
-                    "(c) SaveGameDataToAutoSavedGameData %.3f ms\n",
-                    a * 1e3, b * 1e3, c * 1e3);
+        std::printf(
+            "\nmedians: (a) SetEventContains %.3f ms, (b) ResetEventLog %.3f ms, "
+            "(c) SaveGameDataToAutoSavedGameData %.3f ms\n",
+            a * 1e3, b * 1e3, c * 1e3);
         if (b > 0) std::printf("(b)/(a) = %.2f (target <= 5)\n", b / a);
         if (c > 0) std::printf("(c)/(a) = %.2f (target <= 10)\n", c / a);
     }

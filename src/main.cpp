@@ -50,7 +50,8 @@ std::filesystem::path DefaultDataDir(const char* argv0) {
 void ConnectWindow(engine::Window& window) {
     auto& loop = engine::Loop::Ins();
     loop.SetClock(std::make_unique<engine::RealClock>());
-    window.SetInputHandler([](const engine::InputEvent& event) { engine::UiRoot::Ins().HandleInput(event); });
+    window.SetInputHandler(
+        [](const engine::InputEvent& event) { engine::UiRoot::Ins().HandleInput(event); });
     window.SetCloseHandler([] { engine::Loop::Ins().RequestQuit(); });
     window.SetFocusHandler([](bool focused) {
         if (!focused) engine::UiRoot::Ins().Input().CancelAll();
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
         std::string error;
         window = engine::Window::Open(windowOptions, &error);
         if (!window) {
-            std::fprintf(stderr, "velmora: cannot open a window (%s); use --headless\n", error.c_str());
+            std::fprintf(stderr, "velmora: cannot open a window (%s); use --headless\n",
+                         error.c_str());
             return 1;
         }
         ConnectWindow(*window);
@@ -169,11 +171,11 @@ int main(int argc, char** argv) {
                      kBootTimeLimit);
         return 1;
     }
-    std::printf("Title screen ready, waiting for a tap (language %s, chapter %d, node %d, %zu data "
-                "diagnostics).\n",
-                std::string(LanguageCode(DataManager::LanguageSetting())).c_str(),
-                DataManager::Chapter(), DataManager::Id(),
-                engine::DiagnosticsLog::Ins().Messages().size());
+    std::printf(
+        "Title screen ready, waiting for a tap (language %s, chapter %d, node %d, %zu data "
+        "diagnostics).\n",
+        std::string(LanguageCode(DataManager::LanguageSetting())).c_str(), DataManager::Chapter(),
+        DataManager::Id(), engine::DiagnosticsLog::Ins().Messages().size());
     std::fflush(stdout);
 
     if (!options.screenshot.empty()) {
@@ -185,8 +187,10 @@ int main(int argc, char** argv) {
         }
     }
     int exitCode = 0;
-    if (!options.script.empty()) exitCode = RunScriptFile(options.script, window != nullptr);
-    else if (window) loop.RunUntilQuit();
+    if (!options.script.empty())
+        exitCode = RunScriptFile(options.script, window != nullptr);
+    else if (window)
+        loop.RunUntilQuit();
     // However the run ended (window closed, the exit confirmation, the script's end), the game
     // hears that the application quits, and saves.
     app.OnApplicationQuit();

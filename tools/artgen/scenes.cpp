@@ -489,10 +489,12 @@ void AddScenes(std::vector<ArtPiece>& pieces) {
     // The title pictures sit in the interface atlas, which the boot decodes before the title
     // shows: stored at half the reference canvas, they keep that decode short, and the title
     // screen scales them to cover.
-    pieces.push_back(Piece("UI", "velmora_title", kScreenW, kScreenH, true,
-                           [](Canvas& c) { TitleScene(c, false); }, 0.5f));
-    pieces.push_back(Piece("UI", "velmora_title_KOR", kScreenW, kScreenH, true,
-                           [](Canvas& c) { TitleScene(c, true); }, 0.5f));
+    pieces.push_back(Piece(
+        "UI", "velmora_title", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, false); },
+        0.5f));
+    pieces.push_back(Piece(
+        "UI", "velmora_title_KOR", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, true); },
+        0.5f));
     // Chat backgrounds are laid out on the reference canvas and stored at two thirds of it, so
     // all nine share one sheet; the chat stretches them back over the screen.
     const struct {

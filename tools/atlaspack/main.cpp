@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!velmora::engine::PackAtlasFolder(positional[1], positional[2], positional[0], options, &error)) {
+    if (!velmora::engine::PackAtlasFolder(positional[1], positional[2], positional[0], options,
+                                          &error)) {
         std::fprintf(stderr, "atlaspack: %s\n", error.c_str());
         return 1;
     }

@@ -31,7 +31,8 @@ struct Face {
 };
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -71,8 +72,8 @@ std::optional<Face> Match(const std::string& query, Accept&& accept) {
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         const std::vector<std::string> families = Strings(font, FC_FAMILY);
         const std::vector<std::string> styles = Strings(font, FC_STYLE);
-        face = Face{fs::path(reinterpret_cast<const char*>(file)), index, families.empty() ? "" : families.front(),
-                    styles.empty() ? "" : styles.front()};
+        face = Face{fs::path(reinterpret_cast<const char*>(file)), index,
+                    families.empty() ? "" : families.front(), styles.empty() ? "" : styles.front()};
     }
     FcPatternDestroy(font);
     return face;
@@ -84,7 +85,8 @@ std::optional<Face> Exact(const std::string& candidate, const std::string& lang)
     const size_t colon = candidate.find(':');
     const std::string family = Lower(candidate.substr(0, colon));
     const size_t stylePos = candidate.find("style=");
-    const std::string style = stylePos == std::string::npos ? "" : Lower(candidate.substr(stylePos + 6));
+    const std::string style =
+        stylePos == std::string::npos ? "" : Lower(candidate.substr(stylePos + 6));
     return Match(candidate, [&](FcPattern* font) {
         const std::vector<std::string> families = Strings(font, FC_FAMILY);
         const std::vector<std::string> styles = Strings(font, FC_STYLE);
@@ -157,14 +159,17 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
 
-    json manifest = {{"default", config.value("default", "")}, {"fonts", json::array()}, {"languages", json::object()}};
+    json manifest = {{"default", config.value("default", "")},
+                     {"fonts", json::array()},
+                     {"languages", json::object()}};
     std::map<fs::path, std::string> copied;  // source file -> file name in Fonts/
     std::map<std::string, Face> chosen;      // font name -> face
     int missing = 0;
     for (const json& font : config["fonts"]) {
         const std::string name = font.value("name", "");
         const std::string lang = font.value("lang", "");
-        const std::vector<std::string> candidates = font.value("candidates", std::vector<std::string>{});
+        const std::vector<std::string> candidates =
+            font.value("candidates", std::vector<std::string>{});
         std::optional<Face> face;
         std::string how;
         for (size_t i = 0; i < candidates.size() && !face; ++i) {
@@ -174,15 +179,18 @@ int main(int argc, char** argv) {
         if (!face) {
             const std::string& wanted = candidates.empty() ? name : candidates.front();
             const size_t stylePos = wanted.find("style=");
-            face = AnyCovering(lang, stylePos == std::string::npos ? "" : wanted.substr(stylePos + 6));
-            if (face) how = "standing in for " + Readable(wanted) + " (no listed family is installed)";
+            face =
+                AnyCovering(lang, stylePos == std::string::npos ? "" : wanted.substr(stylePos + 6));
+            if (face)
+                how = "standing in for " + Readable(wanted) + " (no listed family is installed)";
         }
         if (!face) {
             face = Exact("DejaVu Sans:style=Book", "");
             if (face) how = "standing in for " + name + " as the last resort";
         }
         if (!face) {
-            std::cout << "velmora_fonts: " << name << ": no font found; texts in it use the default font\n";
+            std::cout << "velmora_fonts: " << name
+                      << ": no font found; texts in it use the default font\n";
             ++missing;
             continue;
         }
@@ -190,14 +198,16 @@ int main(int argc, char** argv) {
         if (const auto it = copied.find(face->file); it != copied.end()) {
             fileName = it->second;
         } else {
-            if (std::any_of(copied.begin(), copied.end(), [&](const auto& c) { return c.second == fileName; })) {
+            if (std::any_of(copied.begin(), copied.end(),
+                            [&](const auto& c) { return c.second == fileName; })) {
                 fileName = name + "-" + fileName;  // two sources with one file name
             }
             const fs::path target = outDir / fileName;
             if (!SameFile(face->file, target)) {
                 fs::copy_file(face->file, target, fs::copy_options::overwrite_existing, ec);
                 if (ec) {
-                    std::cerr << "velmora_fonts: cannot copy " << face->file << ": " << ec.message() << '\n';
+                    std::cerr << "velmora_fonts: cannot copy " << face->file << ": " << ec.message()
+                              << '\n';
                     return 1;
                 }
             }
@@ -206,13 +216,14 @@ int main(int argc, char** argv) {
         std::cout << "velmora_fonts: " << name << " <- " << Describe(*face);
         if (!how.empty()) std::cout << ", " << how;
         std::cout << '\n';
-        manifest["fonts"].push_back({{"name", name},
-                                     {"file", fileName},
-                                     {"index", face->index},
-                                     {"family", face->family},
-                                     {"style", face->style},
-                                     {"standIn", !how.empty()},
-                                     {"fallbacks", font.value("fallbacks", std::vector<std::string>{})}});
+        manifest["fonts"].push_back(
+            {{"name", name},
+             {"file", fileName},
+             {"index", face->index},
+             {"family", face->family},
+             {"style", face->style},
+             {"standIn", !how.empty()},
+             {"fallbacks", font.value("fallbacks", std::vector<std::string>{})}});
         chosen[name] = *face;
     }
 
@@ -227,29 +238,35 @@ int main(int argc, char** argv) {
         std::vector<std::string> chain{font};
         for (const json& f : config["fonts"]) {
             if (f.value("name", "") == font) {
-                for (const std::string& fb : f.value("fallbacks", std::vector<std::string>{})) chain.push_back(fb);
+                for (const std::string& fb : f.value("fallbacks", std::vector<std::string>{}))
+                    chain.push_back(fb);
             }
         }
         bool covered = false;
         for (const std::string& n : chain) {
             const auto it = chosen.find(n);
             if (it == chosen.end()) continue;
-            FcPattern* query = FcFreeTypeQuery(U8(it->second.file.string()), static_cast<unsigned>(it->second.index),
-                                               nullptr, nullptr);
+            FcPattern* query =
+                FcFreeTypeQuery(U8(it->second.file.string()),
+                                static_cast<unsigned>(it->second.index), nullptr, nullptr);
             covered = query && Covers(query, lang);
             if (query) FcPatternDestroy(query);
             if (covered) {
-                if (n != font) std::cout << "velmora_fonts: " << code << " (" << lang << ") is drawn partly by " << n << '\n';
+                if (n != font)
+                    std::cout << "velmora_fonts: " << code << " (" << lang
+                              << ") is drawn partly by " << n << '\n';
                 break;
             }
         }
-        if (!covered) std::cout << "velmora_fonts: warning: no font covers " << code << " (" << lang << ")\n";
+        if (!covered)
+            std::cout << "velmora_fonts: warning: no font covers " << code << " (" << lang << ")\n";
     }
 
     const std::string text = manifest.dump(2) + "\n";
     const fs::path manifestPath = outDir / "manifest.json";
     std::ifstream old(manifestPath);
-    const std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    const std::string previous((std::istreambuf_iterator<char>(old)),
+                               std::istreambuf_iterator<char>());
     if (previous != text) {
         std::ofstream(manifestPath, std::ios::binary | std::ios::trunc) << text;
     }

@@ -97,7 +97,8 @@ ClipRef AudioManager::LoadClip(std::string_view path, std::string* error) {
     const std::streamoff size = in.tellg();
     std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
     in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return fail("unreadable");
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return fail("unreadable");
     std::string why;
     const auto info = ProbeClip(bytes, &why);
     if (!info) return fail("not audio: " + why);

@@ -16,7 +16,7 @@
 namespace velmora::engine {
 
 class Context {
-public:
+  public:
     Context();
     ~Context();
     Context(const Context&) = delete;
@@ -52,7 +52,7 @@ public:
         return *raw;
     }
 
-private:
+  private:
     struct Entry {
         void* object;                  // the service, as the type it is registered under
         std::shared_ptr<void> holder;  // owns it with the right deleter

@@ -8,7 +8,8 @@ namespace velmora::engine {
 
 void DiagnosticsLog::Report(std::string_view message) {
     messages_.emplace_back(message);
-    if (echo_) std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(message.size()), message.data());
+    if (echo_)
+        std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
 bool DiagnosticsLog::Contains(std::string_view text) const {

@@ -11,7 +11,7 @@
 namespace velmora::engine {
 
 class DiagnosticsLog {
-public:
+  public:
     void Report(std::string_view message);
     const std::vector<std::string>& Messages() const { return messages_; }
     bool Contains(std::string_view text) const;  // any message containing `text`
@@ -20,7 +20,7 @@ public:
 
     static DiagnosticsLog& Ins();  // the log of the current context
 
-private:
+  private:
     std::vector<std::string> messages_;
     bool echo_ = false;
 };

@@ -39,13 +39,16 @@ struct PushClipCommand {
 };
 struct PopClipCommand {};
 
-using DrawCommand = std::variant<FillRectCommand, DrawImageCommand, PushClipCommand, PopClipCommand>;
+using DrawCommand =
+    std::variant<FillRectCommand, DrawImageCommand, PushClipCommand, PopClipCommand>;
 
 class DrawList {
-public:
-    void FillRect(const Rect& rect, const Color& color) { commands_.push_back(FillRectCommand{rect, color}); }
-    void DrawImage(ImageRef image, const IntRect& source, const Rect& dest, const Color& tint = Color::White(),
-                   float rotation = 0.0f) {
+  public:
+    void FillRect(const Rect& rect, const Color& color) {
+        commands_.push_back(FillRectCommand{rect, color});
+    }
+    void DrawImage(ImageRef image, const IntRect& source, const Rect& dest,
+                   const Color& tint = Color::White(), float rotation = 0.0f) {
         commands_.push_back(DrawImageCommand{std::move(image), source, dest, tint, rotation});
     }
     void PushClip(const Rect& rect) { commands_.push_back(PushClipCommand{rect}); }
@@ -55,13 +58,13 @@ public:
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     Color clearColor = Color::Black();  // letterbox and background
 
-private:
+  private:
     std::vector<DrawCommand> commands_;
 };
 
 // A renderer executes a frame's draw list on its target.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void Render(const DrawList& list) = 0;
 };

@@ -11,7 +11,7 @@
 namespace velmora::engine {
 
 class HeightIndex {
-public:
+  public:
     size_t Size() const { return values_.size(); }
     void Clear();
     // Replaces every extent at once (O(n)).
@@ -29,7 +29,7 @@ public:
     size_t CountBelow(double limit) const { return Search(limit, false); }
     size_t CountAtMost(double limit) const { return Search(limit, true); }
 
-private:
+  private:
     size_t Search(double limit, bool inclusive) const;
 
     std::vector<double> values_;

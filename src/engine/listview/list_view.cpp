@@ -11,8 +11,8 @@
 namespace velmora::engine {
 namespace {
 
-constexpr int kMaxPasses = 8;           // measuring rounds per refresh before the rest waits a frame
-constexpr float kEndTolerance = 0.5f;   // canvas units from the end that still count as at the end
+constexpr int kMaxPasses = 8;          // measuring rounds per refresh before the rest waits a frame
+constexpr float kEndTolerance = 0.5f;  // canvas units from the end that still count as at the end
 
 float NonNegative(float value) { return value >= 0.0f && std::isfinite(value) ? value : 0.0f; }
 
@@ -68,7 +68,8 @@ void ListView::SetDataSource(IListViewDataSource* source) {
     if (source == source_) return;
     EnsureSetup();
     if (refreshing_) {
-        DiagnosticsLog::Ins().Report("ListView: the data source cannot change from inside a refresh; kept the old one");
+        DiagnosticsLog::Ins().Report(
+            "ListView: the data source cannot change from inside a refresh; kept the old one");
         return;
     }
     refreshing_ = true;
@@ -256,8 +257,11 @@ void ListView::ScrollToEnd(bool animated, double seconds) {
     // Eases a share of the way rather than towards a fixed point, so the animation still lands
     // on the end when entries arrive while it runs.
     scrollTween_ = TweenManager::Ins()
-                       .FromTo<float>([this, from](float share) { scroll_->SetScrollPosition(from + (ScrollSize() - from) * share); },
-                                      0.0f, 1.0f, seconds)
+                       .FromTo<float>(
+                           [this, from](float share) {
+                               scroll_->SetScrollPosition(from + (ScrollSize() - from) * share);
+                           },
+                           0.0f, 1.0f, seconds)
                        .SetEase(Ease::OutCubic)
                        .SetOwner(this);
 }
@@ -287,8 +291,10 @@ void ListView::Layout() {
         // A list that showed its end keeps showing it when the viewport changes size.
         const bool wasAtEnd = ScrollPosition() >= ContentHeight() - lastViewport_ - kEndTolerance;
         SyncContent();
-        if (wasAtEnd && !scroll_->IsDragging()) scroll_->SetScrollPosition(ScrollSize());
-        else ClampPosition();
+        if (wasAtEnd && !scroll_->IsDragging())
+            scroll_->SetScrollPosition(ScrollSize());
+        else
+            ClampPosition();
         Refresh();
     } else if (dirty_ || viewport != lastViewport_) {
         Refresh();
@@ -388,14 +394,16 @@ Node* ListView::AddCell(std::unique_ptr<Node> cell, std::string identifier) {
 }
 
 Node* ListView::CellForIndex(int index) const {
-    if (index < slotsFirst_ || index >= slotsFirst_ + static_cast<int>(slots_.size())) return nullptr;
+    if (index < slotsFirst_ || index >= slotsFirst_ + static_cast<int>(slots_.size()))
+        return nullptr;
     return slots_[static_cast<size_t>(index - slotsFirst_)].cell.Get();
 }
 
 size_t ListView::PooledCellCount(std::string_view identifier) const {
     const auto it = pool_.find(identifier);
     if (it == pool_.end()) return 0;
-    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const NodeRef& r) { return bool(r); }));
+    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                             [](const NodeRef& r) { return bool(r); }));
 }
 
 void ListView::PlaceCell(int index, Node& cell) {
@@ -421,8 +429,9 @@ void ListView::BuildSlot(int index, Slot& slot) {
     Node* cell = source_->CellAt(*this, index);
     inCellAt_ = false;
     if (cell && std::find(checkedOut_.begin(), checkedOut_.end(), cell) == checkedOut_.end()) {
-        DiagnosticsLog::Ins().Report("ListView: the cell for entry " + std::to_string(index) +
-                                     " was not taken from DequeueCell or AddCell; the entry stays empty");
+        DiagnosticsLog::Ins().Report(
+            "ListView: the cell for entry " + std::to_string(index) +
+            " was not taken from DequeueCell or AddCell; the entry stays empty");
         cell = nullptr;
     }
     for (Node* taken : checkedOut_) {  // taken but not used: back to the pool
@@ -504,7 +513,8 @@ bool ListView::RealizeRange(float& shift, bool pinned) {
     // First entry whose bottom reaches `from`; last entry whose top is at most `to`.
     const int first = static_cast<int>(index_.CountBelow(from - topPadding_ + spacing_));
     const double lastLimit = to - topPadding_;
-    const int last = lastLimit < 0.0 ? -1 : std::min(count - 1, static_cast<int>(index_.CountAtMost(lastLimit)));
+    const int last =
+        lastLimit < 0.0 ? -1 : std::min(count - 1, static_cast<int>(index_.CountAtMost(lastLimit)));
     if (suspended_ || !source_ || count == 0 || first > last) {
         RecycleAll();
         return false;
@@ -544,12 +554,14 @@ void ListView::Announce() {
     std::vector<std::pair<int, NodeRef>> fresh;
     for (size_t k = 0; k < slots_.size(); ++k) {
         const Slot& slot = slots_[k];
-        if (slot.built && !slot.announced && slot.cell) fresh.emplace_back(slotsFirst_ + static_cast<int>(k), slot.cell);
+        if (slot.built && !slot.announced && slot.cell)
+            fresh.emplace_back(slotsFirst_ + static_cast<int>(k), slot.cell);
     }
     for (const auto& [index, ref] : fresh) {
         // A handler may have reloaded the list: only cells still showing their entry count.
         Node* cell = ref.Get();
-        if (!cell || index < slotsFirst_ || index >= slotsFirst_ + static_cast<int>(slots_.size())) continue;
+        if (!cell || index < slotsFirst_ || index >= slotsFirst_ + static_cast<int>(slots_.size()))
+            continue;
         Slot& slot = slots_[static_cast<size_t>(index - slotsFirst_)];
         if (slot.announced || slot.cell.Get() != cell) continue;
         slot.announced = true;

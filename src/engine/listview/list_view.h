@@ -26,7 +26,7 @@ class ListView;
 
 // What a list view shows. Indices run from 0 (top) to NumberOfCells() - 1.
 class IListViewDataSource {
-public:
+  public:
     virtual ~IListViewDataSource() = default;
     virtual int NumberOfCells() = 0;
     // Canvas units. Read again right after the entry's cell is built, so a cell that measures
@@ -41,7 +41,8 @@ public:
 // Where a reload leaves the scroll position.
 enum class ReloadPosition {
     Start,  // the top of the list
-    End,    // the bottom (the last entry above the bottom padding), kept there while new cells measure
+    End,    // the bottom (the last entry above the bottom padding), kept there while new cells
+            // measure
     Keep,   // where it was, clamped to the new range
 };
 
@@ -53,7 +54,7 @@ enum class ReloadScope {
 };
 
 class ListView final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "ListView";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -74,12 +75,15 @@ public:
     IListViewDataSource* DataSource() const { return source_; }
     // Every cell goes back to its pool, the count (and the heights, see ReloadScope) is read
     // again, the position is set and the cells of the entries in view are asked for anew.
-    void ReloadData(ReloadPosition position = ReloadPosition::Keep, ReloadScope scope = ReloadScope::All);
+    void ReloadData(ReloadPosition position = ReloadPosition::Keep,
+                    ReloadScope scope = ReloadScope::All);
     // Reads the entry's height again and, if it has a cell, asks for its cell anew.
     void RefreshCell(int index);
     // Every cell goes back to its pool and none is built until the next ReloadData.
     void ClearCells();
-    int Count() const { return static_cast<int>(heights_.size()); }  // entries as of the last reload
+    int Count() const {
+        return static_cast<int>(heights_.size());
+    }  // entries as of the last reload
 
     // --- Cells (for the data source, inside CellAt) -------------------------------------------
     // A pooled cell made for `identifier`, active again, or nullptr when none is free. Only
@@ -126,10 +130,10 @@ public:
     int LastVisibleIndex() const;
 
     // --- Component hooks ----------------------------------------------------------------------
-    void Layout() override;  // follows viewport size changes
+    void Layout() override;                               // follows viewport size changes
     bool ClipsChildren() const override { return true; }  // also while the scroll view is off
 
-private:
+  private:
     struct Slot {
         NodeRef cell;            // empty: no cell (the entry shows as empty space)
         bool built = false;      // CellAt has been asked
@@ -179,7 +183,8 @@ private:
     std::vector<float> heights_;  // cached entry heights
     HeightIndex index_;           // prefix sums of height + spacing
 
-    std::deque<Slot> slots_;  // entries slotsFirst_ .. slotsFirst_ + size - 1 have cells (or are empty)
+    std::deque<Slot>
+        slots_;  // entries slotsFirst_ .. slotsFirst_ + size - 1 have cells (or are empty)
     int slotsFirst_ = 0;
     std::map<std::string, std::vector<NodeRef>, std::less<>> pool_;
     std::map<const Node*, std::string> identifiers_;  // every cell the list made -> its template
@@ -189,8 +194,8 @@ private:
     // Set while cells are taken away or built; reloads, refreshed cells and position changes
     // asked meanwhile (from notifications) wait until the current refresh is over.
     bool refreshing_ = false;
-    bool again_ = false;     // the position moved during a refresh: run another pass
-    bool dirty_ = false;     // a refresh was cut short: finish it at the next layout
+    bool again_ = false;      // the position moved during a refresh: run another pass
+    bool dirty_ = false;      // a refresh was cut short: finish it at the next layout
     bool suspended_ = false;  // ClearCells: no cells until the next reload
     PendingReload pendingReload_;
     std::vector<int> pendingCells_;  // RefreshCell asked during a refresh

@@ -10,7 +10,7 @@
 namespace velmora::engine {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double Now() const = 0;  // game seconds since start, as of the last Tick
     virtual double Tick() = 0;       // advances to the next frame; returns its delta, seconds
@@ -21,7 +21,7 @@ public:
 // Advances by a fixed step per frame. Time is kept as a frame count times the step, so a
 // 0.1 s wait at 1/60 s steps lands exactly on frame 6 instead of drifting with rounding.
 class VirtualClock final : public Clock {
-public:
+  public:
     static constexpr double kDefaultStep = 1.0 / 60.0;  // seconds
 
     explicit VirtualClock(double step = kDefaultStep);
@@ -30,7 +30,7 @@ public:
     void SetStep(double step);  // seconds, > 0; applies from the next Tick
     double Step() const { return step_; }
 
-private:
+  private:
     double base_ = 0.0;    // game seconds at the last step change
     long long ticks_ = 0;  // frames since the last step change
     double step_;          // seconds per frame
@@ -40,7 +40,7 @@ private:
 // a debugger break, a dragged window) counts as one clamped frame, so game time never
 // fast-forwards through everything that would have happened meanwhile.
 class RealClock final : public Clock {
-public:
+  public:
     using TimePoint = std::chrono::steady_clock::time_point;
     using TimeSource = std::function<TimePoint()>;    // injectable for tests
     static constexpr double kDefaultMaxDelta = 0.25;  // seconds of wall time per frame
@@ -55,7 +55,7 @@ public:
     void SetMaxDelta(double seconds);  // wall seconds, > 0; default kDefaultMaxDelta
     double MaxDelta() const { return maxDelta_; }
 
-private:
+  private:
     TimeSource source_;
     TimePoint last_;                      // wall time of the last Tick (or construction)
     double now_ = 0.0;                    // game seconds

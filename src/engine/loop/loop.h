@@ -19,7 +19,7 @@
 namespace velmora::engine {
 
 class Loop {
-public:
+  public:
     using Owner = Scheduler::Owner;
     using HookId = uint64_t;  // 0: no hook
     static constexpr double kDefaultTargetFps = 60.0;
@@ -65,7 +65,7 @@ public:
     void SetTargetFps(double fps);  // frames per second, > 0
     double TargetFps() const { return targetFps_; }
 
-private:
+  private:
     struct Hook {
         HookId id;
         Owner owner;

@@ -10,7 +10,7 @@
 namespace velmora::engine {
 
 class Random {
-public:
+  public:
     static constexpr uint64_t kDefaultSeed = 0x5eed'7e11'0a0b'c0deULL;
 
     Random() : engine_(kDefaultSeed) {}
@@ -22,10 +22,10 @@ public:
     // Uniform in [min, max); both answer min when max <= min.
     int Range(int minInclusive, int maxExclusive);
     float Range(float minInclusive, float maxExclusive);
-    double Value01();  // uniform in [0, 1)
+    double Value01();                      // uniform in [0, 1)
     uint64_t Next() { return engine_(); }  // the raw 64-bit output
 
-private:
+  private:
     std::mt19937_64 engine_;
     uint64_t seed_ = kDefaultSeed;
 };

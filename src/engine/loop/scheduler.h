@@ -24,7 +24,7 @@ struct TaskHandle {
 };
 
 class Scheduler {
-public:
+  public:
     using Owner = const void*;  // any object's address; nullptr is the ownerless group
     using CallId = uint64_t;    // 0: no call
 
@@ -72,7 +72,7 @@ public:
     void Update(double now);
     void EndOfFrame();
 
-private:
+  private:
     std::unique_ptr<internal::SchedulerState> state_;
 };
 

@@ -32,7 +32,7 @@ void ReportTaskFailure(const std::exception_ptr& error);
 }  // namespace internal
 
 class [[nodiscard]] Task {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -80,7 +80,7 @@ public:
 
     Handle Release() noexcept { return std::exchange(handle_, {}); }  // for the scheduler
 
-private:
+  private:
     explicit Task(Handle handle) : handle_(handle) {}
     Handle handle_;
 };

@@ -80,7 +80,9 @@ const std::string& DeviceInfo::UniqueIdentifier() {
         // Only a store the context already has: creating one here would open the player's real
         // preference file from inside a test.
         if (PreferenceStore* prefs = Context::Current().Find<PreferenceStore>()) {
-            loadId_ = [prefs]() -> std::optional<std::string> { return prefs->GetString(kIdentifierKey); };
+            loadId_ = [prefs]() -> std::optional<std::string> {
+                return prefs->GetString(kIdentifierKey);
+            };
             saveId_ = [prefs](const std::string& id) {
                 prefs->SetString(kIdentifierKey, id);
                 prefs->Flush();
@@ -103,8 +105,8 @@ std::string DeviceInfo::NewUuid() {
     for (size_t i = 0; i < id.size(); ++i) {
         if (i == 8 || i == 13 || i == 18 || i == 23) continue;
         int v = nibble(device);
-        if (i == 14) v = 4;                 // version 4: random
-        if (i == 19) v = 8 | (v & 3);       // variant 10xx
+        if (i == 14) v = 4;            // version 4: random
+        if (i == 19) v = 8 | (v & 3);  // variant 10xx
         id[i] = kHex[v];
     }
     return id;
@@ -118,7 +120,8 @@ LocaleName DeviceInfo::ParseLocale(std::string_view name) {
     LocaleName out{Lower(name.substr(0, sep)), ""};
     if (sep != std::string_view::npos) {
         out.region = std::string(name.substr(sep + 1));
-        for (char& c : out.region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : out.region)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return out;
 }
@@ -135,21 +138,27 @@ void DeviceInfo::SetDataFolders(std::string persistent, std::string streaming) {
     streamingDataPath_ = std::move(streaming);
 }
 
-std::optional<std::vector<std::string>> DeviceInfo::OpenerCommand(std::string_view url, std::string* reason) {
+std::optional<std::vector<std::string>> DeviceInfo::OpenerCommand(std::string_view url,
+                                                                  std::string* reason) {
     auto refuse = [&](const char* why) -> std::optional<std::vector<std::string>> {
         if (reason) *reason = why;
         return std::nullopt;
     };
     for (const char c : url) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7f) return refuse("the address holds a blank or a control character");
+        if (u <= 0x20 || u == 0x7f)
+            return refuse("the address holds a blank or a control character");
     }
     const std::string lower = Lower(url.substr(0, std::min<size_t>(url.size(), 8)));
     size_t schemeLength = 0;
-    if (lower.starts_with("https://")) schemeLength = 8;
-    else if (lower.starts_with("http://")) schemeLength = 7;
-    else if (lower.starts_with("mailto:")) schemeLength = 7;
-    else return refuse("only http, https and mailto addresses are opened");
+    if (lower.starts_with("https://"))
+        schemeLength = 8;
+    else if (lower.starts_with("http://"))
+        schemeLength = 7;
+    else if (lower.starts_with("mailto:"))
+        schemeLength = 7;
+    else
+        return refuse("only http, https and mailto addresses are opened");
     if (url.size() == schemeLength) return refuse("the address is empty after its scheme");
     return std::vector<std::string>{"xdg-open", std::string(url)};
 }
@@ -160,7 +169,8 @@ bool DeviceInfo::OpenUrl(std::string_view url) {
     if (!argv) {
         // The address may be hostile: keep it short and printable in the log.
         std::string shown;
-        for (const char c : url.substr(0, 200)) shown += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+        for (const char c : url.substr(0, 200))
+            shown += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
         DiagnosticsLog::Ins().Report("OpenUrl refused \"" + shown + "\": " + reason);
         return false;
     }

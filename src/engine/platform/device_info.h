@@ -26,21 +26,23 @@ struct LocaleName {
 };
 
 class DeviceInfo {
-public:
+  public:
     using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
     using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 
-    DeviceInfo();  // reads uname once
+    DeviceInfo();   // reads uname once
     ~DeviceInfo();  // collects exited openers
     DeviceInfo(const DeviceInfo&) = delete;
     DeviceInfo& operator=(const DeviceInfo&) = delete;
 
     static DeviceInfo& Ins();  // the device information of the current context
 
-    const std::string& Platform() const { return platform_; }             // "Linux"
-    const std::string& Model() const { return model_; }                   // hardware model, else the machine type
-    const std::string& DeviceName() const { return deviceName_; }         // host name
-    const std::string& OperatingSystem() const { return operatingSystem_; }  // "Linux 6.1.0-13-amd64 x86_64"
+    const std::string& Platform() const { return platform_; }  // "Linux"
+    const std::string& Model() const { return model_; }  // hardware model, else the machine type
+    const std::string& DeviceName() const { return deviceName_; }  // host name
+    const std::string& OperatingSystem() const {
+        return operatingSystem_;
+    }  // "Linux 6.1.0-13-amd64 x86_64"
 
     // The installation's identifier: read through the store on first use; when there is none
     // (or it is malformed) a random UUID is made and saved. The store is the one given to
@@ -58,7 +60,9 @@ public:
     static LocaleName ParseLocale(std::string_view name);
     void SetEnvironment(EnvLookup env) { env_ = std::move(env); }  // tests
 
-    Vec2 ScreenSize() const { return screenSize_; }  // pixels; the canvas size until the window says
+    Vec2 ScreenSize() const {
+        return screenSize_;
+    }  // pixels; the canvas size until the window says
     void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
     const std::string& AppVersion() const { return appVersion_; }
     void SetAppVersion(std::string version) { appVersion_ = std::move(version); }
@@ -71,10 +75,11 @@ public:
     // blanks or control characters are accepted; anything else is reported and refused.
     bool OpenUrl(std::string_view url);
     // The opener's argument vector for `url`, or nullopt (with `reason`) when it is refused.
-    static std::optional<std::vector<std::string>> OpenerCommand(std::string_view url, std::string* reason = nullptr);
+    static std::optional<std::vector<std::string>> OpenerCommand(std::string_view url,
+                                                                 std::string* reason = nullptr);
     void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }  // tests: no process
 
-private:
+  private:
     bool Spawn(const std::vector<std::string>& argv);  // posix_spawnp, no shell, no wait
     void ReapOpeners();
 

@@ -13,7 +13,7 @@ enum class Key {
     Unknown,
     Escape,  // also the platform's back key
     Space,
-    Enter,   // either Return or the keypad's Enter
+    Enter,  // either Return or the keypad's Enter
     Backspace,
     Tab,
     Left,
@@ -31,18 +31,18 @@ struct InputEvent {
         PointerDown,
         PointerUp,
         PointerMove,
-        Wheel,    // mouse wheel at `position`; `wheel` holds the notches
+        Wheel,  // mouse wheel at `position`; `wheel` holds the notches
         KeyDown,
         KeyUp,
     };
     static constexpr int64_t kMousePointer = 0;  // touches use their finger id + 1
 
     Type type = Type::PointerMove;
-    Vec2 position;                  // canvas units (pointer and wheel events)
+    Vec2 position;  // canvas units (pointer and wheel events)
     int64_t pointer = kMousePointer;
-    Vec2 wheel;                     // notches; y > 0 scrolls up (away from the user)
-    Key key = Key::Unknown;         // key events
-    bool repeat = false;            // a key held down repeating
+    Vec2 wheel;              // notches; y > 0 scrolls up (away from the user)
+    Key key = Key::Unknown;  // key events
+    bool repeat = false;     // a key held down repeating
 };
 
 }  // namespace velmora::engine

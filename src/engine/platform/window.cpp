@@ -25,28 +25,44 @@ bool SameOwner(const std::weak_ptr<const Image>& a, const ImageRef& b) {
 Key KeyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        default: return Key::Unknown;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        default:
+            return Key::Unknown;
     }
 }
 
 SDL_Rect ToSdl(const Rect& r) {
     // The pixels whose centres lie inside r, as the software renderer clips.
-    const int x0 = static_cast<int>(std::ceil(r.x - 0.5f)), y0 = static_cast<int>(std::ceil(r.y - 0.5f));
-    const int x1 = static_cast<int>(std::ceil(r.Right() - 0.5f)), y1 = static_cast<int>(std::ceil(r.Bottom() - 0.5f));
+    const int x0 = static_cast<int>(std::ceil(r.x - 0.5f)),
+              y0 = static_cast<int>(std::ceil(r.y - 0.5f));
+    const int x1 = static_cast<int>(std::ceil(r.Right() - 0.5f)),
+              y1 = static_cast<int>(std::ceil(r.Bottom() - 0.5f));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -73,11 +89,13 @@ struct Window::State {
             SDL_DestroyTexture(it->second.texture);  // a new image at a freed one's address
             textures.erase(it);
         }
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                 image->Width(), image->Height());
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              image->Width(), image->Height());
         if (!texture) {
-            DiagnosticsLog::Ins().Report("window: cannot upload a " + std::to_string(image->Width()) + "x" +
-                                         std::to_string(image->Height()) + " picture: " + SDL_GetError());
+            DiagnosticsLog::Ins().Report(
+                "window: cannot upload a " + std::to_string(image->Width()) + "x" +
+                std::to_string(image->Height()) + " picture: " + SDL_GetError());
             return nullptr;
         }
         SDL_UpdateTexture(texture, nullptr, image->Data(), image->Width() * 4);
@@ -114,16 +132,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     std::max(1, options.width), std::max(1, options.height), flags);
+    state->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, options.width), std::max(1, options.height), flags);
     if (!state->window) return fail("cannot open the window");
     bool accelerated = false;
     if (!options.software) {
-        state->renderer = SDL_CreateRenderer(state->window, -1,
-                                             SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        state->renderer = SDL_CreateRenderer(
+            state->window, -1,
+            SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         accelerated = state->renderer != nullptr;
     }
-    if (!state->renderer) state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!state->renderer)
+        state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
     if (!state->renderer) return fail("cannot create a renderer");
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(state->renderer, &info);
@@ -212,20 +233,25 @@ void Window::PollEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches also arrive as fingers; their mouse copies are skipped.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
-                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, InputEvent::kMousePointer);
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
+                                                      : InputEvent::Type::PointerUp,
+                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                        InputEvent::kMousePointer);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointer(InputEvent::Type::PointerMove, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                pointer(InputEvent::Type::PointerMove,
+                        {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
                         InputEvent::kMousePointer);
                 break;
             case SDL_MOUSEWHEEL: {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
                 InputEvent event;
                 event.type = InputEvent::Type::Wheel;
-                event.position = WindowToCanvas({static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)});
+                event.position = WindowToCanvas(
+                    {static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)});
                 const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
                 event.wheel = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
                 deliver(event);
@@ -237,19 +263,22 @@ void Window::PollEvents() {
                 const auto type = e.type == SDL_FINGERDOWN ? InputEvent::Type::PointerDown
                                   : e.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
                                                            : InputEvent::Type::PointerMove;
-                pointer(type, {e.tfinger.x * size.x, e.tfinger.y * size.y}, static_cast<int64_t>(e.tfinger.fingerId) + 1);
+                pointer(type, {e.tfinger.x * size.x, e.tfinger.y * size.y},
+                        static_cast<int64_t>(e.tfinger.fingerId) + 1);
                 break;
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 InputEvent event;
-                event.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                event.type =
+                    e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
                 event.key = KeyOf(e.key.keysym.sym);
                 event.repeat = e.key.repeat != 0;
                 if (event.key != Key::Unknown) deliver(event);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -259,7 +288,8 @@ void Window::SetFullscreen(bool fullscreen) {
 }
 
 bool Window::IsFullscreen() const {
-    return (SDL_GetWindowFlags(state_->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return (SDL_GetWindowFlags(state_->window) &
+            (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 Vec2 Window::Size() const {

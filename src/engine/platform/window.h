@@ -18,16 +18,16 @@ namespace velmora::engine {
 
 struct WindowOptions {
     std::string title = "Velmora";
-    int width = 540;           // window points
-    int height = 960;          // window points
-    bool fullscreen = false;   // desktop-sized fullscreen
+    int width = 540;          // window points
+    int height = 960;         // window points
+    bool fullscreen = false;  // desktop-sized fullscreen
     bool resizable = true;
-    bool vsync = true;         // wait for the display when presenting
-    bool software = false;     // skip the accelerated renderer
+    bool vsync = true;      // wait for the display when presenting
+    bool software = false;  // skip the accelerated renderer
 };
 
 class Window final : public Renderer {
-public:
+  public:
     // Starts SDL video and opens the window; nullptr (with `error` set) when either fails.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
     ~Window() override;
@@ -39,22 +39,26 @@ public:
     // Takes every waiting event off SDL's queue and calls the handlers for it.
     void PollEvents();
 
-    void SetInputHandler(std::function<void(const InputEvent&)> handler) { onInput_ = std::move(handler); }
-    void SetFocusHandler(std::function<void(bool focused)> handler) { onFocus_ = std::move(handler); }
+    void SetInputHandler(std::function<void(const InputEvent&)> handler) {
+        onInput_ = std::move(handler);
+    }
+    void SetFocusHandler(std::function<void(bool focused)> handler) {
+        onFocus_ = std::move(handler);
+    }
     void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
     bool IsAccelerated() const { return accelerated_; }
     const std::string& RendererName() const { return rendererName_; }
-    Vec2 Size() const;        // window points
-    Vec2 OutputSize() const;  // drawable pixels
-    Vec2 DisplaySize() const; // pixels of the display the window is on
+    Vec2 Size() const;              // window points
+    Vec2 OutputSize() const;        // drawable pixels
+    Vec2 DisplaySize() const;       // pixels of the display the window is on
     CanvasMapping Mapping() const;  // canvas to drawable pixels
     Vec2 WindowToCanvas(Vec2 windowPoint) const;
     size_t CachedTextures() const;  // GPU copies of images still alive
 
-private:
+  private:
     struct State;  // SDL handles and the texture cache (window.cpp)
     explicit Window(std::unique_ptr<State> state);
 

@@ -19,7 +19,7 @@ namespace velmora::engine {
 
 template <typename T>
 class ObjectPool {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<T>()>;
     using ResetHook = std::function<void(T&)>;
 
@@ -79,7 +79,7 @@ public:
     size_t UsedCount() const { return all_.size() - free_.size(); }
     size_t TotalCount() const { return all_.size(); }
 
-private:
+  private:
     T* Make() {
         std::unique_ptr<T> made = factory_ ? factory_() : nullptr;
         if (!made) {
@@ -95,8 +95,8 @@ private:
     std::string name_;
     Factory factory_;
     ResetHook onRelease_;
-    std::vector<std::unique_ptr<T>> all_;  // every instance made, in making order
-    std::vector<T*> free_;                 // given back; the last one is handed out first
+    std::vector<std::unique_ptr<T>> all_;           // every instance made, in making order
+    std::vector<T*> free_;                          // given back; the last one is handed out first
     std::unordered_map<const T*, bool> handedOut_;  // every instance made -> handed out now
 };
 

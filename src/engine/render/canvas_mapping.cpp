@@ -4,11 +4,13 @@
 
 namespace velmora::engine {
 
-CanvasMapping::CanvasMapping(int targetWidth, int targetHeight, Vec2 canvasSize) : canvas_(canvasSize) {
+CanvasMapping::CanvasMapping(int targetWidth, int targetHeight, Vec2 canvasSize)
+    : canvas_(canvasSize) {
     if (targetWidth <= 0 || targetHeight <= 0 || canvasSize.x <= 0 || canvasSize.y <= 0) return;
     const float w = static_cast<float>(targetWidth), h = static_cast<float>(targetHeight);
     scale_ = std::min(w / canvasSize.x, h / canvasSize.y);
-    offset_ = {std::floor((w - canvasSize.x * scale_) * 0.5f), std::floor((h - canvasSize.y * scale_) * 0.5f)};
+    offset_ = {std::floor((w - canvasSize.x * scale_) * 0.5f),
+               std::floor((h - canvasSize.y * scale_) * 0.5f)};
 }
 
 Rect CanvasMapping::ToTarget(const Rect& canvasRect) const {

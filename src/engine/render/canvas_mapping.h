@@ -8,16 +8,17 @@
 
 namespace velmora::engine {
 
-inline constexpr float kCanvasWidth = 1080.0f;   // reference canvas, canvas units
+inline constexpr float kCanvasWidth = 1080.0f;  // reference canvas, canvas units
 inline constexpr float kCanvasHeight = 1920.0f;
 
 class CanvasMapping {
-public:
+  public:
     CanvasMapping() = default;  // an empty target: nothing is visible
-    CanvasMapping(int targetWidth, int targetHeight, Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});
+    CanvasMapping(int targetWidth, int targetHeight,
+                  Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});
 
-    float Scale() const { return scale_; }      // target pixels per canvas unit
-    Vec2 Offset() const { return offset_; }     // target pixel of the canvas origin
+    float Scale() const { return scale_; }   // target pixels per canvas unit
+    Vec2 Offset() const { return offset_; }  // target pixel of the canvas origin
     Vec2 CanvasSize() const { return canvas_; }
     // The canvas area in target pixels; outside it is letterbox.
     Rect Viewport() const { return {offset_.x, offset_.y, canvas_.x * scale_, canvas_.y * scale_}; }
@@ -27,9 +28,11 @@ public:
     // A target pixel position in canvas units; points in the letterbox fall outside
     // [0, canvas size) and are reported as they are, so a drag can leave the canvas.
     Vec2 ToCanvas(Vec2 targetPoint) const;
-    bool InCanvas(Vec2 canvasPoint) const { return Rect{0, 0, canvas_.x, canvas_.y}.Contains(canvasPoint); }
+    bool InCanvas(Vec2 canvasPoint) const {
+        return Rect{0, 0, canvas_.x, canvas_.y}.Contains(canvasPoint);
+    }
 
-private:
+  private:
     Vec2 canvas_{kCanvasWidth, kCanvasHeight};
     float scale_ = 0.0f;
     Vec2 offset_{};

@@ -10,20 +10,23 @@
 namespace velmora::engine {
 
 class NullRenderer final : public Renderer {
-public:
+  public:
     struct Counts {
-        size_t fills = 0;   // FillRect commands
-        size_t images = 0;  // DrawImage commands
-        size_t clips = 0;   // PushClip commands
+        size_t fills = 0;                                           // FillRect commands
+        size_t images = 0;                                          // DrawImage commands
+        size_t clips = 0;                                           // PushClip commands
         size_t commands() const { return fills + images + clips; }  // pops not counted
     };
 
     void Render(const DrawList& list) override {
         last_ = {};
         for (const DrawCommand& command : list.Commands()) {
-            if (std::holds_alternative<FillRectCommand>(command)) ++last_.fills;
-            else if (std::holds_alternative<DrawImageCommand>(command)) ++last_.images;
-            else if (std::holds_alternative<PushClipCommand>(command)) ++last_.clips;
+            if (std::holds_alternative<FillRectCommand>(command))
+                ++last_.fills;
+            else if (std::holds_alternative<DrawImageCommand>(command))
+                ++last_.images;
+            else if (std::holds_alternative<PushClipCommand>(command))
+                ++last_.clips;
         }
         total_.fills += last_.fills;
         total_.images += last_.images;
@@ -31,11 +34,11 @@ public:
         ++frames_;
     }
 
-    size_t Frames() const { return frames_; }        // Render calls so far
+    size_t Frames() const { return frames_; }  // Render calls so far
     const Counts& LastFrame() const { return last_; }
-    const Counts& Total() const { return total_; }   // summed over every frame
+    const Counts& Total() const { return total_; }  // summed over every frame
 
-private:
+  private:
     size_t frames_ = 0;
     Counts last_;
     Counts total_;

@@ -38,7 +38,8 @@ std::optional<Image> FromSurface(SDL_Surface* loaded, std::string* error) {
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
     const size_t rowBytes = static_cast<size_t>(rgba->w) * sizeof(Rgba8);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&image.At(0, y), src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), rowBytes);
+        std::memcpy(&image.At(0, y),
+                    src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), rowBytes);
     if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
     return image;
 }
@@ -48,9 +49,9 @@ std::optional<Image> FromSurface(SDL_Surface* loaded, std::string* error) {
 bool SavePng(const Image& image, const std::filesystem::path& path, std::string* error) {
     if (image.Empty()) return Fail(error, "cannot write an empty picture to " + path.string());
     // SDL only reads the pixels through this surface, so the const_cast never leads to a write.
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(image.Data()), image.Width(),
-                                                          image.Height(), 32, image.Width() * 4,
-                                                          SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Rgba8*>(image.Data()), image.Width(), image.Height(), 32, image.Width() * 4,
+        SDL_PIXELFORMAT_RGBA32));
     if (!surface) return Fail(error, std::string("cannot wrap the picture: ") + SDL_GetError());
     if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0)
         return Fail(error, "cannot write " + path.string() + ": " + IMG_GetError());
@@ -58,7 +59,8 @@ bool SavePng(const Image& image, const std::filesystem::path& path, std::string*
 }
 
 std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string* error) {
-    if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
+    if (bytes.size() < kSignature.size() ||
+        !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
         Fail(error, "not a PNG file");
         return std::nullopt;
     }
@@ -82,7 +84,8 @@ std::optional<Image> LoadPng(const std::filesystem::path& path, std::string* err
         Fail(error, "cannot open " + path.string());
         return std::nullopt;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     std::string why;
     auto image = DecodePng(bytes, &why);
     if (!image) Fail(error, path.string() + ": " + why);

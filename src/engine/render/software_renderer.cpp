@@ -85,8 +85,11 @@ inline void Blend(Rgba8& pixel, uint32_t s) {
 
 // Multiplies a premultiplied sample by a tint (straight, 0..255).
 inline uint32_t Tinted(uint32_t p, Rgba8 tint) {
-    auto channel = [&](int shift, uint32_t t) { return Div255(Div255(((p >> shift) & 0xFFu) * t) * tint.a) << shift; };
-    return channel(0, tint.r) | channel(8, tint.g) | channel(16, tint.b) | (Div255(Alpha(p) * tint.a) << 24);
+    auto channel = [&](int shift, uint32_t t) {
+        return Div255(Div255(((p >> shift) & 0xFFu) * t) * tint.a) << shift;
+    };
+    return channel(0, tint.r) | channel(8, tint.g) | channel(16, tint.b) |
+           (Div255(Alpha(p) * tint.a) << 24);
 }
 
 // (a * (256 - w) + b * w) / 256 per channel; w is 0..256.
@@ -166,10 +169,12 @@ struct Resampling {
     double scaleX, scaleY;   // source pixels per target pixel
 
     // Premultiplied samples of every pixel of `region` (inside the destination), row after row.
-    void Run(const PixelBox& region, uint32_t* out, std::vector<Tap>& columns, std::vector<uint32_t>& mixed) const {
+    void Run(const PixelBox& region, uint32_t* out, std::vector<Tap>& columns,
+             std::vector<uint32_t>& mixed) const {
         columns.resize(static_cast<size_t>(region.x1 - region.x0));
         for (int x = region.x0; x < region.x1; ++x)
-            columns[static_cast<size_t>(x - region.x0)] = TapAt(srcX + (x + 0.5 - dest.x) * scaleX, sx0, sx1);
+            columns[static_cast<size_t>(x - region.x0)] =
+                TapAt(srcX + (x + 0.5 - dest.x) * scaleX, sx0, sx1);
         // The vertical blend of a row pair is made once for the columns the taps reach and
         // shared by every target row that samples the same pair.
         const int lo = columns.front().i0, hi = columns.back().i1 + 1;
@@ -182,7 +187,8 @@ struct Resampling {
                 const Rgba8 *r0 = &image->At(0, ty.i0), *r1 = &image->At(0, ty.i1);
                 for (int i = lo; i < hi; ++i) {
                     const uint32_t top = Premultiply(Load(r0[i]));
-                    mixed[static_cast<size_t>(i - lo)] = ty.w == 0 ? top : Lerp(top, Premultiply(Load(r1[i])), ty.w);
+                    mixed[static_cast<size_t>(i - lo)] =
+                        ty.w == 0 ? top : Lerp(top, Premultiply(Load(r1[i])), ty.w);
                 }
                 rows = ty;
             }
@@ -195,7 +201,9 @@ struct Resampling {
     }
 };
 
-bool SameOwner(const std::weak_ptr<const Image>& a, const ImageRef& b) { return !a.owner_before(b) && !b.owner_before(a); }
+bool SameOwner(const std::weak_ptr<const Image>& a, const ImageRef& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 
 }  // namespace
 
@@ -220,7 +228,7 @@ struct SoftwareRenderer::Cache {
     };
     struct Entry {
         std::weak_ptr<const Image> owner;
-        PixelBox box;                   // the destination's pixels, relative to its whole-pixel origin
+        PixelBox box;  // the destination's pixels, relative to its whole-pixel origin
         std::vector<uint32_t> samples;  // premultiplied, box rows
         uint64_t frame = 0;             // last frame drawn
     };
@@ -231,7 +239,7 @@ struct SoftwareRenderer::Cache {
 namespace {
 
 class Rasteriser {
-public:
+  public:
     Rasteriser(Image& target, const CanvasMapping& mapping, SoftwareRenderer::Cache& cache)
         : target_(target), mapping_(mapping), cache_(cache) {
         const PixelBox whole{0, 0, target.Width(), target.Height()};
@@ -269,7 +277,8 @@ public:
         IntRect src = c.source;
         if (src.w <= 0 || src.h <= 0) src = {0, 0, img.Width(), img.Height()};
         const int sx0 = std::clamp(src.x, 0, img.Width()), sy0 = std::clamp(src.y, 0, img.Height());
-        const int sx1 = std::clamp(src.x + src.w, 0, img.Width()), sy1 = std::clamp(src.y + src.h, 0, img.Height());
+        const int sx1 = std::clamp(src.x + src.w, 0, img.Width()),
+                  sy1 = std::clamp(src.y + src.h, 0, img.Height());
         if (sx0 >= sx1 || sy0 >= sy1) return;
         Rect dest = mapping_.ToTarget(c.dest);
         if (dest.Empty()) return;
@@ -278,12 +287,14 @@ public:
         // on whole pixels, so it stays sharp instead of being filtered half a pixel off.
         if (angle == 0.0f && std::abs(dest.w - static_cast<float>(src.w)) < 0.01f &&
             std::abs(dest.h - static_cast<float>(src.h)) < 0.01f)
-            dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(src.w), static_cast<float>(src.h)};
+            dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(src.w),
+                    static_cast<float>(src.h)};
         const Rgba8 tint = ToRgba8(c.tint);
         if (tint.a == 0) return;
         const bool plainTint = tint == Rgba8{255, 255, 255, 255};
         // Source pixels per target pixel.
-        const double scaleX = static_cast<double>(src.w) / dest.w, scaleY = static_cast<double>(src.h) / dest.h;
+        const double scaleX = static_cast<double>(src.w) / dest.w,
+                     scaleY = static_cast<double>(src.h) / dest.h;
         auto put = [&](Rgba8& pixel, uint32_t s) { Blend(pixel, plainTint ? s : Tinted(s, tint)); };
         auto row = [&](int y) { return &img.At(0, y); };
 
@@ -294,17 +305,21 @@ public:
                 dest.x == std::floor(dest.x) && dest.y == std::floor(dest.y)) {
                 // At its own size on whole pixels: every target pixel is one texel (pixels whose
                 // texel would lie outside the picture stay untouched).
-                const int dx = src.x - static_cast<int>(dest.x), dy = src.y - static_cast<int>(dest.y);
+                const int dx = src.x - static_cast<int>(dest.x),
+                          dy = src.y - static_cast<int>(dest.y);
                 const PixelBox inside = box.Intersect({sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy});
                 for (int y = inside.y0; y < inside.y1; ++y) {
                     const Rgba8* texels = &img.At(0, y + dy);
-                    if (plainTint) ExactRow<false>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
-                    else ExactRow<true>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
+                    if (plainTint)
+                        ExactRow<false>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
+                    else
+                        ExactRow<true>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
                 }
                 return;
             }
-            DrawScaled(c.image, Resampling{&img, sx0, sy0, sx1, sy1, static_cast<double>(src.x),
-                                           static_cast<double>(src.y), dest, scaleX, scaleY},
+            DrawScaled(c.image,
+                       Resampling{&img, sx0, sy0, sx1, sy1, static_cast<double>(src.x),
+                                  static_cast<double>(src.y), dest, scaleX, scaleY},
                        box, plainTint, tint);
             return;
         }
@@ -314,26 +329,30 @@ public:
         const double cs = std::cos(rad), sn = std::sin(rad);
         const double cx = dest.x + dest.w * 0.5, cy = dest.y + dest.h * 0.5;
         const double hw = dest.w * 0.5, hh = dest.h * 0.5;
-        const double ex = std::abs(hw * cs) + std::abs(hh * sn), ey = std::abs(hw * sn) + std::abs(hh * cs);
-        const Rect bounds{static_cast<float>(cx - ex), static_cast<float>(cy - ey), static_cast<float>(2 * ex),
-                          static_cast<float>(2 * ey)};
+        const double ex = std::abs(hw * cs) + std::abs(hh * sn),
+                     ey = std::abs(hw * sn) + std::abs(hh * cs);
+        const Rect bounds{static_cast<float>(cx - ex), static_cast<float>(cy - ey),
+                          static_cast<float>(2 * ex), static_cast<float>(2 * ey)};
         const PixelBox box = PixelsOf(bounds).Intersect(clips_.back());
         for (int y = box.y0; y < box.y1; ++y) {
             Rgba8* out = &target_.At(0, y);
             const double py = y + 0.5 - cy;
             for (int x = box.x0; x < box.x1; ++x) {
                 const double px = x + 0.5 - cx;
-                const double qx = px * cs + py * sn + hw, qy = -px * sn + py * cs + hh;  // inverse turn
+                const double qx = px * cs + py * sn + hw,
+                             qy = -px * sn + py * cs + hh;  // inverse turn
                 if (qx < 0 || qy < 0 || qx >= dest.w || qy >= dest.h) continue;
                 const Tap ty = TapAt(src.y + qy * scaleY, sy0, sy1);
-                put(out[x], Sample(row(ty.i0), row(ty.i1), TapAt(src.x + qx * scaleX, sx0, sx1), ty.w));
+                put(out[x],
+                    Sample(row(ty.i0), row(ty.i1), TapAt(src.x + qx * scaleX, sx0, sx1), ty.w));
             }
         }
     }
 
     // Blends a scaled draw over `box` (the visible part of its destination), filtering through
     // the cache when the whole destination is small enough to keep.
-    void DrawScaled(const ImageRef& image, const Resampling& r, const PixelBox& box, bool plainTint, Rgba8 tint) {
+    void DrawScaled(const ImageRef& image, const Resampling& r, const PixelBox& box, bool plainTint,
+                    Rgba8 tint) {
         const float baseX = std::floor(r.dest.x), baseY = std::floor(r.dest.y);
         Resampling local = r;
         local.dest.x -= baseX;
@@ -344,11 +363,13 @@ public:
         size_t stride = 0;
         int originX = 0, originY = 0;  // target pixel of samples[0]
         if (area <= kMaxCachedPixels) {
-            const SoftwareRenderer::Cache::Key key{r.image, r.sx0, r.sy0, r.sx1, r.sy1, r.dest.w, r.dest.h, local.dest.x,
-                                                   local.dest.y};
+            const SoftwareRenderer::Cache::Key key{r.image,  r.sx0,        r.sy0,
+                                                   r.sx1,    r.sy1,        r.dest.w,
+                                                   r.dest.h, local.dest.x, local.dest.y};
             auto [it, fresh] = cache_.entries.try_emplace(key);
             auto& entry = it->second;
-            if (!fresh && !SameOwner(entry.owner, image)) fresh = true;  // a new picture at a freed one's address
+            if (!fresh && !SameOwner(entry.owner, image))
+                fresh = true;  // a new picture at a freed one's address
             if (fresh) {
                 entry.owner = image;
                 entry.box = whole;
@@ -361,7 +382,8 @@ public:
             originX = static_cast<int>(baseX) + whole.x0;
             originY = static_cast<int>(baseY) + whole.y0;
         } else {
-            scratch_.resize(static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0));
+            scratch_.resize(static_cast<size_t>(box.x1 - box.x0) *
+                            static_cast<size_t>(box.y1 - box.y0));
             r.Run(box, scratch_.data(), columns_, mixed_);
             samples = scratch_.data();
             stride = static_cast<size_t>(box.x1 - box.x0);
@@ -369,9 +391,12 @@ public:
             originY = box.y0;
         }
         for (int y = box.y0; y < box.y1; ++y) {
-            const uint32_t* row = samples + static_cast<size_t>(y - originY) * stride + (box.x0 - originX);
-            if (plainTint) BlendRow<false>(&target_.At(0, y), box.x0, box.x1, row, tint);
-            else BlendRow<true>(&target_.At(0, y), box.x0, box.x1, row, tint);
+            const uint32_t* row =
+                samples + static_cast<size_t>(y - originY) * stride + (box.x0 - originX);
+            if (plainTint)
+                BlendRow<false>(&target_.At(0, y), box.x0, box.x1, row, tint);
+            else
+                BlendRow<true>(&target_.At(0, y), box.x0, box.x1, row, tint);
         }
     }
 
@@ -383,8 +408,9 @@ public:
         if (clips_.size() > 1) clips_.pop_back();  // an unmatched pop keeps the canvas clip
     }
 
-private:
-    static constexpr long long kMaxCachedPixels = 4 << 20;  // larger scaled draws are filtered each frame
+  private:
+    static constexpr long long kMaxCachedPixels =
+        4 << 20;  // larger scaled draws are filtered each frame
 
     Image& target_;
     const CanvasMapping& mapping_;
@@ -397,7 +423,9 @@ private:
 
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(int width, int height) : cache_(std::make_unique<Cache>()) { Resize(width, height); }
+SoftwareRenderer::SoftwareRenderer(int width, int height) : cache_(std::make_unique<Cache>()) {
+    Resize(width, height);
+}
 
 SoftwareRenderer::~SoftwareRenderer() = default;
 
@@ -412,7 +440,8 @@ void SoftwareRenderer::Render(const DrawList& list) {
     ++cache_->frame;
     Rasteriser raster(target_, mapping_, *cache_);
     for (const DrawCommand& command : list.Commands()) std::visit(raster, command);
-    std::erase_if(cache_->entries, [&](const auto& item) { return item.second.frame != cache_->frame; });
+    std::erase_if(cache_->entries,
+                  [&](const auto& item) { return item.second.frame != cache_->frame; });
 }
 
 size_t SoftwareRenderer::CachedPictures() const { return cache_->entries.size(); }

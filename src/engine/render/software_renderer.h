@@ -16,7 +16,7 @@
 namespace velmora::engine {
 
 class SoftwareRenderer final : public Renderer {
-public:
+  public:
     SoftwareRenderer(int width, int height);  // target pixels
     ~SoftwareRenderer() override;
     SoftwareRenderer(const SoftwareRenderer&) = delete;
@@ -32,7 +32,7 @@ public:
 
     struct Cache;  // scaled pictures by picture, size and sub-pixel offset (software_renderer.cpp)
 
-private:
+  private:
     Image target_;
     CanvasMapping mapping_;
     std::unique_ptr<Cache> cache_;

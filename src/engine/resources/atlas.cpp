@@ -5,23 +5,27 @@
 
 namespace velmora::engine {
 
-Atlas::Atlas(std::string name, ImageRef sheet, const std::vector<Frame>& frames, std::string_view origin)
+Atlas::Atlas(std::string name, ImageRef sheet, const std::vector<Frame>& frames,
+             std::string_view origin)
     : name_(std::move(name)), sheet_(std::move(sheet)) {
     const int w = sheet_ ? sheet_->Width() : 0, h = sheet_ ? sheet_->Height() : 0;
     const std::string where = origin.empty() ? name_ : std::string(origin);
     for (const Frame& f : frames) {
         const IntRect& r = f.rect;
         if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x > w - r.w || r.y > h - r.h) {
-            DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name + "\" lies outside the " +
-                                         std::to_string(w) + "x" + std::to_string(h) + " sheet");
+            DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name +
+                                         "\" lies outside the " + std::to_string(w) + "x" +
+                                         std::to_string(h) + " sheet");
             continue;
         }
         if (!frames_.emplace(f.name, f).second)
-            DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name + "\" appears twice; the first is kept");
+            DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name +
+                                         "\" appears twice; the first is kept");
     }
 }
 
-std::optional<std::vector<Atlas::Frame>> Atlas::ParseFrames(const nlohmann::json& index, std::string* error) {
+std::optional<std::vector<Atlas::Frame>> Atlas::ParseFrames(const nlohmann::json& index,
+                                                            std::string* error) {
     auto fail = [&](std::string why) -> std::optional<std::vector<Frame>> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -39,7 +43,8 @@ std::optional<std::vector<Atlas::Frame>> Atlas::ParseFrames(const nlohmann::json
         if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
             return fail("a frame has no name");
         f.name = entry["name"].get<std::string>();
-        if (!integer("x", f.rect.x) || !integer("y", f.rect.y) || !integer("w", f.rect.w) || !integer("h", f.rect.h))
+        if (!integer("x", f.rect.x) || !integer("y", f.rect.y) || !integer("w", f.rect.w) ||
+            !integer("h", f.rect.h))
             return fail("frame \"" + f.name + "\" needs whole numbers x, y, w and h");
         if (entry.contains("pivot")) {
             const auto& p = entry["pivot"];
@@ -67,8 +72,10 @@ std::shared_ptr<const Atlas> Atlas::Load(ResourceStore& store, std::string_view 
     const std::string stem = base.substr(folder.size());
     std::string image = stem + ".png";
     std::string name = stem;
-    if (index->contains("image") && (*index)["image"].is_string()) image = (*index)["image"].get<std::string>();
-    if (index->contains("name") && (*index)["name"].is_string()) name = (*index)["name"].get<std::string>();
+    if (index->contains("image") && (*index)["image"].is_string())
+        image = (*index)["image"].get<std::string>();
+    if (index->contains("name") && (*index)["name"].is_string())
+        name = (*index)["name"].get<std::string>();
     ImageRef sheet = store.LoadImage(folder + image);
     if (!sheet) return nullptr;
     return std::make_shared<const Atlas>(std::move(name), std::move(sheet), *frames, base);

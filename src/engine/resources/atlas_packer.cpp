@@ -34,8 +34,12 @@ void Blit(Image& sheet, const Image& src, int x, int y, int extrude) {
 nlohmann::json PackedAtlas::Index(const std::string& name, const std::string& imageFile) const {
     nlohmann::json frameList = nlohmann::json::array();
     for (const Atlas::Frame& f : frames)
-        frameList.push_back({{"name", f.name}, {"x", f.rect.x}, {"y", f.rect.y}, {"w", f.rect.w}, {"h", f.rect.h}});
-    return {{"name", name}, {"image", imageFile}, {"width", sheet.Width()}, {"height", sheet.Height()},
+        frameList.push_back(
+            {{"name", f.name}, {"x", f.rect.x}, {"y", f.rect.y}, {"w", f.rect.w}, {"h", f.rect.h}});
+    return {{"name", name},
+            {"image", imageFile},
+            {"width", sheet.Width()},
+            {"height", sheet.Height()},
             {"frames", std::move(frameList)}};
 }
 
@@ -71,10 +75,13 @@ std::optional<PackedAtlas> PackSprites(const std::vector<std::pair<std::string, 
         if (ia.Width() != ib.Width()) return ia.Width() > ib.Width();
         return sprites[a].first < sprites[b].first;
     });
-    const int width = std::min(options.maxSize, std::max(widest + 2 * pad,
-                                                         static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)))) + pad));
+    const int width =
+        std::min(options.maxSize,
+                 std::max(widest + 2 * pad,
+                          static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)))) + pad));
     if (widest + 2 * pad > width) {
-        Fail(error, "frame wider than the largest sheet (" + std::to_string(options.maxSize) + " pixels)");
+        Fail(error,
+             "frame wider than the largest sheet (" + std::to_string(options.maxSize) + " pixels)");
         return std::nullopt;
     }
 
@@ -100,17 +107,21 @@ std::optional<PackedAtlas> PackSprites(const std::vector<std::pair<std::string, 
     }
     packed.sheet = Image(usedWidth, height);
     for (size_t i = 0; i < sprites.size(); ++i)
-        Blit(packed.sheet, sprites[i].second, packed.frames[i].rect.x, packed.frames[i].rect.y, pad / 2);
+        Blit(packed.sheet, sprites[i].second, packed.frames[i].rect.x, packed.frames[i].rect.y,
+             pad / 2);
     return packed;
 }
 
 bool PackAtlasFolder(const fs::path& sourceDir, const fs::path& outputDir, const std::string& name,
                      const PackOptions& options, std::string* error) {
     std::error_code ec;
-    if (!fs::is_directory(sourceDir, ec)) return Fail(error, sourceDir.string() + " is not a folder");
+    if (!fs::is_directory(sourceDir, ec))
+        return Fail(error, sourceDir.string() + " is not a folder");
     std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(sourceDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".png") files.push_back(it->path());
+    for (fs::recursive_directory_iterator it(sourceDir, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".png")
+            files.push_back(it->path());
     if (ec) return Fail(error, "cannot list " + sourceDir.string() + ": " + ec.message());
     if (files.empty()) return Fail(error, "no .png files in " + sourceDir.string());
     std::sort(files.begin(), files.end());
@@ -120,7 +131,8 @@ bool PackAtlasFolder(const fs::path& sourceDir, const fs::path& outputDir, const
     for (const fs::path& file : files) {
         const std::string frame = file.stem().string();
         if (const auto [it, fresh] = from.emplace(frame, file); !fresh)
-            return Fail(error, "frame \"" + frame + "\" comes from both " + it->second.string() + " and " + file.string());
+            return Fail(error, "frame \"" + frame + "\" comes from both " + it->second.string() +
+                                   " and " + file.string());
         std::string why;
         auto image = LoadPng(file, &why);
         if (!image) return Fail(error, why);

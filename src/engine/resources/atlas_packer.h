@@ -6,12 +6,11 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/gfx/image.h"
 #include "engine/resources/atlas.h"
@@ -19,8 +18,8 @@
 namespace velmora::engine {
 
 struct PackOptions {
-    int padding = 2;       // pixels between frames and around the sheet's border
-    int maxSize = 4096;    // pixels; the sheet may not grow wider or taller
+    int padding = 2;     // pixels between frames and around the sheet's border
+    int maxSize = 4096;  // pixels; the sheet may not grow wider or taller
 };
 
 struct PackedAtlas {

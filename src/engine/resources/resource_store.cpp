@@ -59,15 +59,18 @@ std::optional<std::string_view> ResourceStore::RefusalReason(std::string_view pa
     return std::nullopt;
 }
 
-std::optional<fs::path> ResourceStore::Find(std::string_view path, std::initializer_list<std::string_view> extensions,
+std::optional<fs::path> ResourceStore::Find(std::string_view path,
+                                            std::initializer_list<std::string_view> extensions,
                                             bool reportMissing) const {
     if (const auto reason = RefusalReason(path)) {
-        DiagnosticsLog::Ins().Report("resource path refused (" + std::string(*reason) + "): " + Printable(path));
+        DiagnosticsLog::Ins().Report("resource path refused (" + std::string(*reason) +
+                                     "): " + Printable(path));
         return std::nullopt;
     }
     if (root_.empty()) {
         if (reportMissing)
-            DiagnosticsLog::Ins().Report("resource store has no data folder; cannot read " + std::string(path));
+            DiagnosticsLog::Ins().Report("resource store has no data folder; cannot read " +
+                                         std::string(path));
         return std::nullopt;
     }
     const fs::path exact = root_ / fs::path(std::string(path));
@@ -81,14 +84,17 @@ std::optional<fs::path> ResourceStore::Find(std::string_view path, std::initiali
     return std::nullopt;
 }
 
-std::optional<fs::path> ResourceStore::Resolve(std::string_view path,
-                                               std::initializer_list<std::string_view> extensions) const {
+std::optional<fs::path> ResourceStore::Resolve(
+    std::string_view path, std::initializer_list<std::string_view> extensions) const {
     return Find(path, extensions, false);
 }
 
-bool ResourceStore::Exists(std::string_view path) const { return Find(path, {".json", ".png", ".txt", ".bytes"}, false).has_value(); }
+bool ResourceStore::Exists(std::string_view path) const {
+    return Find(path, {".json", ".png", ".txt", ".bytes"}, false).has_value();
+}
 
-std::optional<std::string> ResourceStore::ReadFile(const fs::path& file, std::string_view path) const {
+std::optional<std::string> ResourceStore::ReadFile(const fs::path& file,
+                                                   std::string_view path) const {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         DiagnosticsLog::Ins().Report("resource unreadable: " + std::string(path));
@@ -122,7 +128,8 @@ std::optional<nlohmann::json> ResourceStore::ReadJson(std::string_view path) con
     try {
         return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
-        DiagnosticsLog::Ins().Report("resource " + std::string(path) + " is not valid JSON: " + e.what());
+        DiagnosticsLog::Ins().Report("resource " + std::string(path) +
+                                     " is not valid JSON: " + e.what());
         return std::nullopt;
     }
 }
@@ -135,7 +142,8 @@ ImageRef ResourceStore::LoadImage(std::string_view path) {
     std::string error;
     auto image = LoadPng(*file, &error);
     if (!image) {
-        DiagnosticsLog::Ins().Report("resource " + std::string(path) + " is not a readable picture: " + error);
+        DiagnosticsLog::Ins().Report("resource " + std::string(path) +
+                                     " is not a readable picture: " + error);
         return nullptr;
     }
     ImageRef shared = std::make_shared<const Image>(std::move(*image));
@@ -143,7 +151,8 @@ ImageRef ResourceStore::LoadImage(std::string_view path) {
     return shared;
 }
 
-std::vector<std::string> ResourceStore::List(std::string_view folder, std::string_view extension) const {
+std::vector<std::string> ResourceStore::List(std::string_view folder,
+                                             std::string_view extension) const {
     std::vector<std::string> names;
     if (!folder.empty() && RefusalReason(folder)) {
         Find(folder, {}, false);  // reports the refusal
@@ -151,7 +160,8 @@ std::vector<std::string> ResourceStore::List(std::string_view folder, std::strin
     }
     if (root_.empty()) return names;
     std::error_code ec;
-    for (fs::directory_iterator it(root_ / fs::path(std::string(folder)), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(root_ / fs::path(std::string(folder)), ec), end;
+         !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string name = it->path().filename().string();
         if (extension.empty() || name.ends_with(extension)) names.push_back(std::move(name));

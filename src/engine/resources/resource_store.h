@@ -9,20 +9,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/gfx/draw_list.h"
 
 namespace velmora::engine {
 
 class ResourceStore {
-public:
+  public:
     static ResourceStore& Ins();  // the store of the current context
 
     // The data folder. Changing it forgets the cached pictures.
@@ -36,8 +35,8 @@ public:
     // The file `path` names: the path as written when it is a file, else the path with each of
     // `extensions` (".json", ...) appended, in order. A refused path is reported; a missing one
     // is not (callers that need it report).
-    std::optional<std::filesystem::path> Resolve(std::string_view path,
-                                                 std::initializer_list<std::string_view> extensions = {}) const;
+    std::optional<std::filesystem::path> Resolve(
+        std::string_view path, std::initializer_list<std::string_view> extensions = {}) const;
     // Whether `path` names a file as written or with one of the known extensions.
     bool Exists(std::string_view path) const;
 
@@ -53,12 +52,14 @@ public:
 
     size_t CachedImageCount() const { return images_.size(); }
 
-private:
-    std::optional<std::filesystem::path> Find(std::string_view path, std::initializer_list<std::string_view> extensions,
+  private:
+    std::optional<std::filesystem::path> Find(std::string_view path,
+                                              std::initializer_list<std::string_view> extensions,
                                               bool reportMissing) const;
-    std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string_view path) const;
+    std::optional<std::string> ReadFile(const std::filesystem::path& file,
+                                        std::string_view path) const;
 
-    std::filesystem::path root_;                       // the data folder; empty: not set yet
+    std::filesystem::path root_;                        // the data folder; empty: not set yet
     std::unordered_map<std::string, ImageRef> images_;  // by the relative path of the file read
 };
 

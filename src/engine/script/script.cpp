@@ -12,7 +12,8 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -52,7 +53,8 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
     script.name = name;
     int lineNumber = 0;
     auto fail = [&](const std::string& message) {
-        return ScriptParseResult{std::nullopt, name + ":" + std::to_string(lineNumber) + ": " + message};
+        return ScriptParseResult{std::nullopt,
+                                 name + ":" + std::to_string(lineNumber) + ": " + message};
     };
     while (!text.empty()) {
         ++lineNumber;
@@ -69,13 +71,15 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
         using K = ScriptCommand::Kind;
         if (word == "wait") {
             auto seconds = ParseNumber(argument);
-            if (!seconds || *seconds < 0) return fail("wait needs a number of seconds, got '" + std::string(argument) + "'");
+            if (!seconds || *seconds < 0)
+                return fail("wait needs a number of seconds, got '" + std::string(argument) + "'");
             command.kind = K::Wait;
             command.seconds = *seconds;
         } else if (word == "tap") {
             auto x = ParseNumber(NextWord(rest));
             auto y = ParseNumber(NextWord(rest));
-            if (!x || !y || !Trim(rest).empty()) return fail("tap needs two canvas coordinates: tap X Y");
+            if (!x || !y || !Trim(rest).empty())
+                return fail("tap needs two canvas coordinates: tap X Y");
             command.kind = K::Tap;
             command.point = {static_cast<float>(*x), static_cast<float>(*y)};
         } else if (word == "tap-node") {
@@ -97,7 +101,8 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
             command.text = target;
         } else if (word == "key") {
             auto key = ParseKey(argument);
-            if (!key) return fail("unknown key '" + std::string(argument) + "' (escape, space, enter)");
+            if (!key)
+                return fail("unknown key '" + std::string(argument) + "' (escape, space, enter)");
             command.kind = K::Key;
             command.key = *key;
         } else if (word == "screenshot") {
@@ -150,10 +155,11 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
                 // Looked at once a frame until it shows or the game time runs out.
                 const double deadline = Scheduler::Ins().Now() + command.seconds;
                 const bool forText = command.kind == K::WaitFor;
-                while (!(forText ? host.IsTextVisible(command.text) : host.IsNodeActive(command.text))) {
+                while (!(forText ? host.IsTextVisible(command.text)
+                                 : host.IsNodeActive(command.text))) {
                     if (Scheduler::Ins().Now() >= deadline) {
-                        error = (forText ? "text '" : "node '") + command.text + "' did not show within " +
-                                FormatSeconds(command.seconds) + " s";
+                        error = (forText ? "text '" : "node '") + command.text +
+                                "' did not show within " + FormatSeconds(command.seconds) + " s";
                         break;
                     }
                     co_await NextFrame();

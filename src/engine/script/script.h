@@ -29,13 +29,26 @@
 namespace velmora::engine {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, TapNode, TapText, Key, Screenshot, Transcript, Expect, WaitFor, WaitNode, Print, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        TapNode,
+        TapText,
+        Key,
+        Screenshot,
+        Transcript,
+        Expect,
+        WaitFor,
+        WaitNode,
+        Print,
+        Quit
+    };
     Kind kind = Kind::Wait;
-    int line = 0;       // 1-based line in the script file
-    double seconds = 0; // Wait; the time limit of WaitFor and WaitNode
-    Vec2 point;         // Tap
+    int line = 0;        // 1-based line in the script file
+    double seconds = 0;  // Wait; the time limit of WaitFor and WaitNode
+    Vec2 point;          // Tap
     Key key = Key::Unknown;
-    std::string text;   // TapNode/WaitNode path, Screenshot file, TapText/Expect/WaitFor/Print text
+    std::string text;  // TapNode/WaitNode path, Screenshot file, TapText/Expect/WaitFor/Print text
 };
 
 struct Script {
@@ -53,7 +66,7 @@ ScriptParseResult LoadScript(const std::string& path);
 
 // What a script acts on. Each operation answers an error text, empty on success.
 class ScriptHost {
-public:
+  public:
     virtual ~ScriptHost() = default;
     virtual void Tap(Vec2 canvasPoint) = 0;
     virtual std::string TapNode(std::string_view path) = 0;

@@ -1,7 +1,8 @@
 // The script host of a running game: taps and keys go to the canvas (UiRoot), screenshots
 // draw the canvas with the software renderer into a PNG, "expect" and "wait-for" look for an
-// active text on the canvas, "tap-text" taps the last one, and the transcript comes from whoever provides one (the chat screen). Output
-// goes to standard output. Used by main for --script and --screenshot.
+// active text on the canvas, "tap-text" taps the last one, and the transcript comes from whoever
+// provides one (the chat screen). Output goes to standard output. Used by main for --script and
+// --screenshot.
 #pragma once
 
 #include <functional>
@@ -12,11 +13,13 @@
 namespace velmora::engine {
 
 class UiScriptHost : public ScriptHost {
-public:
+  public:
     // Screenshots are `width` x `height` pixels (the canvas is letterboxed into them).
     UiScriptHost(int width = 540, int height = 960) : width_(width), height_(height) {}
 
-    void SetTranscriptProvider(std::function<std::string()> provider) { transcript_ = std::move(provider); }
+    void SetTranscriptProvider(std::function<std::string()> provider) {
+        transcript_ = std::move(provider);
+    }
 
     void Tap(Vec2 canvasPoint) override;
     std::string TapNode(std::string_view path) override;
@@ -28,7 +31,7 @@ public:
     bool IsNodeActive(std::string_view path) override;
     void Print(std::string_view text) override;
 
-private:
+  private:
     int width_;
     int height_;
     std::function<std::string()> transcript_;

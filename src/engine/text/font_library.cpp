@@ -27,7 +27,9 @@ struct FontLibrary::Faces {
         const FontEntry* font;
         int px;
         bool bold;
-        bool operator<(const Key& o) const { return std::tie(font, px, bold) < std::tie(o.font, o.px, o.bold); }
+        bool operator<(const Key& o) const {
+            return std::tie(font, px, bold) < std::tie(o.font, o.px, o.bold);
+        }
     };
     struct Face {
         TTF_Font* ttf = nullptr;
@@ -82,7 +84,8 @@ struct FontLibrary::Faces {
 
 FontLibrary::FontLibrary() : faces_(std::make_unique<Faces>()) {}
 
-FontLibrary::FontLibrary(const std::filesystem::path& folder) : folder_(folder), faces_(std::make_unique<Faces>()) {
+FontLibrary::FontLibrary(const std::filesystem::path& folder)
+    : folder_(folder), faces_(std::make_unique<Faces>()) {
     ReadManifest();
 }
 
@@ -107,8 +110,8 @@ void FontLibrary::ReadManifest() {
     const auto fonts = doc.find("fonts");
     if (fonts == doc.end() || !fonts->is_array()) return;
     for (const nlohmann::json& item : *fonts) {
-        if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("file") ||
-            !item["file"].is_string()) {
+        if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
+            !item.contains("file") || !item["file"].is_string()) {
             Report("Fonts: manifest entry without name or file in " + path.string());
             continue;
         }
@@ -136,8 +139,8 @@ const FontEntry* FontLibrary::Find(std::string_view name) {
     if (it == fonts_.end()) {
         // Not in the manifest: a file named after the font, as game data may ship it.
         std::unique_ptr<FontEntry> entry;
-        if (!folder_.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-            name != "." && name != "..") {
+        if (!folder_.empty() && name.find('/') == std::string_view::npos &&
+            name.find('\\') == std::string_view::npos && name != "." && name != "..") {
             for (const char* ext : {".ttf", ".otf", ".ttc", ".TTF", ".OTF", ".TTC"}) {
                 std::error_code ec;
                 const std::filesystem::path file = folder_ / (std::string(name) + ext);
@@ -176,7 +179,8 @@ const std::vector<const FontEntry*>& FontLibrary::Chain(std::string_view name) {
     std::vector<const FontEntry*> chain;
     const auto add = [&](std::string_view n) {
         const FontEntry* entry = Find(n);
-        if (entry && std::find(chain.begin(), chain.end(), entry) == chain.end()) chain.push_back(entry);
+        if (entry && std::find(chain.begin(), chain.end(), entry) == chain.end())
+            chain.push_back(entry);
     };
     add(ResolveName(name));
     // Fallbacks are copied out first: Find may add entries to the map, never moves them.
@@ -199,7 +203,8 @@ FontMetrics FontLibrary::Metrics(const FontEntry& font, int px, bool bold) {
             static_cast<float>(TTF_FontLineSkip(ttf))};
 }
 
-float FontLibrary::Width(const FontEntry& font, int px, bool bold, std::string_view text, std::string_view script) {
+float FontLibrary::Width(const FontEntry& font, int px, bool bold, std::string_view text,
+                         std::string_view script) {
     TTF_Font* ttf = faces_->Get(font, px, bold);
     if (!ttf || text.empty()) return 0.0f;
     Faces::UseScript(ttf, script);
@@ -214,7 +219,8 @@ AlphaMask FontLibrary::Render(const FontEntry& font, int px, bool bold, std::str
     TTF_Font* ttf = faces_->Get(font, px, bold);
     if (!ttf || text.empty()) return mask;
     Faces::UseScript(ttf, script);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(ttf, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return mask;
     if (surface->format->BytesPerPixel == 4 && SDL_LockSurface(surface) == 0) {
         mask.width = surface->w;
@@ -223,10 +229,12 @@ AlphaMask FontLibrary::Render(const FontEntry& font, int px, bool bold, std::str
         const Uint32 amask = surface->format->Amask;
         const Uint8 ashift = surface->format->Ashift;
         for (int y = 0; y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                              static_cast<ptrdiff_t>(y) * surface->pitch);
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                static_cast<ptrdiff_t>(y) * surface->pitch);
             for (int x = 0; x < surface->w; ++x) {
-                mask.alpha[static_cast<size_t>(y) * static_cast<size_t>(mask.width) + static_cast<size_t>(x)] =
+                mask.alpha[static_cast<size_t>(y) * static_cast<size_t>(mask.width) +
+                           static_cast<size_t>(x)] =
                     static_cast<uint8_t>((row[x] & amask) >> ashift);
             }
         }

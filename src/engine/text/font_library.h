@@ -36,7 +36,7 @@ struct AlphaMask {
 };
 
 class FontLibrary {
-public:
+  public:
     static constexpr size_t kMaxOpenFaces = 48;  // least recently used faces close beyond this
 
     FontLibrary();  // no fonts at all
@@ -63,13 +63,15 @@ public:
     // tag such as "Thai" or "" to let the shaper guess.
     bool Provides(const FontEntry& font, char32_t codePoint);
     FontMetrics Metrics(const FontEntry& font, int px, bool bold);
-    float Width(const FontEntry& font, int px, bool bold, std::string_view text, std::string_view script);
+    float Width(const FontEntry& font, int px, bool bold, std::string_view text,
+                std::string_view script);
     // The text rasterised with its top at (baseline - ascent) and its left at the pen start.
-    AlphaMask Render(const FontEntry& font, int px, bool bold, std::string_view text, std::string_view script);
+    AlphaMask Render(const FontEntry& font, int px, bool bold, std::string_view text,
+                     std::string_view script);
 
     size_t OpenFaceCount() const;
 
-private:
+  private:
     struct Faces;
     void ReadManifest();
     std::string ResolveName(std::string_view name);
@@ -77,7 +79,7 @@ private:
     std::filesystem::path folder_;
     bool hasManifest_ = false;
     std::string defaultFont_;
-    std::map<std::string, std::string, std::less<>> languages_;             // code -> font name
+    std::map<std::string, std::string, std::less<>> languages_;  // code -> font name
     struct Slot {
         std::unique_ptr<FontEntry> entry;  // nullptr = a known miss
         bool opened = false;               // the file was opened once successfully

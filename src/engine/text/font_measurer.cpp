@@ -14,8 +14,9 @@ namespace {
 // Marks and joiners belong with the character before them, whatever their own coverage says.
 bool Attaches(char32_t cp) {
     const auto cat = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(cp)));
-    return cat == U_NON_SPACING_MARK || cat == U_COMBINING_SPACING_MARK || cat == U_ENCLOSING_MARK ||
-           cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
+    return cat == U_NON_SPACING_MARK || cat == U_COMBINING_SPACING_MARK ||
+           cat == U_ENCLOSING_MARK || cp == 0x200C || cp == 0x200D ||
+           (cp >= 0xFE00 && cp <= 0xFE0F);
 }
 
 // Script of one code point for shaping; 0 for characters shared by all scripts. Kana are
@@ -23,7 +24,8 @@ bool Attaches(char32_t cp) {
 int ScriptOf(char32_t cp) {
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(static_cast<UChar32>(cp), &status);
-    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN) {
+    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED ||
+        script == USCRIPT_UNKNOWN) {
         return 0;
     }
     if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) return USCRIPT_HAN;
@@ -52,10 +54,12 @@ std::string_view FontMeasurer::ScriptTag(int script) {
 
 const FontEntry* FontMeasurer::FaceOf(const TextStyle& style, int face) {
     const std::vector<const FontEntry*>& chain = fonts_.Chain(style.font);
-    return face >= 0 && static_cast<size_t>(face) < chain.size() ? chain[static_cast<size_t>(face)] : nullptr;
+    return face >= 0 && static_cast<size_t>(face) < chain.size() ? chain[static_cast<size_t>(face)]
+                                                                 : nullptr;
 }
 
-void FontMeasurer::Itemize(std::string_view text, const TextStyle& style, std::vector<FontPiece>& out) {
+void FontMeasurer::Itemize(std::string_view text, const TextStyle& style,
+                           std::vector<FontPiece>& out) {
     const std::vector<const FontEntry*>& chain = fonts_.Chain(style.font);
     if (chain.empty()) {
         fixed_.Itemize(text, style, out);
@@ -66,7 +70,8 @@ void FontMeasurer::Itemize(std::string_view text, const TextStyle& style, std::v
     for (size_t i = 0; i < text.size();) {
         const size_t begin = i;
         const char32_t cp = utf8::Next(text, i);
-        const bool keep = face >= 0 && (utf8::IsWhiteSpace(cp) || Attaches(cp)) && fonts_.Provides(*chain[static_cast<size_t>(face)], cp);
+        const bool keep = face >= 0 && (utf8::IsWhiteSpace(cp) || Attaches(cp)) &&
+                          fonts_.Provides(*chain[static_cast<size_t>(face)], cp);
         if (!keep) {
             face = 0;  // a glyph no face has is drawn (as a box) by the style's own font
             for (size_t f = 0; f < chain.size(); ++f) {

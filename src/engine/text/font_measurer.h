@@ -14,13 +14,14 @@
 namespace velmora::engine {
 
 class FontMeasurer final : public TextMeasurer {
-public:
+  public:
     static constexpr size_t kMaxCachedWidths = 8192;  // the width memo is cleared beyond this
-    static constexpr int kMaxPixelSize = 1024;         // larger sizes are drawn at this size
+    static constexpr int kMaxPixelSize = 1024;        // larger sizes are drawn at this size
 
     explicit FontMeasurer(FontLibrary& fonts) : fonts_(fonts) {}
 
-    void Itemize(std::string_view text, const TextStyle& style, std::vector<FontPiece>& out) override;
+    void Itemize(std::string_view text, const TextStyle& style,
+                 std::vector<FontPiece>& out) override;
     float Width(std::string_view text, const TextStyle& style, int face, int script) override;
     FontMetrics Metrics(const TextStyle& style, int face) override;
 
@@ -29,7 +30,7 @@ public:
     // ISO 15924 tag of a script code from a FontPiece ("Thai", "Latn"; "Zyyy" for 0).
     static std::string_view ScriptTag(int script);
 
-private:
+  private:
     const FontEntry* FaceOf(const TextStyle& style, int face);
 
     FontLibrary& fonts_;

@@ -15,18 +15,22 @@ constexpr float kFitSlack = 0.01f;  // pixels; keeps float noise from breaking a
 
 // ICU break iterators, created once per thread (creating one loads rule data).
 class Breaker {
-public:
+  public:
     static Breaker& Get() {
         thread_local Breaker breaker;
         return breaker;
     }
 
     // Break opportunities after position 0 of `text`, as byte offsets, ending with text.size().
-    void LineBreaks(std::string_view text, std::vector<size_t>& out) { Run(line_.get(), text, true, out); }
+    void LineBreaks(std::string_view text, std::vector<size_t>& out) {
+        Run(line_.get(), text, true, out);
+    }
     // Grapheme cluster ends of `text`, as byte offsets, ending with text.size().
-    void Clusters(std::string_view text, std::vector<size_t>& out) { Run(chars_.get(), text, false, out); }
+    void Clusters(std::string_view text, std::vector<size_t>& out) {
+        Run(chars_.get(), text, false, out);
+    }
 
-private:
+  private:
     Breaker() {
         UErrorCode status = U_ZERO_ERROR;
         line_.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
@@ -52,7 +56,8 @@ private:
         if (lines) out.push_back(text.size());
     }
 
-    static void Run(icu::BreakIterator* it, std::string_view text, bool lines, std::vector<size_t>& out) {
+    static void Run(icu::BreakIterator* it, std::string_view text, bool lines,
+                    std::vector<size_t>& out) {
         out.clear();
         if (text.empty()) return;
         if (!it) {
@@ -91,7 +96,7 @@ struct Item {
 };
 
 class Builder {
-public:
+  public:
     Builder(const TextRuns& runs, const LayoutOptions& options, TextMeasurer& measurer)
         : runs_(runs), options_(options), measurer_(measurer) {
         for (const TextRun& run : runs) {
@@ -114,7 +119,7 @@ public:
         return Finish();
     }
 
-private:
+  private:
     void Paragraph(size_t begin, size_t end) {
         items_.clear();
         for (size_t r = 0; r < runs_.size(); ++r) {
@@ -123,7 +128,8 @@ private:
             if (a >= b) continue;
             pieces_.clear();
             measurer_.Itemize(std::string_view(text_).substr(a, b - a), runs_[r].style, pieces_);
-            for (const FontPiece& p : pieces_) items_.push_back(Item{a + p.begin, a + p.end, r, p.face, p.script});
+            for (const FontPiece& p : pieces_)
+                items_.push_back(Item{a + p.begin, a + p.end, r, p.face, p.script});
         }
         if (!(options_.wrap && options_.width > 0.0f)) {
             Emit(begin, end);
@@ -223,8 +229,10 @@ private:
         };
         ForEachPiece(begin, VisibleEnd(begin, end), [&](const Item& item, std::string_view piece) {
             const TextStyle& style = runs_[item.run].style;
-            PlacedRun run{std::string(piece), style, item.face, item.script, line.width,
-                          measurer_.Width(piece, style, item.face, item.script)};
+            PlacedRun run{
+                std::string(piece), style,
+                item.face,          item.script,
+                line.width,         measurer_.Width(piece, style, item.face, item.script)};
             line.width += run.width;
             addMetrics(measurer_.Metrics(style, item.face));
             line.runs.push_back(std::move(run));
@@ -246,7 +254,9 @@ private:
             y += line.height * options_.lineSpacing;
         }
         layout.boxWidth = options_.width > 0.0f ? options_.width : layout.Width();
-        const float share = options_.align == HAlign::Left ? 0.0f : options_.align == HAlign::Center ? 0.5f : 1.0f;
+        const float share = options_.align == HAlign::Left     ? 0.0f
+                            : options_.align == HAlign::Center ? 0.5f
+                                                               : 1.0f;
         for (TextLine& line : layout.lines) line.x = (layout.boxWidth - line.width) * share;
         return layout;
     }
@@ -284,7 +294,9 @@ Rect TextLayout::Bounds() const {
 }
 
 float TextLayout::VerticalOffset(float boxHeight) const {
-    const float share = verticalAlign == VAlign::Top ? 0.0f : verticalAlign == VAlign::Middle ? 0.5f : 1.0f;
+    const float share = verticalAlign == VAlign::Top      ? 0.0f
+                        : verticalAlign == VAlign::Middle ? 0.5f
+                                                          : 1.0f;
     return (boxHeight - height) * share;
 }
 

@@ -15,36 +15,36 @@
 namespace velmora::engine {
 
 struct LayoutOptions {
-    float width = 0.0f;         // box width in pixels; 0 = unbounded (the box is the widest line)
-    bool wrap = true;           // break lines wider than `width`
+    float width = 0.0f;  // box width in pixels; 0 = unbounded (the box is the widest line)
+    bool wrap = true;    // break lines wider than `width`
     HAlign align = HAlign::Left;
     VAlign verticalAlign = VAlign::Top;
-    float lineSpacing = 1.0f;   // multiplier of each line's height for the distance to the next
+    float lineSpacing = 1.0f;  // multiplier of each line's height for the distance to the next
 };
 
 // One piece of a line: text in one style, drawn with one face of the style's chain.
 struct PlacedRun {
     std::string text;  // UTF-8 without line feeds or hanging blanks
     TextStyle style;
-    int face = 0;      // index in the style's fallback chain
-    int script = 0;    // shaping script (see FontPiece)
-    float x = 0.0f;    // pen start, from the line's left edge, pixels
+    int face = 0;    // index in the style's fallback chain
+    int script = 0;  // shaping script (see FontPiece)
+    float x = 0.0f;  // pen start, from the line's left edge, pixels
     float width = 0.0f;
 };
 
 struct TextLine {
     std::vector<PlacedRun> runs;
-    float x = 0.0f;         // left edge in the box (alignment applied)
-    float y = 0.0f;         // top edge, from the top of the text
-    float width = 0.0f;     // advance of the runs, hanging blanks excluded
+    float x = 0.0f;      // left edge in the box (alignment applied)
+    float y = 0.0f;      // top edge, from the top of the text
+    float width = 0.0f;  // advance of the runs, hanging blanks excluded
     float height = 0.0f;
     float baseline = 0.0f;  // from the line's top
 };
 
 struct TextLayout {
     std::vector<TextLine> lines;
-    float boxWidth = 0.0f;      // width the lines are aligned in
-    float height = 0.0f;        // top of the first line to the bottom of the last
+    float boxWidth = 0.0f;  // width the lines are aligned in
+    float height = 0.0f;    // top of the first line to the bottom of the last
     VAlign verticalAlign = VAlign::Top;
 
     float Width() const;  // the widest line

@@ -14,7 +14,7 @@ namespace velmora::engine {
 
 template <typename Value>
 class LruCache {
-public:
+  public:
     using CostFn = std::function<size_t(const Value&)>;
 
     LruCache(size_t capacity, CostFn cost) : capacity_(capacity), cost_(std::move(cost)) {}
@@ -46,7 +46,7 @@ public:
     size_t Count() const { return order_.size(); }
     size_t Capacity() const { return capacity_; }
 
-private:
+  private:
     struct Entry {
         std::string key;
         Value value;

@@ -26,22 +26,23 @@ struct FontMetrics {
 struct FontPiece {
     size_t begin = 0;  // bytes, relative to the itemised text
     size_t end = 0;
-    int face = 0;      // index in the style's fallback chain; 0 = the style's own font
-    int script = 0;    // writing system (shaping hint); 0 = common/unknown
+    int face = 0;    // index in the style's fallback chain; 0 = the style's own font
+    int script = 0;  // writing system (shaping hint); 0 = common/unknown
 };
 
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     // Appends to `out` the pieces covering all of `text`, in order.
-    virtual void Itemize(std::string_view text, const TextStyle& style, std::vector<FontPiece>& out) = 0;
+    virtual void Itemize(std::string_view text, const TextStyle& style,
+                         std::vector<FontPiece>& out) = 0;
     // Advance width of `text` (one piece of an Itemize result) in pixels.
     virtual float Width(std::string_view text, const TextStyle& style, int face, int script) = 0;
     virtual FontMetrics Metrics(const TextStyle& style, int face) = 0;
 };
 
 class FixedMeasurer final : public TextMeasurer {
-public:
+  public:
     static constexpr float kAdvance = 0.5f;     // glyph width per pixel of size
     static constexpr float kLineHeight = 1.2f;  // line height per pixel of size
     static constexpr float kAscent = 1.0f;      // ascent per pixel of size (descent is the rest)
@@ -51,7 +52,8 @@ public:
     }
     static float FixedWidth(std::string_view text, float size);
 
-    void Itemize(std::string_view text, const TextStyle& style, std::vector<FontPiece>& out) override;
+    void Itemize(std::string_view text, const TextStyle& style,
+                 std::vector<FontPiece>& out) override;
     float Width(std::string_view text, const TextStyle& style, int face, int script) override;
     FontMetrics Metrics(const TextStyle& style, int face) override;
 };

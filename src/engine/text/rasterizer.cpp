@@ -33,7 +33,8 @@ void DrawMask(Image& image, const AlphaMask& mask, int left, int top, const Colo
     const int x0 = std::max(0, -left), x1 = std::min(mask.width, image.Width() - left);
     const int y0 = std::max(0, -top), y1 = std::min(mask.height, image.Height() - top);
     for (int y = y0; y < y1; ++y) {
-        const uint8_t* coverage = mask.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(mask.width);
+        const uint8_t* coverage =
+            mask.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(mask.width);
         Rgba8* row = &image.At(0, top + y) + left;
         for (int x = x0; x < x1; ++x) {
             const unsigned a = coverage[x];
@@ -41,7 +42,8 @@ void DrawMask(Image& image, const AlphaMask& mask, int left, int top, const Colo
             Rgba8& pixel = row[x];
             if (pixel.a == 0) {
                 // Nothing underneath (the usual case: glyphs rarely overlap): no blending needed.
-                pixel = {solid.r, solid.g, solid.b, static_cast<uint8_t>((a * solid.a + 127) / 255)};
+                pixel = {solid.r, solid.g, solid.b,
+                         static_cast<uint8_t>((a * solid.a + 127) / 255)};
             } else {
                 BlendOver(pixel, color, static_cast<float>(a) / 255.0f);
             }
@@ -66,12 +68,15 @@ void BlendOver(Rgba8& pixel, const Color& color, float coverage) {
 
 namespace {
 
-void DrawLine(Image& image, const TextLine& line, float originX, float originY, FontLibrary* fonts) {
+void DrawLine(Image& image, const TextLine& line, float originX, float originY,
+              FontLibrary* fonts) {
     const float baselineY = line.y - originY + line.baseline;
     for (const PlacedRun& run : line.runs) {
         const float penX = line.x - originX + run.x;
-        const std::vector<const FontEntry*>* chain = fonts ? &fonts->Chain(run.style.font) : nullptr;
-        const bool hasFace = chain && run.face >= 0 && static_cast<size_t>(run.face) < chain->size();
+        const std::vector<const FontEntry*>* chain =
+            fonts ? &fonts->Chain(run.style.font) : nullptr;
+        const bool hasFace =
+            chain && run.face >= 0 && static_cast<size_t>(run.face) < chain->size();
         if (!hasFace) {
             DrawBoxes(image, run, penX, baselineY);
             continue;
@@ -79,7 +84,8 @@ void DrawLine(Image& image, const TextLine& line, float originX, float originY, 
         const FontEntry& face = *(*chain)[static_cast<size_t>(run.face)];
         const int px = FontMeasurer::PixelSize(run.style);
         const FontMetrics metrics = fonts->Metrics(face, px, run.style.bold);
-        const AlphaMask mask = fonts->Render(face, px, run.style.bold, run.text, FontMeasurer::ScriptTag(run.script));
+        const AlphaMask mask =
+            fonts->Render(face, px, run.style.bold, run.text, FontMeasurer::ScriptTag(run.script));
         DrawMask(image, mask, static_cast<int>(std::lround(penX)),
                  static_cast<int>(std::lround(baselineY - metrics.ascent)), run.style.color);
     }
@@ -87,7 +93,8 @@ void DrawLine(Image& image, const TextLine& line, float originX, float originY, 
 
 }  // namespace
 
-std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fonts, int maxTileHeight) {
+std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fonts,
+                                      int maxTileHeight) {
     std::vector<RasterTile> tiles;
     const Rect bounds = layout.Bounds();
     if (bounds.Empty()) return tiles;
@@ -102,7 +109,8 @@ std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fon
         const float top = std::floor(lines[first].y);
         size_t last = first;  // inclusive
         while (last + 1 < lines.size() &&
-               std::ceil(lines[last + 1].y + lines[last + 1].height) - top <= static_cast<float>(maxTileHeight)) {
+               std::ceil(lines[last + 1].y + lines[last + 1].height) - top <=
+                   static_cast<float>(maxTileHeight)) {
             ++last;
         }
         while (last > first && lines[last].runs.empty()) --last;

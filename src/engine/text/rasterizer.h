@@ -25,7 +25,8 @@ inline constexpr int kMaxTileHeight = 2048;  // pixels; textures stay below comm
 
 // Tiles top to bottom, each holding whole lines (a single taller line gets a tile of its own);
 // lines without visible runs get none. `fonts` may be null (boxes only).
-std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fonts, int maxTileHeight = kMaxTileHeight);
+std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fonts,
+                                      int maxTileHeight = kMaxTileHeight);
 
 // Blends `color` with `coverage` (0..1) over the pixel, straight alpha.
 void BlendOver(Rgba8& pixel, const Color& color, float coverage);

@@ -15,7 +15,9 @@ constexpr size_t kMaxTagLength = 64;  // longer "<...>" stretches are text, not 
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return lower(x) == lower(y);
            });
 }
@@ -32,12 +34,13 @@ std::optional<float> ParseSize(std::string_view v) {
     if (v.size() > 2 && EqualsIgnoreCase(v.substr(v.size() - 2), "px")) v.remove_suffix(2);
     float value = 0.0f;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-    if (ec != std::errc{} || end != v.data() + v.size() || !(value > 0.0f) || value > 1000.0f) return std::nullopt;
+    if (ec != std::errc{} || end != v.data() + v.size() || !(value > 0.0f) || value > 1000.0f)
+        return std::nullopt;
     return value;
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(const TextStyle& base) : base_(base) {}
 
     TextRuns Run(const std::string& text) {
@@ -63,7 +66,7 @@ public:
         return std::move(runs_);
     }
 
-private:
+  private:
     // Applies the tag `body` (between '<' and '>'); `flush` emits the text before it with the
     // style in force. False when `body` is not a tag of the subset (nothing changes then).
     template <typename Flush>
@@ -73,15 +76,16 @@ private:
         const size_t eq = body.find('=');
         const std::string_view name = body.substr(0, eq);
         const std::optional<std::string_view> value =
-            eq == std::string_view::npos ? std::nullopt : std::optional(StripQuotes(body.substr(eq + 1)));
+            eq == std::string_view::npos ? std::nullopt
+                                         : std::optional(StripQuotes(body.substr(eq + 1)));
 
         if (closing) {
             if (value) return false;
             std::vector<float>* sizes = EqualsIgnoreCase(name, "size") ? &sizes_ : nullptr;
             std::vector<Color>* colors = EqualsIgnoreCase(name, "color") ? &colors_ : nullptr;
             const bool bold = EqualsIgnoreCase(name, "b");
-            if ((sizes && sizes->empty()) || (colors && colors->empty()) || (bold && boldDepth_ == 0) ||
-                (!sizes && !colors && !bold)) {
+            if ((sizes && sizes->empty()) || (colors && colors->empty()) ||
+                (bold && boldDepth_ == 0) || (!sizes && !colors && !bold)) {
                 return false;
             }
             flush();
@@ -103,7 +107,8 @@ private:
             return true;
         }
         if (EqualsIgnoreCase(name, "size") && value) {
-            const std::optional<float> size = value->empty() ? std::optional(Current().size) : ParseSize(*value);
+            const std::optional<float> size =
+                value->empty() ? std::optional(Current().size) : ParseSize(*value);
             if (!size) return false;
             flush();
             sizes_.push_back(*size);
@@ -143,12 +148,14 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 22> kNamedColors{{
-    {"aqua", 0x00ffffff},    {"black", 0x000000ff},   {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},    {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},  {"green", 0x008000ff},
-    {"grey", 0x808080ff},    {"gray", 0x808080ff},    {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
-    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},  {"navy", 0x000080ff},      {"olive", 0x808000ff},
-    {"orange", 0xffa500ff},  {"purple", 0x800080ff},  {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
-    {"white", 0xffffffff},   {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},    {"black", 0x000000ff},     {"blue", 0x0000ffff},
+    {"brown", 0xa52a2aff},   {"cyan", 0x00ffffff},      {"darkblue", 0x0000a0ff},
+    {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},     {"grey", 0x808080ff},
+    {"gray", 0x808080ff},    {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},    {"navy", 0x000080ff},
+    {"olive", 0x808000ff},   {"orange", 0xffa500ff},    {"purple", 0x800080ff},
+    {"red", 0xff0000ff},     {"silver", 0xc0c0c0ff},    {"white", 0xffffffff},
+    {"yellow", 0xffff00ff},
 }};
 
 }  // namespace
@@ -157,7 +164,9 @@ std::optional<Color> ParseRichTextColor(std::string_view value) {
     if (!value.empty() && value.front() == '#') return Color::FromHex(value);
     for (const NamedColor& named : kNamedColors) {
         if (EqualsIgnoreCase(named.name, value)) {
-            const auto channel = [&](int shift) { return static_cast<float>((named.rgba >> shift) & 0xFF) / 255.0f; };
+            const auto channel = [&](int shift) {
+                return static_cast<float>((named.rgba >> shift) & 0xFF) / 255.0f;
+            };
             return Color{channel(24), channel(16), channel(8), channel(0)};
         }
     }

@@ -44,9 +44,10 @@ void TextEngine::SetImageCacheCapacity(size_t bytes) {
 std::string TextEngine::Key(const TextParams& params, float width, float scale) {
     const Rgba8 c = ToRgba8(params.style.color);
     char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "%g|%02x%02x%02x%02x|%d%d%d%d%d|%g|%g|%g|", params.style.size, c.r, c.g, c.b,
-                  c.a, params.style.bold, params.richText, static_cast<int>(params.align),
-                  static_cast<int>(params.verticalAlign), params.wrap, params.lineSpacing, width, scale);
+    std::snprintf(numbers, sizeof numbers, "%g|%02x%02x%02x%02x|%d%d%d%d%d|%g|%g|%g|",
+                  params.style.size, c.r, c.g, c.b, c.a, params.style.bold, params.richText,
+                  static_cast<int>(params.align), static_cast<int>(params.verticalAlign),
+                  params.wrap, params.lineSpacing, width, scale);
     std::string key = numbers;
     key += params.style.font;
     key += '\x1f';
@@ -54,17 +55,20 @@ std::string TextEngine::Key(const TextParams& params, float width, float scale) 
     return key;
 }
 
-std::shared_ptr<const TextLayout> TextEngine::Layout(const TextParams& params, float width, float scale) {
+std::shared_ptr<const TextLayout> TextEngine::Layout(const TextParams& params, float width,
+                                                     float scale) {
     if (!(scale > 0.0f)) scale = 1.0f;
     if (!(width > 0.0f)) width = 0.0f;
     return LayoutFor(Key(params, width, scale), params, width, scale);
 }
 
-std::shared_ptr<const TextLayout> TextEngine::LayoutFor(const std::string& key, const TextParams& params, float width,
+std::shared_ptr<const TextLayout> TextEngine::LayoutFor(const std::string& key,
+                                                        const TextParams& params, float width,
                                                         float scale) {
     if (const auto* cached = layouts_.Find(key)) return *cached;
     // Sizes (the base one and <size=N>) are canvas units; layout works in pixels.
-    TextRuns runs = params.richText ? ParseRichText(params.text, params.style) : PlainRuns(params.text, params.style);
+    TextRuns runs = params.richText ? ParseRichText(params.text, params.style)
+                                    : PlainRuns(params.text, params.style);
     for (TextRun& run : runs) run.style.size *= scale;
     LayoutOptions options;
     options.width = width * scale;
@@ -78,9 +82,12 @@ std::shared_ptr<const TextLayout> TextEngine::LayoutFor(const std::string& key, 
 
 float TextEngine::PreferredWidth(const TextParams& params) { return Layout(params, 0.0f)->Width(); }
 
-float TextEngine::PreferredHeight(const TextParams& params, float width) { return Layout(params, width)->height; }
+float TextEngine::PreferredHeight(const TextParams& params, float width) {
+    return Layout(params, width)->height;
+}
 
-RenderedText TextEngine::Render(const TextParams& params, float boxWidth, float boxHeight, float scale) {
+RenderedText TextEngine::Render(const TextParams& params, float boxWidth, float boxHeight,
+                                float scale) {
     if (!(scale > 0.0f)) scale = 1.0f;
     const float width = boxWidth > 0.0f ? boxWidth : 0.0f;
     const std::string key = Key(params, width, scale);
@@ -100,11 +107,11 @@ RenderedText TextEngine::Render(const TextParams& params, float boxWidth, float 
     const float top = layout->VerticalOffset(boxHeight * scale);
     for (size_t i = 0; i < tiles->images.size(); ++i) {
         const Image& image = *tiles->images[i];
-        out.tiles.push_back(TextTile{tiles->images[i],
-                                     Rect{static_cast<float>(tiles->origins[i].first) / scale,
-                                          (top + static_cast<float>(tiles->origins[i].second)) / scale,
-                                          static_cast<float>(image.Width()) / scale,
-                                          static_cast<float>(image.Height()) / scale}});
+        out.tiles.push_back(TextTile{
+            tiles->images[i], Rect{static_cast<float>(tiles->origins[i].first) / scale,
+                                   (top + static_cast<float>(tiles->origins[i].second)) / scale,
+                                   static_cast<float>(image.Width()) / scale,
+                                   static_cast<float>(image.Height()) / scale}});
     }
     return out;
 }

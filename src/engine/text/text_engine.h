@@ -23,9 +23,9 @@ namespace velmora::engine {
 
 // Everything that decides how a text looks, apart from the box it sits in.
 struct TextParams {
-    std::string text;          // UTF-8; rich-text markup when `richText`
-    TextStyle style;           // base font, size (canvas units), colour and weight
-    bool richText = true;      // interpret <color>, <size> and <b>
+    std::string text;      // UTF-8; rich-text markup when `richText`
+    TextStyle style;       // base font, size (canvas units), colour and weight
+    bool richText = true;  // interpret <color>, <size> and <b>
     HAlign align = HAlign::Left;
     VAlign verticalAlign = VAlign::Top;
     bool wrap = true;          // break lines at the box width
@@ -49,9 +49,9 @@ struct RenderedText {
 };
 
 class TextEngine {
-public:
+  public:
     static constexpr size_t kDefaultImageBytes = size_t{48} << 20;  // bound of the image cache
-    static constexpr size_t kLayoutEntries = 1024;                   // bound of the layout cache
+    static constexpr size_t kLayoutEntries = 1024;                  // bound of the layout cache
 
     TextEngine();
     static TextEngine& Ins();  // the current context's engine
@@ -69,19 +69,21 @@ public:
     float PreferredHeight(const TextParams& params, float width);
     // The layout at `width` (canvas units, 0 = unbounded) in pixels of `scale` (pixels per
     // canvas unit).
-    std::shared_ptr<const TextLayout> Layout(const TextParams& params, float width, float scale = 1.0f);
+    std::shared_ptr<const TextLayout> Layout(const TextParams& params, float width,
+                                             float scale = 1.0f);
     // The text rasterised for a box of boxWidth x boxHeight canvas units at `scale`; the same
     // images come back while the params, width and scale stay the same.
-    RenderedText Render(const TextParams& params, float boxWidth, float boxHeight, float scale = 1.0f);
+    RenderedText Render(const TextParams& params, float boxWidth, float boxHeight,
+                        float scale = 1.0f);
 
     void SetImageCacheCapacity(size_t bytes);
     size_t ImageCacheBytes() const { return images_.Cost(); }
     size_t RasterizeCount() const { return rasterizeCount_; }  // images made so far (cache misses)
 
-private:
+  private:
     static std::string Key(const TextParams& params, float width, float scale);
-    std::shared_ptr<const TextLayout> LayoutFor(const std::string& key, const TextParams& params, float width,
-                                                float scale);
+    std::shared_ptr<const TextLayout> LayoutFor(const std::string& key, const TextParams& params,
+                                                float width, float scale);
     void ClearCaches();
 
     std::unique_ptr<FontLibrary> fonts_;

@@ -15,8 +15,8 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
 struct TextStyle {
-    std::string font;              // font name as listed in Fonts/manifest.json; "" = the default font
-    float size = 30.0f;            // em size in pixels
+    std::string font;    // font name as listed in Fonts/manifest.json; "" = the default font
+    float size = 30.0f;  // em size in pixels
     Color color = Color::White();  // straight alpha
     bool bold = false;             // emboldened outlines
 

@@ -164,7 +164,7 @@ void SequenceNode::AddInterval(double seconds) {
 }
 
 void SequenceNode::Render(double timeline) {
-    const double eased = timeline < 0.0    ? kBeforeStart
+    const double eased = timeline < 0.0   ? kBeforeStart
                          : duration > 0.0 ? EaseValue(ease, timeline / duration) * duration
                                           : 0.0;
     // Forwards the children move in time order, backwards in reverse, so where two tweens
@@ -176,8 +176,8 @@ void SequenceNode::Render(double timeline) {
         const Child& child = children_[forward ? i : count - 1 - i];
         TweenNode& node = *child.node;
         const double into = eased - child.at;
-        const double pos = eased < 0.0 || into + kEps < 0.0 ? kBeforeStart
-                                                             : std::clamp(into, 0.0, node.Span());
+        const double pos =
+            eased < 0.0 || into + kEps < 0.0 ? kBeforeStart : std::clamp(into, 0.0, node.Span());
         if (node.started ? pos == node.position : pos < 0.0) continue;
         if (!node.Goto(pos)) return;
     }
@@ -389,8 +389,8 @@ void TweenManager::KillEverything(bool complete) {
 }
 
 size_t TweenManager::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(roots_.begin(), roots_.end(),
-                                             [](const auto& n) { return n && !n->killed; }));
+    return static_cast<size_t>(
+        std::count_if(roots_.begin(), roots_.end(), [](const auto& n) { return n && !n->killed; }));
 }
 
 size_t TweenManager::ActiveCount(Owner owner) const {

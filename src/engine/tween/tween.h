@@ -23,12 +23,12 @@ class Loop;
 
 // What every handle can do. A default handle, or one whose tween is over, ignores every call.
 class TweenHandle {
-public:
+  public:
     using Owner = const void*;
 
     uint64_t Id() const { return id_; }  // 0: no tween
-    bool IsActive() const;   // not yet finished or killed (in a sequence: while it lives)
-    bool IsPlaying() const;  // active and not paused (true while waiting out a delay)
+    bool IsActive() const;    // not yet finished or killed (in a sequence: while it lives)
+    bool IsPlaying() const;   // active and not paused (true while waiting out a delay)
     double Duration() const;  // seconds of one loop, without the delay; 0 when inactive
 
     // Stops it; with `complete`, first jumps to the end values and runs the completion (a
@@ -40,7 +40,7 @@ public:
 
     bool operator==(const TweenHandle& other) const { return id_ == other.id_; }
 
-protected:
+  protected:
     TweenHandle() = default;
     explicit TweenHandle(uint64_t id) : id_(id) {}
     internal::TweenNode* Node() const;  // nullptr when over
@@ -60,18 +60,30 @@ protected:
 // once the tween starts or joins a sequence; the rest may change at any time.
 template <typename Self>
 class TweenSettings : public TweenHandle {
-public:
-    Self& SetEase(Ease ease) { SetEaseImpl(ease); return self(); }
-    Self& SetDelay(double seconds) { SetDelayImpl(seconds); return self(); }
+  public:
+    Self& SetEase(Ease ease) {
+        SetEaseImpl(ease);
+        return self();
+    }
+    Self& SetDelay(double seconds) {
+        SetDelayImpl(seconds);
+        return self();
+    }
     // count >= 1 loops, or -1 for endless (not inside a sequence).
     Self& SetLoops(int count, LoopType type = LoopType::Restart) {
         SetLoopsImpl(count, type);
         return self();
     }
     // KillAll(owner) stops every tween of an owner (a screen, a cell).
-    Self& SetOwner(Owner owner) { SetOwnerImpl(owner); return self(); }
+    Self& SetOwner(Owner owner) {
+        SetOwnerImpl(owner);
+        return self();
+    }
     // The end value is an offset from the start value (tweens of a value only).
-    Self& SetRelative(bool relative = true) { SetRelativeImpl(relative); return self(); }
+    Self& SetRelative(bool relative = true) {
+        SetRelativeImpl(relative);
+        return self();
+    }
     Self& OnStart(std::function<void()> fn) {
         SetCallbackImpl(&internal::TweenNode::onStart, std::move(fn));
         return self();
@@ -85,18 +97,18 @@ public:
         return self();
     }
 
-protected:
+  protected:
     using TweenHandle::TweenHandle;
 
-private:
+  private:
     Self& self() { return static_cast<Self&>(*this); }
 };
 
 class Tween final : public TweenSettings<Tween> {
-public:
+  public:
     Tween() = default;
 
-private:
+  private:
     friend class TweenManager;
     friend class Sequence;
     explicit Tween(uint64_t id) : TweenSettings(id) {}
@@ -107,18 +119,18 @@ private:
 // the tweens inside Ease::Linear to get exactly that ease). Loops of a sequence replay its
 // tweens: Restart puts them back to their start values, Yoyo plays the timeline backwards.
 class Sequence final : public TweenSettings<Sequence> {
-public:
+  public:
     Sequence() = default;
     operator Tween() const { return Tween(id_); }  // a sequence goes where a tween can
 
-    Sequence& Append(const Tween& tween);              // at the current end
-    Sequence& Join(const Tween& tween);                // with the item added last
-    Sequence& Insert(double at, const Tween& tween);   // `at` seconds into the sequence
+    Sequence& Append(const Tween& tween);             // at the current end
+    Sequence& Join(const Tween& tween);               // with the item added last
+    Sequence& Insert(double at, const Tween& tween);  // `at` seconds into the sequence
     Sequence& AppendInterval(double seconds);
     Sequence& AppendCallback(std::function<void()> fn);  // runs when the playhead passes it
     Sequence& InsertCallback(double at, std::function<void()> fn);
 
-private:
+  private:
     friend class TweenManager;
     explicit Sequence(uint64_t id) : TweenSettings(id) {}
 };
@@ -132,7 +144,7 @@ private:
 // User callbacks may create, kill or complete any tween, including their own. An exception from
 // a callback is reported to DiagnosticsLog and kills the tween (or its whole sequence).
 class TweenManager {
-public:
+  public:
     using Owner = const void*;
 
     // Registers the frame hook with the context's loop. Hooks run in the order added, so the
@@ -160,9 +172,9 @@ public:
     Tween FromTo(std::type_identity_t<std::function<void(T)>> setter, T from, T to,
                  double duration) {
         if (!setter) return Tween(Reject("FromTo needs a setter"));
-        return Tween(Adopt(std::make_unique<internal::Tweener<T>>(nullptr, std::move(setter),
-                                                                   from, to),
-                           duration));
+        return Tween(
+            Adopt(std::make_unique<internal::Tweener<T>>(nullptr, std::move(setter), from, to),
+                  duration));
     }
     Sequence CreateSequence();
 
@@ -175,7 +187,7 @@ public:
     size_t ActiveCount() const;             // running tweens and sequences, nested ones apart
     size_t ActiveCount(Owner owner) const;  // the ones KillAll(owner) would stop
 
-private:
+  private:
     friend class TweenHandle;
     friend class Sequence;
     enum class Placement { Append, Join, Insert };
@@ -196,8 +208,8 @@ private:
     void Collect();  // drops killed roots once no update or kill is running
 
     Loop* loop_;
-    uint64_t hook_ = 0;  // the loop's frame hook id
-    std::vector<std::unique_ptr<internal::TweenNode>> roots_;  // creation order; null: moved
+    uint64_t hook_ = 0;                                         // the loop's frame hook id
+    std::vector<std::unique_ptr<internal::TweenNode>> roots_;   // creation order; null: moved
     std::unordered_map<uint64_t, internal::TweenNode*> nodes_;  // every live node by id
     int busy_ = 0;  // nesting of updates and kills in progress
 };

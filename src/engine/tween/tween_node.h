@@ -44,7 +44,8 @@ inline Color TweenOffset(const Color& base, const Color& by) {
 }
 
 template <typename T>
-concept Tweenable = std::copyable<T> && std::default_initializable<T> && requires(const T& a, const T& b, float t) {
+concept Tweenable = std::copyable<T> && std::default_initializable<T> &&
+    requires(const T& a, const T& b, float t) {
     { TweenLerp(a, b, t) } -> std::convertible_to<T>;
     { TweenOffset(a, b) } -> std::convertible_to<T>;
 };
@@ -58,7 +59,7 @@ inline constexpr double kBeforeStart = -1.0;       // position of a node rewound
 // included); Goto moves it there, firing the callbacks it passes. Roots belong to the manager,
 // nested nodes to their sequence. Any user callback may kill the root: every step checks Alive.
 class TweenNode {
-public:
+  public:
     using Owner = const void*;
     virtual ~TweenNode() = default;
 
@@ -105,37 +106,39 @@ public:
     std::function<void()> onStart;     // once, when the delay is over, before values are read
     std::function<void()> onUpdate;    // after every move of the playhead
     std::function<void()> onComplete;  // on reaching the end (again after a rewind)
-    uint64_t createdFrame = 0;  // loop frame of creation; a root first moves in the next one
-    double position = 0.0;      // seconds since the node began, or kBeforeStart
-    long long pass = 0;         // loop pass the playhead is in
+    uint64_t createdFrame = 0;         // loop frame of creation; a root first moves in the next one
+    double position = 0.0;             // seconds since the node began, or kBeforeStart
+    long long pass = 0;                // loop pass the playhead is in
     bool paused = false;
-    bool started = false;   // the delay is over (onStart has been called)
-    bool captured = false;  // start values have been read
-    bool finished = false;  // at the end, onComplete has run
-    bool killed = false;    // roots only; a killed root never calls user code again
+    bool started = false;     // the delay is over (onStart has been called)
+    bool captured = false;    // start values have been read
+    bool finished = false;    // at the end, onComplete has run
+    bool killed = false;      // roots only; a killed root never calls user code again
     bool completing = false;  // roots only: inside Kill(complete = true)
 
-protected:
-    virtual void Capture() {}               // reads start values when the node starts
+  protected:
+    virtual void Capture() {}                  // reads start values when the node starts
     virtual void Render(double timeline) = 0;  // shows one loop at `timeline` seconds, or before
 
-private:
+  private:
     double Timeline(long long atPass, double local) const;
     void Fail(const char* what, const char* why);
 };
 
 template <Tweenable T>
 class Tweener final : public TweenNode {
-public:
-    Tweener(std::function<T()> getter, std::function<void(T)> setter, std::optional<T> from,
-            T end)
-        : getter_(std::move(getter)), setter_(std::move(setter)), from_(from), end_(end),
+  public:
+    Tweener(std::function<T()> getter, std::function<void(T)> setter, std::optional<T> from, T end)
+        : getter_(std::move(getter)),
+          setter_(std::move(setter)),
+          from_(from),
+          end_(end),
           to_(end) {}
 
     bool SupportsRelative() const override { return true; }
     void SetRelative(bool relative) override { relative_ = relative; }
 
-protected:
+  protected:
     void Capture() override {
         if (from_) {
             start_ = *from_;
@@ -145,26 +148,26 @@ protected:
         end_ = relative_ ? TweenOffset(start_, to_) : to_;
     }
     void Render(double timeline) override {
-        const double linear = timeline < 0.0    ? 0.0
+        const double linear = timeline < 0.0   ? 0.0
                               : duration > 0.0 ? std::min(timeline / duration, 1.0)
                                                : 1.0;
         const auto t = static_cast<float>(EaseValue(ease, linear));
         Call("setter", [this, t] { setter_(TweenLerp(start_, end_, t)); });
     }
 
-private:
-    std::function<T()> getter_;      // empty when the start value is given
+  private:
+    std::function<T()> getter_;  // empty when the start value is given
     std::function<void(T)> setter_;
-    std::optional<T> from_;          // the given start value
-    T start_{};                      // read when the tween starts
-    T end_;                          // the value the tween lands on
-    T to_;                           // the end value as given (an offset when relative)
+    std::optional<T> from_;  // the given start value
+    T start_{};              // read when the tween starts
+    T end_;                  // the value the tween lands on
+    T to_;                   // the end value as given (an offset when relative)
     bool relative_ = false;
 };
 
 // A timeline of nested nodes, each placed at a time; its ease bends the whole timeline.
 class SequenceNode final : public TweenNode {
-public:
+  public:
     SequenceNode() { ease = Ease::Linear; }
     bool IsSequence() const override { return true; }
 
@@ -178,21 +181,21 @@ public:
     };
     const std::vector<Child>& Children() const { return children_; }
 
-protected:
+  protected:
     void Render(double timeline) override;
 
-private:
-    std::vector<Child> children_;  // by `at`, then by placing order
-    double lastAt_ = 0.0;          // where the last appended or inserted item began, seconds
+  private:
+    std::vector<Child> children_;   // by `at`, then by placing order
+    double lastAt_ = 0.0;           // where the last appended or inserted item began, seconds
     double cursor_ = kBeforeStart;  // eased timeline position the children were last moved to
 };
 
 // A zero-length node whose completion is the callback.
 class CallbackNode final : public TweenNode {
-public:
+  public:
     explicit CallbackNode(std::function<void()> fn) { onComplete = std::move(fn); }
 
-protected:
+  protected:
     void Render(double) override {}
 };
 

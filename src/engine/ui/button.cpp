@@ -20,8 +20,10 @@ void Button::SetPressed(bool pressed) {
     if (pressed_ == pressed) return;
     pressed_ = pressed;
     OnPressStateChanged(pressed);
-    if (pressed) onPress.Invoke();
-    else onRelease.Invoke();
+    if (pressed)
+        onPress.Invoke();
+    else
+        onRelease.Invoke();
 }
 
 void Button::OnPointerDown(const PointerEvent&) {

@@ -14,7 +14,7 @@ namespace velmora::engine {
 class ImageView;
 
 class Button : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Button";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -37,11 +37,11 @@ public:
     void OnPointerClick(const PointerEvent& event) override;
     void OnDisable() override;
 
-protected:
+  protected:
     virtual void OnPressStateChanged(bool /*pressed*/) {}
     virtual void OnInteractableChanged(bool /*interactable*/) {}
 
-private:
+  private:
     void SetPressed(bool pressed);
 
     bool interactable_ = true;

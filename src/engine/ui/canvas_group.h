@@ -8,7 +8,7 @@
 namespace velmora::engine {
 
 class CanvasGroup final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "CanvasGroup";
     std::string_view TypeName() const override { return kTypeName; }
 

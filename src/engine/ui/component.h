@@ -28,11 +28,11 @@ enum PointerHandlerBits : uint32_t {
 };
 
 struct PointerEvent {
-    int64_t pointer = 0;  // InputEvent::pointer
-    Vec2 position;        // canvas units
-    Vec2 pressPosition;   // where the pointer went down
-    Vec2 delta;           // movement since the previous event of this pointer
-    Vec2 wheel;           // notches, y > 0 away from the user (scroll events)
+    int64_t pointer = 0;     // InputEvent::pointer
+    Vec2 position;           // canvas units
+    Vec2 pressPosition;      // where the pointer went down
+    Vec2 delta;              // movement since the previous event of this pointer
+    Vec2 wheel;              // notches, y > 0 away from the user (scroll events)
     bool cancelled = false;  // an up sent because a drag took the gesture over: no click follows
 };
 
@@ -46,7 +46,7 @@ struct DrawContext {
 };
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -86,7 +86,7 @@ public:
     virtual void OnEndDrag(const PointerEvent&) {}
     virtual void OnScroll(const PointerEvent&) {}
 
-private:
+  private:
     friend class Node;
     void RefreshLive();  // calls OnEnable / OnDisable when liveness changes
 

@@ -55,8 +55,10 @@ void Dropdown::RefreshCaption() {
 
 void Dropdown::OnPointerClick(const PointerEvent&) {
     if (!interactable) return;
-    if (IsOpen()) Close();
-    else Open();
+    if (IsOpen())
+        Close();
+    else
+        Open();
 }
 
 void Dropdown::Close() {
@@ -86,7 +88,8 @@ void Dropdown::Open() {
 
     // Below the drop-down, or above it when the list would leave the root's rectangle.
     float top = bottomRight.y;
-    if (top + height > rootRect.Bottom() && topLeft.y - height >= rootRect.y) top = topLeft.y - height;
+    if (top + height > rootRect.Bottom() && topLeft.y - height >= rootRect.y)
+        top = topLeft.y - height;
     Node& list = root.CreateChild("Dropdown List");
     RectTransform at;
     at.anchorMin = at.anchorMax = {0, 1};
@@ -117,7 +120,8 @@ void Dropdown::Open() {
     for (size_t i = 0; i < options_.size(); ++i) {
         Node& item = content.CreateChild("Item " + std::to_string(i));
         item.SetSizeDelta({width, rowHeight});
-        item.AddComponent<ImageView>().color = static_cast<int>(i) == value_ ? selectedColor : itemColor;
+        item.AddComponent<ImageView>().color =
+            static_cast<int>(i) == value_ ? selectedColor : itemColor;
         const int index = static_cast<int>(i);
         item.AddComponent<Button>().onClick.Add([this, index] {
             SetValue(index);

@@ -16,7 +16,7 @@
 namespace velmora::engine {
 
 class Dropdown final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Dropdown";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -24,13 +24,13 @@ public:
 
     Signal<int> onValueChanged;  // the new index, after a change by input or SetValue
     bool interactable = true;
-    NodeRef caption;                                // node whose Text shows the chosen option
-    float itemHeight = 0.0f;                        // canvas units per row; 0: the drop-down's height
-    float maxListHeight = 600.0f;                   // canvas units; taller lists scroll
-    float textInset = 24.0f;                        // canvas units left of each option's text
-    Color listColor{0.12f, 0.13f, 0.17f, 0.98f};    // list background
-    Color itemColor = Color::Clear();               // rows
-    Color selectedColor{1.0f, 1.0f, 1.0f, 0.12f};   // the row of the current value
+    NodeRef caption;                              // node whose Text shows the chosen option
+    float itemHeight = 0.0f;                      // canvas units per row; 0: the drop-down's height
+    float maxListHeight = 600.0f;                 // canvas units; taller lists scroll
+    float textInset = 24.0f;                      // canvas units left of each option's text
+    Color listColor{0.12f, 0.13f, 0.17f, 0.98f};  // list background
+    Color itemColor = Color::Clear();             // rows
+    Color selectedColor{1.0f, 1.0f, 1.0f, 0.12f};  // the row of the current value
 
     const std::vector<std::string>& Options() const { return options_; }
     void SetOptions(std::vector<std::string> options);  // closes the list; the value is clamped
@@ -50,7 +50,7 @@ public:
     void OnPointerClick(const PointerEvent& event) override;
     void OnDisable() override { Close(); }
 
-private:
+  private:
     int Clamp(int index) const;
 
     std::vector<std::string> options_;

@@ -8,12 +8,15 @@
 namespace velmora::engine {
 
 void ImageView::SetNativeSize() {
-    if (sprite) GetNode().SetSize({static_cast<float>(sprite.Width()), static_cast<float>(sprite.Height())});
+    if (sprite)
+        GetNode().SetSize(
+            {static_cast<float>(sprite.Width()), static_cast<float>(sprite.Height())});
 }
 
 Rect ImageView::DrawRect() const {
     const Rect rect = GetNode().WorldRect();
-    if (!preserveAspect || !sprite || sprite.Width() <= 0 || sprite.Height() <= 0 || rect.Empty()) return rect;
+    if (!preserveAspect || !sprite || sprite.Width() <= 0 || sprite.Height() <= 0 || rect.Empty())
+        return rect;
     const float aspect = static_cast<float>(sprite.Width()) / static_cast<float>(sprite.Height());
     float w = rect.w, h = rect.w / aspect;
     if (h > rect.h) h = rect.h, w = rect.h * aspect;
@@ -24,9 +27,10 @@ namespace {
 
 // Nine pieces: destination and source cut at the borders; borders that do not fit the
 // destination shrink in proportion.
-void DrawSliced(DrawList& list, const SpriteRef& sprite, const ImageView::Border& b, const Rect& dest, Vec2 scale,
-                const Color& tint) {
-    float left = b.left * scale.x, right = b.right * scale.x, top = b.top * scale.y, bottom = b.bottom * scale.y;
+void DrawSliced(DrawList& list, const SpriteRef& sprite, const ImageView::Border& b,
+                const Rect& dest, Vec2 scale, const Color& tint) {
+    float left = b.left * scale.x, right = b.right * scale.x, top = b.top * scale.y,
+          bottom = b.bottom * scale.y;
     if (left + right > dest.w && left + right > 0) {
         const float k = dest.w / (left + right);
         left *= k, right *= k;

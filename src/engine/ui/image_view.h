@@ -1,6 +1,6 @@
-// The image component ("Image" in templates): a sprite (a frame of an atlas or a whole picture) or, without one, a
-// plain colour filling the node's rectangle; tinted, optionally keeping the sprite's aspect
-// inside the rectangle, optionally nine-sliced so rounded bubbles stretch without distorting
+// The image component ("Image" in templates): a sprite (a frame of an atlas or a whole picture) or,
+// without one, a plain colour filling the node's rectangle; tinted, optionally keeping the sprite's
+// aspect inside the rectangle, optionally nine-sliced so rounded bubbles stretch without distorting
 // their corners. Takes hits by default (set raycastTarget false for decoration).
 // Depends on the sprite type of engine/resources/atlas.h; drawn by the tree's draw pass.
 #pragma once
@@ -12,7 +12,7 @@
 namespace velmora::engine {
 
 class ImageView : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Image";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -23,11 +23,11 @@ public:
         bool operator==(const Border&) const = default;
     };
 
-    SpriteRef sprite;             // none: a plain colour fill
-    Color color = Color::White(); // tint of the sprite, or the fill colour
-    bool preserveAspect = false;  // fit the sprite inside the rectangle, centred
-    bool raycastTarget = true;    // the rectangle takes hits even where fully transparent
-    Border border;                // nine-slice borders
+    SpriteRef sprite;              // none: a plain colour fill
+    Color color = Color::White();  // tint of the sprite, or the fill colour
+    bool preserveAspect = false;   // fit the sprite inside the rectangle, centred
+    bool raycastTarget = true;     // the rectangle takes hits even where fully transparent
+    Border border;                 // nine-slice borders
 
     // Sizes the node to the sprite's pixel size (nothing without a sprite).
     void SetNativeSize();

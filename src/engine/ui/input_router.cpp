@@ -31,10 +31,11 @@ void InputRouter::Deliver(const Target& target, void (Component::*handler)(const
     try {
         (c->*handler)(event);
     } catch (const std::exception& e) {
-        DiagnosticsLog::Ins().Report(std::string("ui: ") + what + " handler of '" + c->GetNode().Path() +
-                                     "' failed: " + e.what());
+        DiagnosticsLog::Ins().Report(std::string("ui: ") + what + " handler of '" +
+                                     c->GetNode().Path() + "' failed: " + e.what());
     } catch (...) {
-        DiagnosticsLog::Ins().Report(std::string("ui: ") + what + " handler of '" + c->GetNode().Path() + "' failed");
+        DiagnosticsLog::Ins().Report(std::string("ui: ") + what + " handler of '" +
+                                     c->GetNode().Path() + "' failed");
     }
 }
 
@@ -49,7 +50,8 @@ void InputRouter::Call(const std::function<void()>& hook, const char* what) {
     }
 }
 
-PointerEvent InputRouter::MakeEvent(int64_t pointer, const Gesture& gesture, Vec2 position, Vec2 delta) const {
+PointerEvent InputRouter::MakeEvent(int64_t pointer, const Gesture& gesture, Vec2 position,
+                                    Vec2 delta) const {
     PointerEvent e;
     e.pointer = pointer;
     e.position = position;
@@ -61,12 +63,21 @@ PointerEvent InputRouter::MakeEvent(int64_t pointer, const Gesture& gesture, Vec
 void InputRouter::Handle(const InputEvent& event) {
     using Type = InputEvent::Type;
     switch (event.type) {
-        case Type::PointerDown: OnDown(event); break;
-        case Type::PointerMove: OnMove(event); break;
-        case Type::PointerUp: OnUp(event); break;
-        case Type::Wheel: OnWheel(event); break;
+        case Type::PointerDown:
+            OnDown(event);
+            break;
+        case Type::PointerMove:
+            OnMove(event);
+            break;
+        case Type::PointerUp:
+            OnUp(event);
+            break;
+        case Type::Wheel:
+            OnWheel(event);
+            break;
         case Type::KeyDown:
-            if (!event.repeat && (event.key == Key::Space || event.key == Key::Enter)) Call(onTap, "tap");
+            if (!event.repeat && (event.key == Key::Space || event.key == Key::Enter))
+                Call(onTap, "tap");
             break;
         case Type::KeyUp:
             if (event.key == Key::Escape) Call(onBack, "back");
@@ -86,7 +97,8 @@ void InputRouter::OnDown(const InputEvent& event) {
     const PointerEvent down = MakeEvent(event.pointer, g, event.position, {});
     Deliver(g.press, &Component::OnPointerDown, down, "pointer down");
     // The drag taker hears of the press too, so a touch on a button catches a gliding list.
-    if (const Component* d = g.drag.Get(); d && d != g.press.Get() && (d->PointerHandlers() & kHandlesDown))
+    if (const Component* d = g.drag.Get();
+        d && d != g.press.Get() && (d->PointerHandlers() & kHandlesDown))
         Deliver(g.drag, &Component::OnPointerDown, down, "pointer down");
     const auto it = pointers_.find(event.pointer);
     if (it == pointers_.end()) return;  // the handler cancelled the gesture
@@ -101,7 +113,8 @@ void InputRouter::StartDrag(int64_t pointer, Gesture& gesture, Vec2 position) {
     // that is not the drag taker is released.
     gesture.click = {};
     if (snapshot.press.Get() && snapshot.press.Get() != snapshot.drag.Get()) gesture.press = {};
-    Deliver(snapshot.drag, &Component::OnBeginDrag, MakeEvent(pointer, snapshot, position, {}), "begin drag");
+    Deliver(snapshot.drag, &Component::OnBeginDrag, MakeEvent(pointer, snapshot, position, {}),
+            "begin drag");
     if (snapshot.press.Get() && snapshot.press.Get() != snapshot.drag.Get()) {
         PointerEvent up = MakeEvent(pointer, snapshot, position, {});
         up.cancelled = true;
@@ -117,11 +130,13 @@ void InputRouter::OnMove(const InputEvent& event) {
     g.lastPosition = event.position;
     if (!g.dragging) {
         const Vec2 moved = event.position - g.pressPosition;
-        if (g.drag.Get() && std::hypot(moved.x, moved.y) >= dragThreshold) StartDrag(event.pointer, g, event.position);
+        if (g.drag.Get() && std::hypot(moved.x, moved.y) >= dragThreshold)
+            StartDrag(event.pointer, g, event.position);
         return;
     }
     const Gesture snapshot = g;
-    Deliver(snapshot.drag, &Component::OnDrag, MakeEvent(event.pointer, snapshot, event.position, delta), "drag");
+    Deliver(snapshot.drag, &Component::OnDrag,
+            MakeEvent(event.pointer, snapshot, event.position, delta), "drag");
 }
 
 void InputRouter::OnUp(const InputEvent& event) {
@@ -129,7 +144,8 @@ void InputRouter::OnUp(const InputEvent& event) {
     if (it == pointers_.end()) return;
     const Gesture g = it->second;
     pointers_.erase(it);
-    const PointerEvent e = MakeEvent(event.pointer, g, event.position, event.position - g.lastPosition);
+    const PointerEvent e =
+        MakeEvent(event.pointer, g, event.position, event.position - g.lastPosition);
     Deliver(g.press, &Component::OnPointerUp, e, "pointer up");
     if (const Component* clicked = g.click.Get()) {
         const Target over = FindHandler(RaycastTree(root_, event.position), kHandlesClick);

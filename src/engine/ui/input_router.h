@@ -16,8 +16,9 @@
 namespace velmora::engine {
 
 class InputRouter {
-public:
-    static constexpr float kDefaultDragThreshold = 20.0f;  // canvas units (10 points in the default window)
+  public:
+    static constexpr float kDefaultDragThreshold =
+        20.0f;  // canvas units (10 points in the default window)
 
     explicit InputRouter(Node& root) : root_(root) {}
 
@@ -32,7 +33,7 @@ public:
     bool IsPointerDown(int64_t pointer) const { return pointers_.contains(pointer); }
     bool IsDragging(int64_t pointer) const;
 
-private:
+  private:
     struct Target {
         NodeRef node;
         Component* component = nullptr;  // valid while `node` lives (components are never removed)
@@ -46,10 +47,11 @@ private:
     };
 
     Target FindHandler(Node* from, uint32_t bit) const;
-    void Deliver(const Target& target, void (Component::*handler)(const PointerEvent&), const PointerEvent& event,
-                 const char* what);
+    void Deliver(const Target& target, void (Component::*handler)(const PointerEvent&),
+                 const PointerEvent& event, const char* what);
     void Call(const std::function<void()>& hook, const char* what);
-    PointerEvent MakeEvent(int64_t pointer, const Gesture& gesture, Vec2 position, Vec2 delta) const;
+    PointerEvent MakeEvent(int64_t pointer, const Gesture& gesture, Vec2 position,
+                           Vec2 delta) const;
     void StartDrag(int64_t pointer, Gesture& gesture, Vec2 position);
     void OnDown(const InputEvent& event);
     void OnMove(const InputEvent& event);

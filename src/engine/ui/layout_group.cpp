@@ -10,9 +10,12 @@ namespace {
 
 float AlignOffset(LayoutGroup::Align align, float free) {
     switch (align) {
-        case LayoutGroup::Align::Start: return 0.0f;
-        case LayoutGroup::Align::Center: return free * 0.5f;
-        case LayoutGroup::Align::End: return free;
+        case LayoutGroup::Align::Start:
+            return 0.0f;
+        case LayoutGroup::Align::Center:
+            return free * 0.5f;
+        case LayoutGroup::Align::End:
+            return free;
     }
     return 0.0f;
 }
@@ -43,12 +46,15 @@ void LayoutGroup::Layout() {
     float available = mainOf(own) - mainPad;
     if (expandChildren && !items.empty() && !fitContent) {
         const float each = std::max(0.0f, (available - gaps) / static_cast<float>(items.size()));
-        for (Node* item : items) item->SetSizeDelta(horizontal ? Vec2{each, item->Size().y} : Vec2{item->Size().x, each});
+        for (Node* item : items)
+            item->SetSizeDelta(horizontal ? Vec2{each, item->Size().y}
+                                          : Vec2{item->Size().x, each});
     }
     const float crossAvailable = crossOf(own) - crossPad;
     if (stretchCross)
         for (Node* item : items)
-            item->SetSizeDelta(horizontal ? Vec2{item->Size().x, crossAvailable} : Vec2{crossAvailable, item->Size().y});
+            item->SetSizeDelta(horizontal ? Vec2{item->Size().x, crossAvailable}
+                                          : Vec2{crossAvailable, item->Size().y});
 
     float total = gaps;
     for (Node* item : items) total += mainOf(item->Size());
@@ -63,7 +69,8 @@ void LayoutGroup::Layout() {
     for (Node* item : items) {
         const Vec2 size = item->Size();
         const float crossFree = crossAvailable - crossOf(size);
-        const float across = (horizontal ? padding.top : padding.left) + AlignOffset(horizontal ? alignY : alignX, crossFree);
+        const float across = (horizontal ? padding.top : padding.left) +
+                             AlignOffset(horizontal ? alignY : alignX, crossFree);
         const float left = horizontal ? along : across;
         const float top = horizontal ? across : along;
         const Vec2 pivot = item->Pivot();

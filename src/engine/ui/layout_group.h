@@ -11,7 +11,7 @@
 namespace velmora::engine {
 
 class LayoutGroup final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "LayoutGroup";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -22,13 +22,13 @@ public:
     };
 
     Direction direction = Direction::Horizontal;
-    float spacing = 0.0f;            // canvas units between neighbours
+    float spacing = 0.0f;  // canvas units between neighbours
     Padding padding;
-    Align alignX = Align::Start;     // where the block sits horizontally
-    Align alignY = Align::Start;     // and vertically
-    bool expandChildren = false;     // children share the main axis equally
-    bool stretchCross = false;       // children take the whole cross axis
-    bool fitContent = false;         // the node's main-axis size follows the children
+    Align alignX = Align::Start;  // where the block sits horizontally
+    Align alignY = Align::Start;  // and vertically
+    bool expandChildren = false;  // children share the main axis equally
+    bool stretchCross = false;    // children take the whole cross axis
+    bool fitContent = false;      // the node's main-axis size follows the children
 
     void Layout() override;
 };

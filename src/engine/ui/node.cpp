@@ -14,8 +14,10 @@ void Component::RefreshLive() {
     const bool live = enabled_ && node_ && node_->ActiveInHierarchy();
     if (live == live_) return;
     live_ = live;
-    if (live) OnEnable();
-    else OnDisable();
+    if (live)
+        OnEnable();
+    else
+        OnDisable();
 }
 
 Node::Node(std::string name) : name_(std::move(name)), handle_(std::make_shared<Node*>(this)) {}
@@ -45,7 +47,8 @@ std::string Node::Path() const {
 
 std::string Node::PathFrom(const Node& ancestor) const {
     std::string path;
-    for (const Node* n = this; n && n != &ancestor; n = n->parent_) path = path.empty() ? n->name_ : n->name_ + "/" + path;
+    for (const Node* n = this; n && n != &ancestor; n = n->parent_)
+        path = path.empty() ? n->name_ : n->name_ + "/" + path;
     return path;
 }
 
@@ -83,12 +86,15 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     return ref;
 }
 
-Node& Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
+Node& Node::CreateChild(std::string name) {
+    return AddChild(std::make_unique<Node>(std::move(name)));
+}
 
 std::unique_ptr<Node> Node::Detach() {
     assert(parent_ && "only a node with a parent can be detached");
     auto& siblings = parent_->children_;
-    const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                 [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
@@ -125,10 +131,13 @@ void Node::SetSiblingIndex(size_t index) {
     auto& siblings = parent_->children_;
     const size_t from = SiblingIndex();
     const size_t to = std::min(index, siblings.size() - 1);
-    if (from < to) std::rotate(siblings.begin() + static_cast<long>(from), siblings.begin() + static_cast<long>(from) + 1,
-                               siblings.begin() + static_cast<long>(to) + 1);
+    if (from < to)
+        std::rotate(siblings.begin() + static_cast<long>(from),
+                    siblings.begin() + static_cast<long>(from) + 1,
+                    siblings.begin() + static_cast<long>(to) + 1);
     else if (to < from)
-        std::rotate(siblings.begin() + static_cast<long>(to), siblings.begin() + static_cast<long>(from),
+        std::rotate(siblings.begin() + static_cast<long>(to),
+                    siblings.begin() + static_cast<long>(from),
                     siblings.begin() + static_cast<long>(from) + 1);
 }
 
@@ -192,7 +201,8 @@ std::vector<Node*> Node::FindAllWithTag(std::string_view tag) const {
         stack.pop_back();
         if (n->destroyed_) continue;
         if (n->tag_ == tag) out.push_back(const_cast<Node*>(n));
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+            stack.push_back(it->get());
     }
     return out;
 }
@@ -213,7 +223,6 @@ void Node::ChangeTransform(const RectTransform& t) {
 }
 
 void Node::SetTransform(const RectTransform& transform) { ChangeTransform(transform); }
-
 
 void Node::SetAnchors(Vec2 min, Vec2 max) {
     RectTransform t = transform_;

@@ -24,19 +24,19 @@ class Node;
 
 // A weak reference to a node: empty once the node is destroyed (swept or marked).
 class NodeRef {
-public:
+  public:
     NodeRef() = default;
     Node* Get() const;
     explicit operator bool() const { return Get() != nullptr; }
 
-private:
+  private:
     friend class Node;
     explicit NodeRef(std::shared_ptr<Node* const> handle) : handle_(std::move(handle)) {}
     std::shared_ptr<Node* const> handle_;
 };
 
 class Node {
-public:
+  public:
     static constexpr Vec2 kReferenceCanvas{1080.0f, 1920.0f};  // canvas units
 
     explicit Node(std::string name = "Node");
@@ -172,7 +172,7 @@ public:
     // The rectangle a parentless node lays out in (default: the reference canvas).
     void SetReferenceSize(Vec2 size);
 
-private:
+  private:
     void Attach(std::unique_ptr<Component> component);
     void RefreshHierarchy();
     void InvalidateLayout();

@@ -21,9 +21,13 @@ struct RectTransform {
 
     // Edge offsets from the anchor corners (lower-left and upper-right), y up; the usual way
     // to describe stretched rectangles ("10 in from every edge" = (10, 10) and (-10, -10)).
-    Vec2 OffsetMin() const { return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y}; }
+    Vec2 OffsetMin() const {
+        return {anchoredPosition.x - sizeDelta.x * pivot.x,
+                anchoredPosition.y - sizeDelta.y * pivot.y};
+    }
     Vec2 OffsetMax() const {
-        return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x), anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
+        return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x),
+                anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
     }
     void SetOffsetMin(Vec2 offset) {
         const Vec2 max = OffsetMax();
@@ -66,7 +70,8 @@ struct ScaleTransform {
 
     Vec2 Apply(Vec2 p) const { return {offset.x + p.x * scale.x, offset.y + p.y * scale.y}; }
     Vec2 Inverse(Vec2 p) const {
-        return {scale.x != 0.0f ? (p.x - offset.x) / scale.x : 0.0f, scale.y != 0.0f ? (p.y - offset.y) / scale.y : 0.0f};
+        return {scale.x != 0.0f ? (p.x - offset.x) / scale.x : 0.0f,
+                scale.y != 0.0f ? (p.y - offset.y) / scale.y : 0.0f};
     }
     Rect Apply(const Rect& r) const {
         Rect out{offset.x + r.x * scale.x, offset.y + r.y * scale.y, r.w * scale.x, r.h * scale.y};

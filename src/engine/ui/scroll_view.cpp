@@ -6,7 +6,7 @@
 namespace velmora::engine {
 namespace {
 
-constexpr float kStopSpeed = 1.0f;      // canvas units per second: slower counts as stopped
+constexpr float kStopSpeed = 1.0f;       // canvas units per second: slower counts as stopped
 constexpr float kSettleDistance = 0.5f;  // canvas units from the end: close enough to snap
 
 // The critically damped spring used to pull an over-stretched list back (it never overshoots).
@@ -62,7 +62,8 @@ void ScrollView::MoveTo(float position) {
     const float delta = position - ScrollPosition();
     if (delta == 0.0f) return;
     const Vec2 at = c->AnchoredPosition();
-    c->SetAnchoredPosition({at.x, at.y + delta * ContentScale()});  // y up: a larger offset lifts it
+    c->SetAnchoredPosition(
+        {at.x, at.y + delta * ContentScale()});  // y up: a larger offset lifts it
     onValueChanged.Invoke(NormalizedPosition());
 }
 
@@ -109,7 +110,8 @@ void ScrollView::OnBeginDrag(const PointerEvent& event) {
 void ScrollView::OnDrag(const PointerEvent& event) {
     if (!dragging_ || event.pointer != dragPointer_) return;
     const float scale = GetNode().WorldScale().y;
-    float target = dragStartPosition_ + (dragStartPointerY_ - event.position.y) / (scale != 0.0f ? scale : 1.0f);
+    float target = dragStartPosition_ +
+                   (dragStartPointerY_ - event.position.y) / (scale != 0.0f ? scale : 1.0f);
     const float max = MaxScroll();
     if (movement == Movement::Clamped) {
         target = std::clamp(target, 0.0f, max);
@@ -148,7 +150,8 @@ void ScrollView::Update(double dtSeconds) {
         const float bound = std::clamp(position, 0.0f, max);
         if (movement == Movement::Elastic && position != bound) {
             position = SmoothDamp(position, bound, velocity_, elasticity, dt);
-            if (std::abs(position - bound) < kSettleDistance && std::abs(velocity_) < 10.0f * kStopSpeed) {
+            if (std::abs(position - bound) < kSettleDistance &&
+                std::abs(velocity_) < 10.0f * kStopSpeed) {
                 position = bound;
                 velocity_ = 0.0f;
             }

@@ -14,21 +14,21 @@
 namespace velmora::engine {
 
 class ScrollView final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "ScrollView";
     std::string_view TypeName() const override { return kTypeName; }
 
     enum class Movement { Elastic, Clamped };
 
     Movement movement = Movement::Elastic;
-    float elasticity = 0.1f;         // seconds to spring back into range
-    bool inertia = true;             // keep moving after a release
-    float decelerationRate = 0.135f; // share of the velocity kept after one second
-    bool clip = true;                // clip children to the viewport
-    float wheelStep = 120.0f;        // canvas units per wheel notch
-    NodeRef content;                 // the moving node (any descendant, scale 1 relative to here)
+    float elasticity = 0.1f;          // seconds to spring back into range
+    bool inertia = true;              // keep moving after a release
+    float decelerationRate = 0.135f;  // share of the velocity kept after one second
+    bool clip = true;                 // clip children to the viewport
+    float wheelStep = 120.0f;         // canvas units per wheel notch
+    NodeRef content;                  // the moving node (any descendant, scale 1 relative to here)
 
-    Signal<float> onValueChanged;    // the normalised position, after any move
+    Signal<float> onValueChanged;  // the normalised position, after any move
 
     float ViewportHeight() const;  // canvas units, in this node's space
     float ContentHeight() const;
@@ -44,7 +44,9 @@ public:
     // Dragged, gliding or springing back.
     bool IsMoving() const;
 
-    uint32_t PointerHandlers() const override { return kHandlesDown | kHandlesDrag | kHandlesScroll; }
+    uint32_t PointerHandlers() const override {
+        return kHandlesDown | kHandlesDrag | kHandlesScroll;
+    }
     void OnPointerDown(const PointerEvent& event) override;
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
@@ -54,8 +56,8 @@ public:
     void OnDisable() override;
     bool ClipsChildren() const override { return clip; }
 
-private:
-    float ContentScale() const;  // canvas units per content-parent unit, vertically
+  private:
+    float ContentScale() const;   // canvas units per content-parent unit, vertically
     void MoveTo(float position);  // unclamped; notifies when it moved
     float RubberBand(float overStretch) const;
 
@@ -63,7 +65,7 @@ private:
     int64_t dragPointer_ = 0;
     float dragStartPointerY_ = 0.0f;  // canvas units
     float dragStartPosition_ = 0.0f;
-    float previousPosition_ = 0.0f;   // at the last update, for the drag velocity
+    float previousPosition_ = 0.0f;  // at the last update, for the drag velocity
     float velocity_ = 0.0f;
 };
 

@@ -13,12 +13,13 @@ namespace velmora::engine {
 
 template <typename... Args>
 class Signal {
-public:
+  public:
     using Id = uint64_t;  // 0: no handler
 
     Id Add(std::function<void(Args...)> fn) {
         if (!fn) return 0;
-        handlers_.push_back({++lastId_, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
+        handlers_.push_back(
+            {++lastId_, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
         return lastId_;
     }
     void Remove(Id id) {
@@ -35,7 +36,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         Id id;
         std::shared_ptr<std::function<void(Args...)>> fn;  // shared so a run survives a Remove

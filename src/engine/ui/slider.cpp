@@ -32,7 +32,9 @@ void Slider::SetValue(float value) {
 
 void Slider::SetValueWithoutNotify(float value) { Assign(value); }
 
-float Slider::NormalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::NormalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
 void Slider::SetNormalizedValue(float t) { SetValue(min_ + (max_ - min_) * t); }
 
@@ -40,7 +42,8 @@ void Slider::FollowPointer(Vec2 position) {
     if (!interactable) return;
     const Node* h = handle.Get();
     const Node* f = fill.Get();
-    const Node* areaNode = h && h->Parent() ? h->Parent() : (f && f->Parent() ? f->Parent() : &GetNode());
+    const Node* areaNode =
+        h && h->Parent() ? h->Parent() : (f && f->Parent() ? f->Parent() : &GetNode());
     const Rect area = areaNode->WorldRect();
     if (area.w <= 0.0f) return;
     SetNormalizedValue(std::clamp((position.x - area.x) / area.w, 0.0f, 1.0f));

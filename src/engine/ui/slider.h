@@ -12,14 +12,15 @@
 namespace velmora::engine {
 
 class Slider final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Slider";
     std::string_view TypeName() const override { return kTypeName; }
 
     Signal<float> onValueChanged;  // the new value, after a change by input or SetValue
     bool interactable = true;
-    NodeRef fill;    // anchorMax.x follows the normalised value
-    NodeRef handle;  // anchorMin.x = anchorMax.x = the normalised value; its parent is the slide area
+    NodeRef fill;  // anchorMax.x follows the normalised value
+    NodeRef
+        handle;  // anchorMin.x = anchorMax.x = the normalised value; its parent is the slide area
 
     float MinValue() const { return min_; }
     float MaxValue() const { return max_; }
@@ -38,7 +39,7 @@ public:
     void OnDrag(const PointerEvent& event) override;
     void Layout() override;  // keeps fill and handle in step with the value
 
-private:
+  private:
     float Clamp(float value) const;
     bool Assign(float value);  // whether the value changed
     void FollowPointer(Vec2 position);

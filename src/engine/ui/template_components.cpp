@@ -31,8 +31,8 @@ namespace {
 // The nine placements of a text or a layout group's block, in reading order.
 int Alignment(const TemplateValues& props, std::string_view key) {
     return props.Choice(key,
-                        {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter", "middleRight",
-                         "lowerLeft", "lowerCenter", "lowerRight"},
+                        {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
+                         "middleRight", "lowerLeft", "lowerCenter", "lowerRight"},
                         0);
 }
 
@@ -106,7 +106,8 @@ void TemplateLibrary::RegisterBuiltins() {
     RegisterComponent("Dropdown", [](Node& node, const TemplateValues& p) -> Component* {
         Dropdown& c = node.AddComponent<Dropdown>();
         const Node* label = node.Find("Label");
-        c.caption = p.Has("caption") ? p.RefAt("caption", node) : (label ? label->Ref() : NodeRef{});
+        c.caption =
+            p.Has("caption") ? p.RefAt("caption", node) : (label ? label->Ref() : NodeRef{});
         c.itemHeight = p.Number("itemHeight", c.itemHeight);
         c.maxListHeight = p.Number("maxListHeight", c.maxListHeight);
         c.textInset = p.Number("textInset", c.textInset);
@@ -121,7 +122,8 @@ void TemplateLibrary::RegisterBuiltins() {
     RegisterComponent("ScrollView", [](Node& node, const TemplateValues& p) -> Component* {
         ScrollView& c = node.AddComponent<ScrollView>();
         if (const Node* content = p.NodeAt("content", node, "Content")) c.content = content->Ref();
-        c.movement = static_cast<ScrollView::Movement>(p.Choice("movement", {"elastic", "clamped"}, 0));
+        c.movement =
+            static_cast<ScrollView::Movement>(p.Choice("movement", {"elastic", "clamped"}, 0));
         c.elasticity = p.Number("elasticity", c.elasticity);
         c.inertia = p.Bool("inertia", c.inertia);
         c.decelerationRate = p.Number("decelerationRate", c.decelerationRate);
@@ -131,7 +133,8 @@ void TemplateLibrary::RegisterBuiltins() {
     });
     RegisterComponent("LayoutGroup", [](Node& node, const TemplateValues& p) -> Component* {
         LayoutGroup& c = node.AddComponent<LayoutGroup>();
-        c.direction = static_cast<LayoutGroup::Direction>(p.Choice("direction", {"horizontal", "vertical"}, 0));
+        c.direction = static_cast<LayoutGroup::Direction>(
+            p.Choice("direction", {"horizontal", "vertical"}, 0));
         c.spacing = p.Number("spacing", c.spacing);
         if (float pad[4]; ReadFour(p, "padding", pad)) c.padding = {pad[0], pad[1], pad[2], pad[3]};
         const int alignment = Alignment(p, "childAlignment");

@@ -55,16 +55,21 @@ Node& internal::BindFailure(Node& from, std::string_view path, std::string_view 
         const std::string below = from.PathFrom(instance->GetNode());
         if (!below.empty()) full = below + "/" + full;
     }
-    const std::string head = instance ? "template " + instance->Path() : "node '" + from.Path() + "'";
-    const std::string message = component.empty() ? head + ": missing child '" + full + "'"
-                                                  : head + ": child '" + full + "' has no " + std::string(component);
-    if (instance) instance->AddError(message);
-    else DiagnosticsLog::Ins().Report(message);
+    const std::string head =
+        instance ? "template " + instance->Path() : "node '" + from.Path() + "'";
+    const std::string message =
+        component.empty() ? head + ": missing child '" + full + "'"
+                          : head + ": child '" + full + "' has no " + std::string(component);
+    if (instance)
+        instance->AddError(message);
+    else
+        DiagnosticsLog::Ins().Report(message);
 
     // The stand-in's name holds a '/', so no path lookup ever finds it by accident.
     const std::string name = "(missing) " + full;
     for (size_t i = 0; i < from.ChildCount(); ++i)
-        if (from.ChildAt(i).Name() == name && !from.ChildAt(i).IsDestroyed()) return from.ChildAt(i);
+        if (from.ChildAt(i).Name() == name && !from.ChildAt(i).IsDestroyed())
+            return from.ChildAt(i);
     Node& standIn = from.CreateChild(name);
     standIn.SetActive(false);
     return standIn;
@@ -93,7 +98,9 @@ void TemplateLibrary::RegisterComponent(std::string type, ComponentFactory facto
     factories_[std::move(type)] = std::move(factory);
 }
 
-bool TemplateLibrary::HasComponentType(std::string_view type) const { return factories_.contains(std::string(type)); }
+bool TemplateLibrary::HasComponentType(std::string_view type) const {
+    return factories_.contains(std::string(type));
+}
 
 SpriteRef TemplateLibrary::ResolveSprite(std::string_view name) const {
     return spriteResolver_ && !name.empty() ? spriteResolver_(name) : SpriteRef{};
@@ -133,7 +140,8 @@ std::vector<std::string> TemplateLibrary::List(std::string_view folder) const {
     return paths;
 }
 
-std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description, std::string_view origin) {
+std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description,
+                                             std::string_view origin) {
     const std::string head = "template " + std::string(origin) + ":";
     if (!description.is_object()) {
         DiagnosticsLog::Ins().Report(head + " the top level is not a node object");
@@ -147,14 +155,17 @@ std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description, 
     const bool active = BuildNode(description, *root, "", instance, pending);
     if (const auto values = description.find("values"); values != description.end()) {
         if (values->is_object())
-            instance.values_ = TemplateValues(nlohmann::json(*values), head + " value", true, &instance.errors_);
-        else instance.AddError(head + " 'values' should be an object");
+            instance.values_ =
+                TemplateValues(nlohmann::json(*values), head + " value", true, &instance.errors_);
+        else
+            instance.AddError(head + " 'values' should be an object");
     }
 
     std::vector<Component*> made;
     for (const Pending& p : pending) {
         const nlohmann::json& spec = *p.description;
-        const std::string where = head + " node '" + (p.nodePath.empty() ? root->Name() : p.nodePath) + "'";
+        const std::string where =
+            head + " node '" + (p.nodePath.empty() ? root->Name() : p.nodePath) + "'";
         if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
             instance.AddError(where + ": a component needs a \"type\"");
             continue;
@@ -165,12 +176,14 @@ std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description, 
             instance.AddError(where + ": unknown component type '" + type + "'");
             continue;
         }
-        const TemplateValues props(spec, where + " " + type + " property", false, &instance.errors_);
+        const TemplateValues props(spec, where + " " + type + " property", false,
+                                   &instance.errors_);
         props.Raw("type");
         try {
             if (Component* c = factory->second(*p.node, props)) made.push_back(c);
         } catch (...) {
-            instance.AddError(where + ": " + type + " could not be made: " + Describe(std::current_exception()));
+            instance.AddError(where + ": " + type +
+                              " could not be made: " + Describe(std::current_exception()));
             continue;
         }
         for (const std::string& key : props.UnreadKeys()) props.Report("'" + key + "' is unknown");
@@ -180,7 +193,8 @@ std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description, 
             c->Awake();
         } catch (...) {
             const std::string at = c->GetNode().PathFrom(*root);
-            instance.AddError(head + " node '" + (at.empty() ? root->Name() : at) + "': " + std::string(c->TypeName()) +
+            instance.AddError(head + " node '" + (at.empty() ? root->Name() : at) +
+                              "': " + std::string(c->TypeName()) +
                               " failed to start: " + Describe(std::current_exception()));
         }
     }
@@ -191,7 +205,8 @@ std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description, 
 namespace {
 
 // The rect transform of a node description; unknown keys and bad values are reported.
-RectTransform ReadRect(const nlohmann::json& rect, const std::string& where, std::vector<std::string>* errors) {
+RectTransform ReadRect(const nlohmann::json& rect, const std::string& where,
+                       std::vector<std::string>* errors) {
     const TemplateValues v(rect, where + " rect", false, errors);
     if (!rect.is_object()) {
         v.Report("should be an object");
@@ -207,8 +222,10 @@ RectTransform ReadRect(const nlohmann::json& rect, const std::string& where, std
     if (t.anchorMin.x != t.anchorMax.x) t.sizeDelta.x = 0;
     if (t.anchorMin.y != t.anchorMax.y) t.sizeDelta.y = 0;
     t.sizeDelta = v.Vector("sizeDelta", t.sizeDelta);
-    if (const nlohmann::json* s = v.Raw("scale"); s && s->is_number()) t.scale = {s->get<float>(), s->get<float>()};
-    else t.scale = v.Vector("scale", t.scale);
+    if (const nlohmann::json* s = v.Raw("scale"); s && s->is_number())
+        t.scale = {s->get<float>(), s->get<float>()};
+    else
+        t.scale = v.Vector("scale", t.scale);
     t.rotation = v.Number("rotation", t.rotation);
     if (v.Has("offsetMin")) t.SetOffsetMin(v.Vector("offsetMin", t.OffsetMin()));
     if (v.Has("offsetMax")) t.SetOffsetMax(v.Vector("offsetMax", t.OffsetMax()));
@@ -218,24 +235,28 @@ RectTransform ReadRect(const nlohmann::json& rect, const std::string& where, std
 
 }  // namespace
 
-bool TemplateLibrary::BuildNode(const nlohmann::json& description, Node& node, const std::string& path,
-                                TemplateInstance& instance, std::vector<Pending>& pending) {
+bool TemplateLibrary::BuildNode(const nlohmann::json& description, Node& node,
+                                const std::string& path, TemplateInstance& instance,
+                                std::vector<Pending>& pending) {
     const bool isRoot = path.empty();
     if (const auto name = description.find("name"); name != description.end() && name->is_string())
         node.SetName(name->get<std::string>());
-    const std::string head = "template " + instance.Path() + ": node '" + (isRoot ? node.Name() : path) + "'";
+    const std::string head =
+        "template " + instance.Path() + ": node '" + (isRoot ? node.Name() : path) + "'";
     const TemplateValues keys(description, head, false, &instance.errors_);
     if (keys.Has("name") && keys.String("name").empty()) keys.Report("has an empty name");
     node.SetTag(keys.String("tag"));
     const bool active = keys.Bool("active", true);
     if (!isRoot) node.SetActive(active);
-    if (const nlohmann::json* rect = keys.Raw("rect")) node.SetTransform(ReadRect(*rect, head, &instance.errors_));
+    if (const nlohmann::json* rect = keys.Raw("rect"))
+        node.SetTransform(ReadRect(*rect, head, &instance.errors_));
     // Components and children are read from `description` itself: the pending list keeps
     // pointers into it.
     keys.Raw("components");
     keys.Raw("children");
     if (const auto components = description.find("components"); components != description.end()) {
-        if (!components->is_array()) keys.Report("'components' should be a list");
+        if (!components->is_array())
+            keys.Report("'components' should be a list");
         else
             for (const auto& c : *components) pending.push_back({&node, &c, path});
     }
@@ -251,7 +272,8 @@ bool TemplateLibrary::BuildNode(const nlohmann::json& description, Node& node, c
                 Node& made = node.CreateChild("Node");
                 const auto name = child.find("name");
                 const bool named = name != child.end() && name->is_string();
-                const std::string childPath = (isRoot ? "" : path + "/") + (named ? name->get<std::string>() : "Node");
+                const std::string childPath =
+                    (isRoot ? "" : path + "/") + (named ? name->get<std::string>() : "Node");
                 if (!named) keys.Report("has a child without a \"name\"");
                 BuildNode(child, made, childPath, instance, pending);
             }

@@ -22,13 +22,12 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/resources/atlas.h"
 #include "engine/ui/node.h"
@@ -39,7 +38,7 @@ namespace velmora::engine {
 // Sits on the root of every instantiated tree: which template it came from, the template's
 // values and the problems met while building and binding it.
 class TemplateInstance final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "TemplateInstance";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -55,7 +54,7 @@ public:
     // Reports `message` (already naming the template) and keeps it.
     void AddError(const std::string& message);
 
-private:
+  private:
     friend class TemplateLibrary;
     std::string path_;
     TemplateValues values_;
@@ -69,8 +68,10 @@ Node& BindFailure(Node& from, std::string_view path, std::string_view component)
 
 template <typename T>
 std::string_view ComponentName() {
-    if constexpr (requires { T::kTypeName; }) return T::kTypeName;
-    else return typeid(T).name();
+    if constexpr (requires { T::kTypeName; })
+        return T::kTypeName;
+    else
+        return typeid(T).name();
 }
 }  // namespace internal
 
@@ -88,13 +89,14 @@ T& Bind(Node& from, std::string_view path) {
     Node* node = from.Find(path);
     if (node)
         if (T* found = node->GetComponent<T>()) return *found;
-    Node& standIn = internal::BindFailure(from, path, node ? internal::ComponentName<T>() : std::string_view{});
+    Node& standIn =
+        internal::BindFailure(from, path, node ? internal::ComponentName<T>() : std::string_view{});
     if (T* found = standIn.GetComponent<T>()) return *found;
     return standIn.AddComponent<T>();
 }
 
 class TemplateLibrary {
-public:
+  public:
     // Makes a component of the named type on `node` from its properties; nullptr when it
     // cannot (the factory reports why through `props`).
     using ComponentFactory = std::function<Component*(Node& node, const TemplateValues& props)>;
@@ -120,12 +122,12 @@ public:
     std::vector<std::string> List(std::string_view folder) const;
     size_t CachedCount() const { return cache_.size(); }
 
-private:
+  private:
     struct Pending;  // a component waiting for the whole tree to exist
     // Fills `node` (at `path` below the root, "" for the root) and makes its children;
     // answers the node's "active" flag.
-    bool BuildNode(const nlohmann::json& description, Node& node, const std::string& path, TemplateInstance& instance,
-                   std::vector<Pending>& pending);
+    bool BuildNode(const nlohmann::json& description, Node& node, const std::string& path,
+                   TemplateInstance& instance, std::vector<Pending>& pending);
     void RegisterBuiltins();  // template_components.cpp
 
     std::unordered_map<std::string, ComponentFactory> factories_;

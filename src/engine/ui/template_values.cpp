@@ -147,7 +147,8 @@ std::vector<std::string> TemplateValues::Strings(std::string_view key) const {
     return out;
 }
 
-int TemplateValues::Choice(std::string_view key, std::initializer_list<std::string_view> names, int fallback) const {
+int TemplateValues::Choice(std::string_view key, std::initializer_list<std::string_view> names,
+                           int fallback) const {
     const nlohmann::json* v = Find(key);
     if (!v) return fallback;
     if (v->is_string()) {
@@ -158,12 +159,14 @@ int TemplateValues::Choice(std::string_view key, std::initializer_list<std::stri
         }
     }
     std::string list;
-    for (const std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+    for (const std::string_view name : names)
+        list += (list.empty() ? "" : ", ") + std::string(name);
     WrongType(key, "one of " + list);
     return fallback;
 }
 
-Node* TemplateValues::NodeAt(std::string_view key, const Node& from, std::string_view defaultPath) const {
+Node* TemplateValues::NodeAt(std::string_view key, const Node& from,
+                             std::string_view defaultPath) const {
     const bool given = Has(key);
     const std::string path = given ? String(key) : std::string(defaultPath);
     if (!given && defaultPath.empty()) {

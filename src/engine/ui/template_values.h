@@ -7,12 +7,11 @@
 
 #include <initializer_list>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/geometry.h"
@@ -21,7 +20,7 @@
 namespace velmora::engine {
 
 class TemplateValues {
-public:
+  public:
     TemplateValues();  // no values at all
     // Reads `object`, which must outlive this reader. `where` starts every report, e.g.
     // "template Prefabs/X: node 'Body' Text property"; reports also go to `errors` when given.
@@ -36,11 +35,13 @@ public:
     int Int(std::string_view key, int fallback) const;
     bool Bool(std::string_view key, bool fallback) const;
     std::string String(std::string_view key, std::string fallback = {}) const;
-    Vec2 Vector(std::string_view key, Vec2 fallback) const;      // [x, y]
-    Color ColorValue(std::string_view key, Color fallback) const;  // "#rrggbb[aa]" or [r, g, b, a] 0..1
+    Vec2 Vector(std::string_view key, Vec2 fallback) const;  // [x, y]
+    Color ColorValue(std::string_view key,
+                     Color fallback) const;  // "#rrggbb[aa]" or [r, g, b, a] 0..1
     std::vector<std::string> Strings(std::string_view key) const;  // ["a", "b"]
     // The index of the key's text among `names`; the fallback for anything else.
-    int Choice(std::string_view key, std::initializer_list<std::string_view> names, int fallback) const;
+    int Choice(std::string_view key, std::initializer_list<std::string_view> names,
+               int fallback) const;
     // The node at the path the key holds, relative to `from`; nullptr (reported when the key
     // is present) when the key is missing or names no node.
     Node* NodeAt(std::string_view key, const Node& from, std::string_view defaultPath = {}) const;
@@ -53,12 +54,12 @@ public:
     void Report(const std::string& message) const;  // "<where> <message>"
     const std::string& Where() const { return where_; }
 
-private:
+  private:
     const nlohmann::json* Find(std::string_view key) const;  // marks read; reports a missing value
     void WrongType(std::string_view key, std::string_view expected) const;
 
     std::shared_ptr<const nlohmann::json> owned_;  // set when reading a copy
-    const nlohmann::json* object_;                  // always an object
+    const nlohmann::json* object_;                 // always an object
     std::string where_;
     bool reportMissing_ = false;
     std::vector<std::string>* errors_ = nullptr;

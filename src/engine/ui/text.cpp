@@ -37,9 +37,10 @@ void Text::Draw(DrawList& list, const DrawContext& ctx) {
     const Vec2 scale = node.WorldScale();
     const Color tint = Color::White().WithAlpha(ctx.alpha);
     for (const TextTile& tile : rendered.tiles) {
-        const Rect dest{world.x + tile.rect.x * scale.x, world.y + tile.rect.y * scale.y, tile.rect.w * scale.x,
-                        tile.rect.h * scale.y};
-        if (!dest.Intersect(ctx.clip).Empty()) list.DrawImage(tile.image, {}, dest, tint, -ctx.rotation);
+        const Rect dest{world.x + tile.rect.x * scale.x, world.y + tile.rect.y * scale.y,
+                        tile.rect.w * scale.x, tile.rect.h * scale.y};
+        if (!dest.Intersect(ctx.clip).Empty())
+            list.DrawImage(tile.image, {}, dest, tint, -ctx.rotation);
     }
 }
 

@@ -13,21 +13,21 @@
 namespace velmora::engine {
 
 class Text : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Text";
     std::string_view TypeName() const override { return kTypeName; }
 
-    std::string text;                  // UTF-8
-    std::string font;                  // font name; "" = the default font
-    float fontSize = 30.0f;            // canvas units
+    std::string text;        // UTF-8
+    std::string font;        // font name; "" = the default font
+    float fontSize = 30.0f;  // canvas units
     Color color = Color::White();
     bool bold = false;
     HAlign align = HAlign::Left;
     VAlign verticalAlign = VAlign::Top;
-    bool wrap = true;                  // break lines at the rectangle's width
-    bool richText = true;              // interpret the markup subset
-    float lineSpacing = 1.0f;          // multiplier of each line's height
-    bool raycastTarget = false;        // labels let hits through to what they label
+    bool wrap = true;            // break lines at the rectangle's width
+    bool richText = true;        // interpret the markup subset
+    float lineSpacing = 1.0f;    // multiplier of each line's height
+    bool raycastTarget = false;  // labels let hits through to what they label
 
     // Everything above as the text layer's description.
     TextParams Spec() const;

@@ -19,7 +19,7 @@ namespace velmora::engine {
 class Loop;
 
 class UiRoot {
-public:
+  public:
     UiRoot();
     ~UiRoot();
     UiRoot(const UiRoot&) = delete;
@@ -55,7 +55,7 @@ public:
 
     Node* FindWithTag(std::string_view tag) { return root_->FindWithTag(tag); }
 
-private:
+  private:
     std::unique_ptr<Node> root_;
     InputRouter router_;
     Loop* loop_;

@@ -68,12 +68,14 @@ Node* RaycastTree(Node& node, Vec2 point, const Rect& clip) {
     if (const CanvasGroup* group = LiveGroup(node); group && !group->blocksRaycasts) return nullptr;
     const Rect world = node.WorldRect();
     Rect childClip = clip;
-    if (node.ChildCount() > 0 && AnyLive(node, &Component::ClipsChildren)) childClip = clip.Intersect(world);
+    if (node.ChildCount() > 0 && AnyLive(node, &Component::ClipsChildren))
+        childClip = clip.Intersect(world);
     if (childClip.Contains(point)) {
         for (size_t i = node.ChildCount(); i-- > 0;)
             if (Node* hit = RaycastTree(node.ChildAt(i), point, childClip)) return hit;
     }
-    if (clip.Contains(point) && world.Contains(point) && AnyLive(node, &Component::IsRaycastTarget)) return &node;
+    if (clip.Contains(point) && world.Contains(point) && AnyLive(node, &Component::IsRaycastTarget))
+        return &node;
     return nullptr;
 }
 

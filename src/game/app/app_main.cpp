@@ -83,9 +83,7 @@ void AppMain::Start() {
     });
     // The audio task: the audio set loads one frame after start.
     engine::Scheduler::Ins().CallNextFrame(
-        [this] {
-            RunStep("audio", [this] { SoundManager::Init([this] { OnAudioReady(); }); });
-        },
+        [this] { RunStep("audio", [this] { SoundManager::Init([this] { OnAudioReady(); }); }); },
         this);
 }
 
@@ -172,7 +170,9 @@ void AppMain::RestartChatRunner() {
     DoChapterLoad();
 }
 
-void AppMain::OnApplicationFocus(bool focused) { GameUIComponent::Ins().OnApplicationFocus(focused); }
+void AppMain::OnApplicationFocus(bool focused) {
+    GameUIComponent::Ins().OnApplicationFocus(focused);
+}
 
 void AppMain::OnApplicationQuit() { GameUIComponent::Ins().OnApplicationQuit(); }
 

@@ -22,7 +22,7 @@ namespace velmora {
 enum class EPatchServer : int { LOCAL = 0, STREAMING_ASSET = 1, DEVELOP = 2, TEST = 3, REAL = 4 };
 
 class AppMain {
-public:
+  public:
     // Labels by which screens find shared objects of the interface tree.
     static constexpr const char* TagMainCanvas = "MainCanvas";
     static constexpr const char* TagSubCanvas = "SubCanvas";
@@ -96,20 +96,20 @@ public:
     // The owner under which the chat runner's tasks and calls run; ResetChatDataPoc stops them.
     static const void* ChatRunnerOwner();
 
-private:
+  private:
     void RunStep(const char* name, const std::function<void()>& step);  // catches boot errors
     void OnAudioReady();
     void OnTablesReady();
     void OnLoadingScreenReady();
-    void OnFrame();  // per-frame: the back key
+    void OnFrame();            // per-frame: the back key
     void RestartChatRunner();  // stops the chat runner's tasks, then loads the chapter
 
     velmora::FontManager fontManager_;
     velmora::Scene scene_;
     velmora::SpriteAtlas spriteAtlas_;
     std::shared_ptr<const engine::Atlas> uiAtlas_;  // the interface atlas
-    velmora::PrefabManager prefabs_;   // the chat cell templates
-    velmora::Prefabs templateCache_;   // screen objects built from templates
+    velmora::PrefabManager prefabs_;                // the chat cell templates
+    velmora::Prefabs templateCache_;                // screen objects built from templates
     RootUIComponent rootUI_;
     BootState state_ = BootState::Created;
     std::string bootError_;

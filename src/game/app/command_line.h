@@ -15,16 +15,16 @@ struct CommandLineOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
-    bool verbose = false;                 // diagnostics of the error sink go to standard error
-    std::string dataDir;                  // empty: "data" next to the executable
-    std::string saveDir;                  // --save-dir DIR; empty: the platform's folders
-    std::optional<Languages> language;    // --lang CODE
-    std::optional<uint64_t> seed;         // --seed N
-    int windowWidth = 540;                // --window WxH, window points
+    bool verbose = false;               // diagnostics of the error sink go to standard error
+    std::string dataDir;                // empty: "data" next to the executable
+    std::string saveDir;                // --save-dir DIR; empty: the platform's folders
+    std::optional<Languages> language;  // --lang CODE
+    std::optional<uint64_t> seed;       // --seed N
+    int windowWidth = 540;              // --window WxH, window points
     int windowHeight = 960;
     bool fullscreen = false;
-    std::string script;                   // --script FILE: scripted input
-    std::string screenshot;               // --screenshot FILE: the title screen as a PNG
+    std::string script;      // --script FILE: scripted input
+    std::string screenshot;  // --screenshot FILE: the title screen as a PNG
 };
 
 struct CommandLineResult {

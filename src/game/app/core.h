@@ -13,7 +13,7 @@
 namespace velmora {
 
 class _CoreSystem {
-public:
+  public:
     // Creates the members in declaration order, then runs AppConfiguration::Init,
     // Define::InitUILanguages and RewardADCoolTime::Init.
     _CoreSystem();
@@ -25,7 +25,7 @@ public:
     velmora::AppConfiguration& GetAppConfiguration() { return appConfiguration_; }
     velmora::RewardADCoolTime& RewardADCoolTime() { return rewardAdCoolTime_; }
 
-private:
+  private:
     velmora::Setting setting_;
     velmora::OptionSetting optionSetting_;
     velmora::OpitonSettingWithPlaying optionWithPlaying_;
@@ -35,9 +35,9 @@ private:
 };
 
 class Core {
-public:
-    static void Init();             // creates the core services unless they exist
-    static _CoreSystem& System();   // asserts that Init ran
+  public:
+    static void Init();            // creates the core services unless they exist
+    static _CoreSystem& System();  // asserts that Init ran
 };
 
 }  // namespace velmora

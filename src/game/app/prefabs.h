@@ -13,7 +13,7 @@
 namespace velmora {
 
 class Prefabs {
-public:
+  public:
     // The T on the root of the cached object for `path` (built on first use), or nullptr when
     // the template cannot be built or its root has no T. With `forceActive` the object is
     // switched on.
@@ -26,7 +26,7 @@ public:
     engine::Node* GetObject(std::string_view path, bool forceActive);
     size_t CachedCount() const { return cache_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, engine::NodeRef> cache_;  // path -> the instance in the tree
 };
 

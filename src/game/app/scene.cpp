@@ -31,14 +31,14 @@ namespace {
 
 // Takes every tap on its node (and on the children that let hits through).
 class TapArea final : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "TapArea";
     std::string_view TypeName() const override { return kTypeName; }
     explicit TapArea(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
     uint32_t PointerHandlers() const override { return engine::kHandlesClick; }
     void OnPointerClick(const engine::PointerEvent&) override { onTap_(); }
 
-private:
+  private:
     std::function<void()> onTap_;
 };
 
@@ -66,7 +66,8 @@ engine::Vec2 TitleImage::CoverSize(engine::Vec2 sprite, engine::Vec2 screen) {
 
 void TitleImage::Init() {
     const AppMain* app = AppMain::Ins();
-    image_->sprite = app ? app->GetSprite(SpriteName(DataManager::LanguageSetting())) : engine::SpriteRef{};
+    image_->sprite =
+        app ? app->GetSprite(SpriteName(DataManager::LanguageSetting())) : engine::SpriteRef{};
     // Without its sprite an image would fill its rectangle with plain colour: keep it hidden.
     GetNode().SetActive(static_cast<bool>(image_->sprite));
     FitToScreen();
@@ -115,10 +116,11 @@ void SandGlass::Begin() {
 void SandGlass::End() {
     turn_.Kill(true);  // the turn runs to its end position
     Stop();
-    pulse_ = engine::TweenColor(*image_, engine::Color::White().WithAlpha(kPulseAlpha), kPulseSeconds)
-                 .SetEase(engine::Ease::InCubic)
-                 .SetLoops(-1, engine::LoopType::Yoyo)
-                 .SetOwner(this);
+    pulse_ =
+        engine::TweenColor(*image_, engine::Color::White().WithAlpha(kPulseAlpha), kPulseSeconds)
+            .SetEase(engine::Ease::InCubic)
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetOwner(this);
 }
 
 void SandGlass::Stop() {
@@ -209,7 +211,8 @@ void LoadingUIComponent::OnTap() {
         return;
     }
     // The repair of the save files failed: say so once, then start from the beginning.
-    PopupMessage* message = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::OneButton);
+    PopupMessage* message =
+        PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::OneButton);
     const auto acknowledge = [message, leave] {
         if (message) message->Dispose();
         DataManager::SetSaveDataBrokenAlarm(false);
@@ -219,7 +222,8 @@ void LoadingUIComponent::OnTap() {
         acknowledge();
         return;
     }
-    message->SetupElement(kBrokenSaveMessage, DataBaseManager::Ins().Lang(kBrokenSaveButtonText).content, acknowledge);
+    message->SetupElement(kBrokenSaveMessage,
+                          DataBaseManager::Ins().Lang(kBrokenSaveButtonText).content, acknowledge);
 }
 
 // --- RootUIComponent ---------------------------------------------------------------------------
@@ -253,8 +257,10 @@ void RootUIComponent::Init() {
 }
 
 void RootUIComponent::ChangeSubCanvas(eSubCanvas canvas) {
-    if (engine::Node* loading = loadingUI_.Screen()) loading->SetActive(canvas == eSubCanvas::LoadingUI);
-    if (engine::Node* game = GameUIComponent::Ins().Screen()) game->SetActive(canvas == eSubCanvas::GameUI);
+    if (engine::Node* loading = loadingUI_.Screen())
+        loading->SetActive(canvas == eSubCanvas::LoadingUI);
+    if (engine::Node* game = GameUIComponent::Ins().Screen())
+        game->SetActive(canvas == eSubCanvas::GameUI);
 }
 
 void RootUIComponent::UpdateSafeAreaController(float bottomPadding) {

@@ -21,7 +21,7 @@ namespace velmora {
 namespace engine {
 class ImageView;
 class Text;
-}
+}  // namespace engine
 
 enum class eSubCanvas : int { LoadingUI = 0, GameUI = 1 };
 
@@ -29,7 +29,7 @@ enum class eSubCanvas : int { LoadingUI = 0, GameUI = 1 };
 // interface, from the sprite atlases, sized to cover its screen (kept in proportion, centred)
 // and refitted when the screen changes size. Without the sprite the picture stays hidden.
 class TitleImage final : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "TitleImage";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr std::string_view kSpriteName = "velmora_title";
@@ -46,7 +46,7 @@ public:
     void FitToScreen();
     void Update(double dt) override;  // refits when the screen's size has changed
 
-private:
+  private:
     engine::ImageView* image_;
     engine::Vec2 fittedTo_{-1.0f, -1.0f};  // screen size of the last fit, canvas units
 };
@@ -54,7 +54,7 @@ private:
 // The busy icon: Begin turns it round and round, End stops the turning and lets it breathe
 // (white at half opacity and back); Stop puts it back still and opaque. Its tweens end with it.
 class SandGlass final : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "SandGlass";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr double kTurnSeconds = 1.0;   // one full turn
@@ -74,7 +74,7 @@ public:
     bool Turning() const { return turn_.IsActive(); }
     bool Pulsing() const { return pulse_.IsActive(); }
 
-private:
+  private:
     engine::ImageView* image_;
     engine::Tween turn_;
     engine::Tween pulse_;
@@ -82,12 +82,13 @@ private:
 
 // The title and loading screen. Interactive once the boot has finished.
 class LoadingUIComponent {
-public:
+  public:
     static constexpr double LoadingTextUpdateDelay = 0.5;  // seconds per step of "Loading..."
     static constexpr float kMusicFadeOnTap = 1.0f;         // seconds
     static constexpr int kBrokenSaveButtonText = 22;       // Language row of the popup's button
-    static constexpr const char* kBrokenSaveMessage = "데이터 파일이 손상되었습니다. 게임을 초기화합니다.";
-    static constexpr std::string_view kTitleMusic = "bgm_title";    // audio ID
+    static constexpr const char* kBrokenSaveMessage =
+        "데이터 파일이 손상되었습니다. 게임을 초기화합니다.";
+    static constexpr std::string_view kTitleMusic = "bgm_title";  // audio ID
     static constexpr std::string_view kBusyIconSprite = "ui_loading";
 
     ~LoadingUIComponent();
@@ -113,7 +114,7 @@ public:
     TitleImage* Title() const { return titleImage_; }
     SandGlass* BusyIcon() const { return busyIcon_; }
 
-private:
+  private:
     engine::Task CycleLoadingText();
 
     engine::NodeRef screen_;
@@ -128,7 +129,7 @@ private:
 
 // The root of all screens ("MainCanvas"), holding the title/loading screen and the game screen.
 class RootUIComponent {
-public:
+  public:
     static constexpr const char* LoadingTemplate = "Prefabs/UI/LoadingUI";
 
     // Creates the main canvas under the interface root with the loading screen and the hidden
@@ -142,7 +143,7 @@ public:
     // Refits every safe-area panel below the root, its bottom raised by `bottomPadding` pixels.
     void UpdateSafeAreaController(float bottomPadding);
 
-private:
+  private:
     bool initialized_ = false;
     engine::NodeRef canvas_;
     LoadingUIComponent loadingUI_;
@@ -150,7 +151,7 @@ private:
 
 // The scene manager: every move between the title, the game and the death screen.
 class Scene {
-public:
+  public:
     static constexpr float kFadeSeconds = 1.0f;
 
     void Init() { initialized_ = true; }
@@ -174,7 +175,7 @@ public:
     int GameScreenOpenCount() const { return gameScreenOpenCount_; }  // InitChatUI calls so far
     bool GameScreenShown() const { return gameScreenShown_; }  // the fade-in onto it has ended
 
-private:
+  private:
     bool initialized_ = false;
     int gameScreenOpenCount_ = 0;
     bool gameScreenShown_ = false;

@@ -8,14 +8,14 @@
 namespace velmora {
 
 class WindowManager {
-public:
+  public:
     void Push(std::string name) { stack_.push_back(std::move(name)); }
     void Pop() {
         if (!stack_.empty()) stack_.pop_back();
     }
     const std::vector<std::string>& Stack() const { return stack_; }
 
-private:
+  private:
     std::vector<std::string> stack_;
 };
 

@@ -23,7 +23,7 @@ enum class ChatCellClass { ChatCellView, NormalDialogCell, ImageCell, SelectCell
 
 // The base of every chat cell: a component on the cell template's root node.
 class ChatCellView : public engine::Component {
-public:
+  public:
     using EventCallback = std::function<void(int, int)>;  // (event, value); the runner ignores them
 
     static constexpr std::string_view kTypeName = "ChatCellView";
@@ -31,7 +31,9 @@ public:
 
     // Whether this cell is of class `expected` (every cell is a ChatCellView; an animation
     // cell is also an image cell).
-    virtual bool IsA(ChatCellClass expected) const { return expected == ChatCellClass::ChatCellView; }
+    virtual bool IsA(ChatCellClass expected) const {
+        return expected == ChatCellClass::ChatCellView;
+    }
 
     // Called on the template before cells are made from it.
     virtual void Initialize(ChatUIComponent& component) { chatComponent = &component; }
@@ -45,13 +47,13 @@ public:
     // The list view shows (true) or stops showing (false) this cell; choice cells react.
     virtual void OnVisibilityChanged(bool visible) { static_cast<void>(visible); }
 
-    int id = 0;                                  // the node shown
-    ChatUIComponent* chatComponent = nullptr;    // the chat screen, set by Initialize
+    int id = 0;                                // the node shown
+    ChatUIComponent* chatComponent = nullptr;  // the chat screen, set by Initialize
 };
 
 // Builds cells from the cell templates (PrefabManager in the game).
 class IChatCellFactory {
-public:
+  public:
     virtual ~IChatCellFactory() = default;
     // A new cell node for the template `kind` + `position` (the kind's centre member and the
     // node's position, 0 for kinds without sides) whose root carries a ChatCellView, or nullptr
@@ -63,7 +65,7 @@ public:
 // The base of the four front elements laid over the chat list. A popover is showing while
 // its node is active.
 class PopoverUIComponent : public engine::Component {
-public:
+  public:
     // Keeps the chat screen, brings the popover's node in front of its siblings and hides it.
     virtual void Initialize(ChatUIComponent& sender) {
         chatComponent = &sender;
@@ -89,7 +91,7 @@ public:
 // The focused-message popover: while it is open the runner pads the list's bottom by its
 // fixed picture height plus its content padding, so the last messages stay above it.
 class FocusedChatPopover : public PopoverUIComponent {
-public:
+  public:
     virtual float ImageFixedHeight() const = 0;  // canvas units (1080 by default)
     virtual float ContentPadding() const = 0;    // canvas units (80 by default)
 };

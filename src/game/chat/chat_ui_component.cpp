@@ -129,10 +129,11 @@ void ChatUIComponent::Bind(const ChatViews& views) {
     engine::ListView& list = *views_.listView;
     listNode_ = list.GetNode().Ref();
     chatViewOrigin_ = list.GetNode().AnchoredPosition();
-    visibilityHandler_ = list.onCellVisibilityChanged.Add([](int, engine::Node& cell, bool visible) {
-        ChatCellView* view = cell.GetComponent<ChatCellView>();
-        if (view && view->IsA(ChatCellClass::SelectCell)) view->OnVisibilityChanged(visible);
-    });
+    visibilityHandler_ =
+        list.onCellVisibilityChanged.Add([](int, engine::Node& cell, bool visible) {
+            ChatCellView* view = cell.GetComponent<ChatCellView>();
+            if (view && view->IsA(ChatCellClass::SelectCell)) view->OnVisibilityChanged(visible);
+        });
     scrollHandler_ = list.onScrolled.Add([this](float) {
         if (!_isSnaptoTopPoc && m_isRunningOn && IsScrolled()) OnComponentDisappears();
     });
@@ -190,7 +191,8 @@ float ChatUIComponent::ReadChatSpeed() {
     const float speed = DataManager::ChatAppearingSpeed();
     if (std::isfinite(speed) && speed > 0.0f) return speed;
     if (!(badSpeedReported_ == speed))  // once per stored value, not at every node
-        PopupManager::Error("ChatAppearingSpeed:" + std::to_string(speed) + " is wrong !! 1 is used");
+        PopupManager::Error("ChatAppearingSpeed:" + std::to_string(speed) +
+                            " is wrong !! 1 is used");
     badSpeedReported_ = speed;
     return 1.0f;
 }
@@ -558,7 +560,8 @@ void ChatUIComponent::SetPopoverUIComponent(ePopoverUI kind, int nodeId, bool sn
             break;
         case ePopoverUI::focusedChatPopoverUIComponent:
             HideAllPopoversBut(views_.focusedChatPopover);
-            if (views_.focusedChatPopover) views_.focusedChatPopover->Activate(nodeId, showsLastEntry);
+            if (views_.focusedChatPopover)
+                views_.focusedChatPopover->Activate(nodeId, showsLastEntry);
             break;
         case ePopoverUI::animationPopoverUIComponent:
             HideAllPopoversBut(views_.animationPopover);

@@ -30,7 +30,7 @@ namespace velmora {
 
 // What the runner needs from the game screen around the chat tab.
 class IChatGameScreen {
-public:
+  public:
     virtual ~IChatGameScreen() = default;
     virtual bool Interactable() const = 0;  // false: taps on the chat are ignored
     virtual void SetInteractable(bool interactable) = 0;
@@ -42,8 +42,8 @@ public:
 // cells, and without a game screen, panels or transition the runner keeps stand-ins of its
 // own (always interactable, no panels, fades that only take their time).
 struct ChatViews {
-    engine::ListView* listView = nullptr;           // the chat view; its node is the visible area
-    engine::ImageView* backgroundImage = nullptr;   // the chat background
+    engine::ListView* listView = nullptr;          // the chat view; its node is the visible area
+    engine::ImageView* backgroundImage = nullptr;  // the chat background
     FocusedChatPopover* focusedChatPopover = nullptr;
     PopoverUIComponent* animationPopover = nullptr;
     PopoverUIComponent* imagePopover = nullptr;
@@ -58,17 +58,26 @@ struct ChatViews {
 class ChatUIComponent final : public engine::Component,
                               public engine::IListViewDataSource,
                               public ICommandContext {
-public:
+  public:
     using ePopoverUI = velmora::ePopoverUI;
     // Phase of the runner, for information only.
-    enum class eChatUIState { NONE = 0, INIT = 1, ProcessChatData = 2, ContinueToNextId = 3, ProcessCommand = 4 };
+    enum class eChatUIState {
+        NONE = 0,
+        INIT = 1,
+        ProcessChatData = 2,
+        ContinueToNextId = 3,
+        ProcessCommand = 4
+    };
 
     static constexpr std::string_view kTypeName = "ChatUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
 
-    static constexpr float minimumTimeToSkip = 0.5f;     // seconds: closer taps are ignored while running
-    static constexpr float DOUBLE_CLICK_DELTA = 0.3f;    // seconds: closer taps are a double tap while paused
-    static constexpr float SCROLLED_THRESHOLD = 25.0f;   // units above the end that count as scrolled away
+    static constexpr float minimumTimeToSkip =
+        0.5f;  // seconds: closer taps are ignored while running
+    static constexpr float DOUBLE_CLICK_DELTA =
+        0.3f;  // seconds: closer taps are a double tap while paused
+    static constexpr float SCROLLED_THRESHOLD =
+        25.0f;  // units above the end that count as scrolled away
     static constexpr int _defaultScrollerBottomPadding = 100;  // units below the last entry
     static constexpr int m_defaultScrollerTopPadding = 130;    // units above the first entry
 
@@ -91,9 +100,10 @@ public:
     engine::TaskHandle ContinueToNextId(int selectIndex);
 
     // --- Running and paused ------------------------------------------------------------------
-    void OnComponentAppears();     // resumes unless the list is scrolled away from its end
-    void OnComponentDisappears() override;  // pauses at the next continuation; nothing is interrupted
-    void SetOnRunning();           // resumes; a held-back continuation starts once
+    void OnComponentAppears();  // resumes unless the list is scrolled away from its end
+    void OnComponentDisappears()
+        override;         // pauses at the next continuation; nothing is interrupted
+    void SetOnRunning();  // resumes; a held-back continuation starts once
     void Play_Pause_Toggle(bool play);
     bool IsRunningOn() const { return m_isRunningOn; }
     bool ContinuationPending() const { return _continuousChatDataProcessRequired; }
@@ -114,7 +124,9 @@ public:
     engine::ListView& GetScroller() { return *views_.listView; }
 
     // --- Chat list ---------------------------------------------------------------------------
-    const std::vector<SavedChatData>& SaveChatDataList() const override { return m_SaveChatDataList; }
+    const std::vector<SavedChatData>& SaveChatDataList() const override {
+        return m_SaveChatDataList;
+    }
     // Replaces the list (restore at open); the next relayout reads every height again.
     void SetSaveChatDataList(std::vector<SavedChatData> list);
     void AddSaveChatDataList(const SavedChatData& entry);
@@ -151,7 +163,7 @@ public:
     uint32_t PointerHandlers() const override { return engine::kHandlesClick; }
     void OnPointerClick(const engine::PointerEvent& event) override;
 
-private:
+  private:
     // Stand-ins used when the tab is bound without these parts.
     struct StandInScreen final : IChatGameScreen {
         bool Interactable() const override { return interactable; }
@@ -197,7 +209,7 @@ private:
     ChatViews views_;
     engine::NodeRef listNode_;  // the list view's node, to let go of it only while it lives
     std::vector<engine::TaskHandle> tasks_;  // root tasks this runner started that may still run
-    CommandDic CommandDic_;  // handlers by command code
+    CommandDic CommandDic_;                  // handlers by command code
     StandInScreen standInScreen_;
     StandInPanels standInPanels_;
     StandInTransition standInTransition_;
@@ -210,15 +222,15 @@ private:
     ePopoverUI m_popoverUI = ePopoverUI::NONE;
     bool m_isRunningOn = true;
     bool _continuousChatDataProcessRequired = false;  // a continuation waits for the resume
-    bool _click_skip = false;       // a tap asked to cut the current wait short
-    bool _isSnaptoTopPoc = false;   // a snap to the top is in progress: its scrolling never pauses
-    bool _isFadding = false;        // a script fade is in progress: the list must not scroll
-    float _timerOriginal = 0.0f;    // seconds, length of the current wait
-    float _timer = 0.0f;            // seconds, elapsed in the current wait
+    bool _click_skip = false;                         // a tap asked to cut the current wait short
+    bool _isSnaptoTopPoc = false;  // a snap to the top is in progress: its scrolling never pauses
+    bool _isFadding = false;       // a script fade is in progress: the list must not scroll
+    float _timerOriginal = 0.0f;   // seconds, length of the current wait
+    float _timer = 0.0f;           // seconds, elapsed in the current wait
     double m_last_click_time = -1.0e9;  // game seconds of the last counted tap (none yet)
-    float chatSpeed_ = 1.0f;        // the chat speed read when the node in progress started
+    float chatSpeed_ = 1.0f;            // the chat speed read when the node in progress started
     std::vector<SavedChatData> m_SaveChatDataList;  // the chat list, oldest first
-    bool speakerBreak_ = false;     // a monologue or an answered choice came after the last entry
+    bool speakerBreak_ = false;  // a monologue or an answered choice came after the last entry
     // Leading entries unchanged since the list view last read the heights (SIZE_MAX: all of
     // them; entries were at most appended).
     size_t unchangedEntries_ = 0;

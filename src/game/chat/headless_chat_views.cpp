@@ -92,9 +92,9 @@ std::unique_ptr<engine::Node> StandInCellFactory::MakeChatCell(ChatUIComponent& 
     const int value = static_cast<int>(kind) + position;
     const auto cellKind = static_cast<eChatCellViewPrefab>(value);
     if (value < 0 || static_cast<size_t>(value) >= heights_.size() || removed_[Index(cellKind)]) {
-        PopupManager::Error("ChatCellViewPrefab null!!  id:" +
-                            std::string(ChatCellViewPrefabName(kind)) +
-                            "/positon:" + std::to_string(position));
+        PopupManager::Error(
+            "ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(kind)) +
+            "/positon:" + std::to_string(position));
         return nullptr;
     }
     const float height =

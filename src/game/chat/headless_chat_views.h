@@ -18,7 +18,7 @@
 namespace velmora {
 
 class StandInChatCell final : public ChatCellView {
-public:
+  public:
     StandInChatCell(ChatCellClass cellClass, float height) : class_(cellClass), height_(height) {}
 
     bool IsA(ChatCellClass expected) const override {
@@ -34,27 +34,27 @@ public:
     bool shown = false;  // what the list last told a choice cell
     int setDataCount = 0;
 
-private:
+  private:
     ChatCellClass class_;
     float height_;  // canvas units
     bool picked_ = false;
 };
 
 class StandInCellFactory final : public IChatCellFactory {
-public:
+  public:
     // Canvas units: speaker line 100, dialogue 140, system line 90, picture 420, choices
     // 260 / 360 / 460, blank 0.
     static float DefaultHeight(eChatCellViewPrefab kind);
 
-    std::unique_ptr<engine::Node> MakeChatCell(ChatUIComponent& component,
-                                               eChatCellViewPrefab kind, int position) override;
+    std::unique_ptr<engine::Node> MakeChatCell(ChatUIComponent& component, eChatCellViewPrefab kind,
+                                               int position) override;
 
     void SetHeight(eChatCellViewPrefab kind, float height);
     // Makes the template of `kind` missing: asking for it is reported and gives no cell.
     void RemoveTemplate(eChatCellViewPrefab kind);
     size_t CellsMade() const { return made_; }
 
-private:
+  private:
     std::array<float, 24> heights_{};
     std::array<bool, 24> overridden_{};
     std::array<bool, 24> removed_{};
@@ -63,7 +63,7 @@ private:
 
 // One popover of the four; all share the focused popover's layout values.
 class StandInPopover final : public FocusedChatPopover {
-public:
+  public:
     enum class Role { Focused, Animation, Image, Monolog };
     static constexpr std::string_view kTypeName = "StandInPopover";
     std::string_view TypeName() const override { return kTypeName; }
@@ -80,7 +80,7 @@ public:
     std::vector<int> activations;  // node ids, in order
     int inactivationsWhileShowing = 0;
 
-private:
+  private:
     void Show(int index);
     Role role_;
 };
@@ -88,11 +88,11 @@ private:
 // A chat tab in code: the runner on the root, the background, the chat view with its list
 // and the four popovers in front, bound and ready for Initialize.
 class StandInChatTab {
-public:
+  public:
     struct Options {
         engine::Vec2 viewSize{1080.0f, 1600.0f};  // canvas units of the chat view
-        float spacing = 10.0f;                     // canvas units between entries
-        IChatGameScreen* gameScreen = nullptr;     // nullptr: the runner's stand-ins
+        float spacing = 10.0f;                    // canvas units between entries
+        IChatGameScreen* gameScreen = nullptr;    // nullptr: the runner's stand-ins
         IChapterEndPanels* chapterEndPanels = nullptr;
         IScreenTransition* transition = nullptr;
     };
@@ -112,7 +112,7 @@ public:
     // The choice cell on screen, or nullptr.
     StandInChatCell* VisibleChoiceCell();
 
-private:
+  private:
     StandInCellFactory cells_;  // before the tree: the runner builds cells with it
     std::unique_ptr<engine::Node> root_;
     ChatUIComponent* runner_ = nullptr;

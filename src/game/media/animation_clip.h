@@ -5,11 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace velmora {
 
@@ -45,7 +44,8 @@ struct AnimationClip {
     // the clip has no frames, which is reported on its own). Other bad fields are reported
     // and take their defaults; unknown events are left out. `name` is used when the file
     // gives none.
-    static std::shared_ptr<const AnimationClip> FromJson(const nlohmann::json& json, std::string_view name,
+    static std::shared_ptr<const AnimationClip> FromJson(const nlohmann::json& json,
+                                                         std::string_view name,
                                                          std::string_view origin);
     // What an unfilled "_Empty" slot plays: no frames, and an OnAnimationEnd at once.
     static std::shared_ptr<const AnimationClip> Placeholder(std::string name);

@@ -40,7 +40,8 @@ std::shared_ptr<const AnimationClip> ReadClip(const std::string& clipName) {
 
 }  // namespace
 
-void AnimationUtility::LoadClip(const void* sender, std::string clipName, std::function<void()> onLoad) {
+void AnimationUtility::LoadClip(const void* sender, std::string clipName,
+                                std::function<void()> onLoad) {
     engine::Scheduler::Ins().Start(LoadClip2(std::move(clipName), std::move(onLoad)), sender);
 }
 
@@ -58,11 +59,14 @@ engine::Task AnimationUtility::LoadClip2(std::string clipName, std::function<voi
 
 void AnimationUtility::GetAnimatorOverrideController(Animator& animator) {
     AnimationState& state = State();
-    if (!state.shared) state.shared = std::make_shared<AnimatorOverrideController>(animator.Controller());
+    if (!state.shared)
+        state.shared = std::make_shared<AnimatorOverrideController>(animator.Controller());
     if (animator.Controller() != state.shared) animator.SetController(state.shared);
 }
 
-std::shared_ptr<AnimatorOverrideController> AnimationUtility::SharedController() { return State().shared; }
+std::shared_ptr<AnimatorOverrideController> AnimationUtility::SharedController() {
+    return State().shared;
+}
 
 void AnimationUtility::UnloadClips() {
     AnimationState& state = State();

@@ -17,7 +17,7 @@
 namespace velmora {
 
 class AnimationUtility {
-public:
+  public:
     static constexpr std::string_view AnimationClipPath = "Animation_Clips/";
 
     // Starts LoadClip2 as a task of `sender` (stopping the sender's tasks cancels it).

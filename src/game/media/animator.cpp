@@ -18,21 +18,26 @@ namespace velmora {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;  // seconds; event times this close to the playhead are due
-constexpr int kMaxPassesPerUpdate = 64;  // a looping clip far shorter than a frame skips passes beyond this
+constexpr int kMaxPassesPerUpdate =
+    64;  // a looping clip far shorter than a frame skips passes beyond this
 }  // namespace
 
-void IAnimationEventReceiver::PlayEffectSound(std::string_view fileName) { SoundManager::EFM_Play(fileName); }
+void IAnimationEventReceiver::PlayEffectSound(std::string_view fileName) {
+    SoundManager::EFM_Play(fileName);
+}
 
 // --- Configurations ------------------------------------------------------------------------
 
 AnimatorController::AnimatorController(std::string name, const std::vector<std::string>& slots)
     : name_(std::move(name)) {
-    for (const std::string& slot : slots) placeholders_.emplace(slot, AnimationClip::Placeholder(slot));
+    for (const std::string& slot : slots)
+        placeholders_.emplace(slot, AnimationClip::Placeholder(slot));
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view path) {
     const auto json = engine::ResourceStore::Ins().ReadJson(path);  // reports a missing file
-    std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+    std::string name(
+        path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
     std::vector<std::string> slots;
     if (json) {
         const auto n = json->is_object() ? json->find("name") : json->end();
@@ -41,7 +46,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
         const auto isName = [](const nlohmann::json& e) { return e.is_string(); };
         if (s != json->end() && s->is_array() && std::all_of(s->begin(), s->end(), isName))
             slots = s->get<std::vector<std::string>>();
-        else PopupManager::Error("animator configuration " + std::string(path) + " needs a \"slots\" list of names");
+        else
+            PopupManager::Error("animator configuration " + std::string(path) +
+                                " needs a \"slots\" list of names");
     }
     return std::make_shared<const AnimatorController>(std::move(name), slots);
 }
@@ -51,16 +58,21 @@ std::shared_ptr<const AnimationClip> AnimatorController::Resolve(std::string_vie
     return it == placeholders_.end() ? nullptr : it->second;
 }
 
-AnimatorOverrideController::AnimatorOverrideController(std::shared_ptr<const RuntimeAnimatorController> base)
-    : base_(base ? std::move(base) : std::make_shared<const AnimatorController>("(none)", std::vector<std::string>{})),
+AnimatorOverrideController::AnimatorOverrideController(
+    std::shared_ptr<const RuntimeAnimatorController> base)
+    : base_(base
+                ? std::move(base)
+                : std::make_shared<const AnimatorController>("(none)", std::vector<std::string>{})),
       name_(base_->Name() + " (overrides)") {}
 
-std::shared_ptr<const AnimationClip> AnimatorOverrideController::Resolve(std::string_view slot) const {
+std::shared_ptr<const AnimationClip> AnimatorOverrideController::Resolve(
+    std::string_view slot) const {
     if (auto clip = Get(slot)) return clip;
     return base_->Resolve(slot);
 }
 
-void AnimatorOverrideController::Set(std::string_view slot, std::shared_ptr<const AnimationClip> clip) {
+void AnimatorOverrideController::Set(std::string_view slot,
+                                     std::shared_ptr<const AnimationClip> clip) {
     if (!clip) {
         if (const auto it = overrides_.find(slot); it != overrides_.end()) overrides_.erase(it);
         return;
@@ -85,9 +97,11 @@ void Animator::SetTrigger(std::string_view trigger) {
     const std::string slot = std::string(trigger) + std::string(kSlotSuffix);
     std::shared_ptr<const AnimationClip> clip = controller_ ? controller_->Resolve(slot) : nullptr;
     if (!clip) {
-        PopupManager::Error("animator " + GetNode().Path() + ": configuration " +
-                            (controller_ ? "'" + controller_->Name() + "'" : std::string("(none)")) +
-                            " has no slot '" + slot + "' for trigger '" + std::string(trigger) + "'; it ends at once");
+        PopupManager::Error(
+            "animator " + GetNode().Path() + ": configuration " +
+            (controller_ ? "'" + controller_->Name() + "'" : std::string("(none)")) +
+            " has no slot '" + slot + "' for trigger '" + std::string(trigger) +
+            "'; it ends at once");
         clip = AnimationClip::Placeholder(slot);
     }
     ++play_;
@@ -102,7 +116,8 @@ void Animator::SetTrigger(std::string_view trigger) {
         engine::SpriteRef sprite = resolveSprite_ ? resolveSprite_(name) : engine::SpriteRef{};
         if (!sprite)
             ReportOnce("sprite " + name, "animator " + GetNode().Path() + ": clip '" + clip_->name +
-                                             "' frame sprite '" + name + "' not found; the previous picture stays");
+                                             "' frame sprite '" + name +
+                                             "' not found; the previous picture stays");
         sprites_.push_back(std::move(sprite));
     }
     ShowFrame();
@@ -137,20 +152,24 @@ void Animator::ShowFrame() {
     const size_t count = clip_->frames.size();
     if (count == 0) return;
     long index = static_cast<long>(std::floor(time_ * clip_->frameRate + kTimeEpsilon));
-    index = clip_->loop ? index % static_cast<long>(count) : std::min(index, static_cast<long>(count) - 1);
+    index = clip_->loop ? index % static_cast<long>(count)
+                        : std::min(index, static_cast<long>(count) - 1);
     if (index == frame_) return;
     frame_ = static_cast<int>(index);
     const engine::SpriteRef& sprite = sprites_[static_cast<size_t>(index)];
     engine::ImageView* image = GetNode().GetComponent<engine::ImageView>();
     if (!image)
-        return ReportOnce("image", "animator " + GetNode().Path() + " has no Image to show its frames on");
+        return ReportOnce("image",
+                          "animator " + GetNode().Path() + " has no Image to show its frames on");
     if (sprite) image->sprite = sprite;
 }
 
 bool Animator::FireEvents(double until) {
     const uint64_t play = play_;
-    while (nextEvent_ < clip_->events.size() && clip_->events[nextEvent_].time <= until + kTimeEpsilon) {
-        const AnimationEvent event = clip_->events[nextEvent_++];  // a copy: the receiver may replace the clip
+    while (nextEvent_ < clip_->events.size() &&
+           clip_->events[nextEvent_].time <= until + kTimeEpsilon) {
+        const AnimationEvent event =
+            clip_->events[nextEvent_++];  // a copy: the receiver may replace the clip
         Dispatch(event);
         if (play_ != play) return false;
     }
@@ -161,16 +180,20 @@ void Animator::Dispatch(const AnimationEvent& event) {
     IAnimationEventReceiver* receiver = GetNode().GetComponentInParent<IAnimationEventReceiver>();
     try {
         if (event.function == AnimationEvent::Function::PlayEffectSound) {
-            if (receiver) receiver->PlayEffectSound(event.argument);
-            else SoundManager::EFM_Play(event.argument);
+            if (receiver)
+                receiver->PlayEffectSound(event.argument);
+            else
+                SoundManager::EFM_Play(event.argument);
         } else if (receiver) {
             receiver->OnAnimationEnd();
         } else {
-            ReportOnce("receiver", "animator " + GetNode().Path() + ": nothing receives OnAnimationEnd of clip '" +
-                                       clip_->name + "'");
+            ReportOnce("receiver", "animator " + GetNode().Path() +
+                                       ": nothing receives OnAnimationEnd of clip '" + clip_->name +
+                                       "'");
         }
     } catch (const std::exception& e) {
-        PopupManager::Error("animator " + GetNode().Path() + ": event receiver failed: " + e.what());
+        PopupManager::Error("animator " + GetNode().Path() +
+                            ": event receiver failed: " + e.what());
     }
 }
 
@@ -179,12 +202,13 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) {
 }
 
 void RegisterAnimatorComponent(engine::TemplateLibrary& library) {
-    library.RegisterComponent("Animator", [](engine::Node& node, const engine::TemplateValues& props) {
-        Animator& animator = node.AddComponent<Animator>();
-        if (const std::string path = props.String("controller"); !path.empty())
-            animator.SetController(AnimatorController::Load(path));
-        return static_cast<engine::Component*>(&animator);
-    });
+    library.RegisterComponent(
+        "Animator", [](engine::Node& node, const engine::TemplateValues& props) {
+            Animator& animator = node.AddComponent<Animator>();
+            if (const std::string path = props.String("controller"); !path.empty())
+                animator.SetController(AnimatorController::Load(path));
+            return static_cast<engine::Component*>(&animator);
+        });
 }
 
 }  // namespace velmora

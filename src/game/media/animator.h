@@ -27,7 +27,7 @@ namespace velmora {
 
 // Receives the timed events of the clips an animator plays (the chat's animation views).
 class IAnimationEventReceiver {
-public:
+  public:
     virtual ~IAnimationEventReceiver() = default;
     // Plays the effect `fileName` (SoundManager::EFM_Play) unless overridden.
     virtual void PlayEffectSound(std::string_view fileName);
@@ -35,7 +35,7 @@ public:
 };
 
 class RuntimeAnimatorController {
-public:
+  public:
     virtual ~RuntimeAnimatorController() = default;
     virtual const std::string& Name() const = 0;
     // The clip `slot` plays: an override's clip, else the base's placeholder; null when the
@@ -46,7 +46,7 @@ public:
 // The base configuration: its declared "_Empty" slots, each holding an empty placeholder.
 // File ("Animators/<name>.json"): {"name": "ChatAnimation", "slots": ["door_knock_Empty"]}.
 class AnimatorController final : public RuntimeAnimatorController {
-public:
+  public:
     AnimatorController(std::string name, const std::vector<std::string>& slots);
     // Reads a configuration file; a missing or malformed one is reported and gives a
     // configuration without slots.
@@ -54,16 +54,18 @@ public:
 
     const std::string& Name() const override { return name_; }
     std::shared_ptr<const AnimationClip> Resolve(std::string_view slot) const override;
-    bool HasSlot(std::string_view slot) const { return placeholders_.find(slot) != placeholders_.end(); }
+    bool HasSlot(std::string_view slot) const {
+        return placeholders_.find(slot) != placeholders_.end();
+    }
 
-private:
+  private:
     std::string name_;
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> placeholders_;
 };
 
 // A configuration wrapping another, with clips put into slots by name.
 class AnimatorOverrideController final : public RuntimeAnimatorController {
-public:
+  public:
     explicit AnimatorOverrideController(std::shared_ptr<const RuntimeAnimatorController> base);
 
     const std::string& Name() const override { return name_; }
@@ -76,14 +78,14 @@ public:
     void Clear() { overrides_.clear(); }  // lets go of every clip put in
     const std::shared_ptr<const RuntimeAnimatorController>& Base() const { return base_; }
 
-private:
+  private:
     std::shared_ptr<const RuntimeAnimatorController> base_;  // never null
-    std::string name_;                                        // the base's, with " (overrides)"
+    std::string name_;                                       // the base's, with " (overrides)"
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> overrides_;
 };
 
 class Animator final : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Animator";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr std::string_view kSlotSuffix = "_Empty";
@@ -94,7 +96,9 @@ public:
     void SetController(std::shared_ptr<const RuntimeAnimatorController> controller) {
         controller_ = std::move(controller);
     }
-    const std::shared_ptr<const RuntimeAnimatorController>& Controller() const { return controller_; }
+    const std::shared_ptr<const RuntimeAnimatorController>& Controller() const {
+        return controller_;
+    }
     void SetSpriteResolver(SpriteResolver resolver) { resolveSprite_ = std::move(resolver); }
 
     // Plays slot `trigger` + "_Empty" from its start (shown at once, moving from the next
@@ -111,7 +115,7 @@ public:
     void Update(double dt) override;
     void OnDisable() override { Stop(); }
 
-private:
+  private:
     void ShowFrame();
     // Fires the events due up to `until`; false when a receiver replaced or stopped the clip.
     bool FireEvents(double until);
@@ -126,7 +130,7 @@ private:
     size_t nextEvent_ = 0;                       // first event of clip_ not yet fired this pass
     int frame_ = -1;
     bool finished_ = false;
-    uint64_t play_ = 0;  // counts starts and stops, so a receiver's restart is noticed
+    uint64_t play_ = 0;        // counts starts and stops, so a receiver's restart is noticed
     uint64_t startFrame_ = 0;  // the loop's frame the clip started in; it first moves in the next
     std::set<std::string, std::less<>> reported_;
 };

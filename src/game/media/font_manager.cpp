@@ -14,11 +14,11 @@ namespace velmora {
 FontManager::FontManager() {
     // Spanish and simplified Chinese are left out on purpose: they take DefaultFont.
     _languageAndFontContainer = {
-        {Languages::KOR, std::string(NotoSansKR)}, {Languages::ENG, std::string(NotoSansKR)},
-        {Languages::JPN, std::string(Boku2)},      {Languages::CNT, std::string(NotoSansKR)},
-        {Languages::PRT, std::string(NotoSansKR)}, {Languages::GER, std::string(NotoSansKR)},
-        {Languages::FRE, std::string(NotoSansKR)}, {Languages::RUS, std::string(NotoSansKR)},
-        {Languages::IDN, std::string(NotoSansKR)}, {Languages::THA, std::string(NotoSansThai)},
+        {Languages::KOR, std::string(NotoSansKR)},      {Languages::ENG, std::string(NotoSansKR)},
+        {Languages::JPN, std::string(Boku2)},           {Languages::CNT, std::string(NotoSansKR)},
+        {Languages::PRT, std::string(NotoSansKR)},      {Languages::GER, std::string(NotoSansKR)},
+        {Languages::FRE, std::string(NotoSansKR)},      {Languages::RUS, std::string(NotoSansKR)},
+        {Languages::IDN, std::string(NotoSansKR)},      {Languages::THA, std::string(NotoSansThai)},
         {Languages::VNM, std::string(RobotoCondensed)}, {Languages::TUR, std::string(OpenSans)},
     };
 }
@@ -54,7 +54,8 @@ const engine::FontEntry* FontManager::GetFont(std::string_view name) {
     auto it = _fontContainer.find(name);
     if (it == _fontContainer.end()) {
         std::optional<engine::FontEntry> loaded;
-        if (const engine::FontEntry* found = engine::TextEngine::Ins().Fonts().Find(name)) loaded = *found;
+        if (const engine::FontEntry* found = engine::TextEngine::Ins().Fonts().Find(name))
+            loaded = *found;
         it = _fontContainer.emplace(std::string(name), std::move(loaded)).first;
     }
     return it->second ? &*it->second : nullptr;

@@ -26,13 +26,13 @@ class FontManager;
 // message templates, timeline items): they re-font those templates with
 // `myFontManager.ChangeTextFont(templateRoot)` when the walk reaches them.
 class IChangeFont {
-public:
+  public:
     virtual ~IChangeFont() = default;
     virtual void ChangeFont(FontManager& myFontManager) = 0;
 };
 
 class FontManager {
-public:
+  public:
     static constexpr std::string_view NotoSansKR = "NotoSansKR-Medium";
     static constexpr std::string_view Boku2 = "Boku2-Bold";
     static constexpr std::string_view NotoSansThai = "NotoSansThai-Bold";
@@ -63,7 +63,7 @@ public:
     const std::string& CurrentFontName() const { return _currentFontName; }
     int ChangeCount() const { return changeCount_; }  // ChangeAllFonts calls so far
 
-private:
+  private:
     std::unordered_map<Languages, std::string> _languageAndFontContainer;
     // Copies of the library's entries, so a later TextEngine::UseFonts cannot leave them
     // dangling; nullopt = no such font.

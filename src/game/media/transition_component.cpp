@@ -67,14 +67,16 @@ TransitionComponent& TransitionComponent::Install() {
 
 void TransitionComponent::LoadPresets() {
     engine::ResourceStore& store = engine::ResourceStore::Ins();
-    const std::string_view folder = PresetDataPath.substr(0, PresetDataPath.size() - 1);  // without the '/'
+    const std::string_view folder =
+        PresetDataPath.substr(0, PresetDataPath.size() - 1);  // without the '/'
     transitionPresets_.clear();
     for (const std::string& file : store.List(folder, ".json")) {
         const std::string path = std::string(PresetDataPath) + file;
         const auto json = store.ReadJson(path);  // reports what it cannot read
         if (!json) {
             PopupManager::Error("transition preset " + path + " unreadable; preset " +
-                                std::to_string(transitionPresets_.size()) + " is a one-second black fade");
+                                std::to_string(transitionPresets_.size()) +
+                                " is a one-second black fade");
             transitionPresets_.emplace_back();
             continue;
         }
@@ -83,8 +85,8 @@ void TransitionComponent::LoadPresets() {
             const bool used = slot == 0 || preset.useShader[slot - 1];
             if (used && !IsKnownTransitionShader(preset.selectedShaders[slot]))
                 PopupManager::Error("transition preset " + path + ": unknown shader " +
-                                    std::to_string(preset.selectedShaders[slot]) + " in slot " + std::to_string(slot) +
-                                    " (drawn as a plain fade)");
+                                    std::to_string(preset.selectedShaders[slot]) + " in slot " +
+                                    std::to_string(slot) + " (drawn as a plain fade)");
         }
         transitionPresets_.push_back(std::move(preset));
     }
@@ -99,8 +101,8 @@ void TransitionComponent::SetTransitionShader(int id, bool setTransitionColor) {
     const int count = static_cast<int>(transitionPresets_.size());
     int index = id;
     if (id < 0 || id >= count) {
-        PopupManager::Error("transition preset " + std::to_string(id) + " is out of range (" + std::to_string(count) +
-                            " presets); preset 0 is used");
+        PopupManager::Error("transition preset " + std::to_string(id) + " is out of range (" +
+                            std::to_string(count) + " presets); preset 0 is used");
         index = 0;
     }
     const TransitionPresetData& preset = transitionPresets_[static_cast<size_t>(index)];
@@ -124,7 +126,8 @@ void TransitionComponent::SetTransitionShader(int id, bool setTransitionColor) {
 
 float TransitionComponent::Duration(float time) const {
     if (time >= 0.0f) return time;
-    PopupManager::Error("transition time " + std::to_string(time) + " is negative; the fade is immediate");
+    PopupManager::Error("transition time " + std::to_string(time) +
+                        " is negative; the fade is immediate");
     return 0.0f;
 }
 

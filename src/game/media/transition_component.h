@@ -17,7 +17,7 @@
 namespace velmora {
 
 class TransitionComponent final : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "TransitionComponent";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr std::string_view PresetDataPath = "Transition Data/";
@@ -53,7 +53,7 @@ public:
 
     TransitionEffect& Effect() { return effect_; }
 
-private:
+  private:
     float Duration(float time) const;  // `time`, or 0 (reported) when negative
 
     TransitionEffect& effect_;  // on the same node

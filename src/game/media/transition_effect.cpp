@@ -26,10 +26,14 @@ constexpr uint32_t Bit(TransitionParameter p) { return 1u << static_cast<int>(p)
 
 engine::Ease CurveOf(TransitionFadeType type) {
     switch (type) {
-        case TransitionFadeType::EaseIn: return engine::Ease::InCubic;
-        case TransitionFadeType::EaseOut: return engine::Ease::OutCubic;
-        case TransitionFadeType::EaseInOut: return engine::Ease::InOutCubic;
-        case TransitionFadeType::Linear: break;
+        case TransitionFadeType::EaseIn:
+            return engine::Ease::InCubic;
+        case TransitionFadeType::EaseOut:
+            return engine::Ease::OutCubic;
+        case TransitionFadeType::EaseInOut:
+            return engine::Ease::InOutCubic;
+        case TransitionFadeType::Linear:
+            break;
     }
     return engine::Ease::Linear;
 }
@@ -48,12 +52,18 @@ void RunCallback(const std::function<void()>& fn) {
 uint32_t TransitionShaderParameterMask(int shader) {
     using TP = TransitionParameter;
     switch (static_cast<TransitionShader>(shader)) {
-        case TransitionShader::Fade: return 0;
-        case TransitionShader::Wipe: return Bit(TP::HorizontalMovement) | Bit(TP::Spread);
-        case TransitionShader::Blinds: return Bit(TP::NumberOfBlinds);
-        case TransitionShader::Stripes: return Bit(TP::NumberOfStripes);
-        case TransitionShader::Squares: return Bit(TP::Squares) | Bit(TP::Spread);
-        case TransitionShader::Iris: return 0;
+        case TransitionShader::Fade:
+            return 0;
+        case TransitionShader::Wipe:
+            return Bit(TP::HorizontalMovement) | Bit(TP::Spread);
+        case TransitionShader::Blinds:
+            return Bit(TP::NumberOfBlinds);
+        case TransitionShader::Stripes:
+            return Bit(TP::NumberOfStripes);
+        case TransitionShader::Squares:
+            return Bit(TP::Squares) | Bit(TP::Spread);
+        case TransitionShader::Iris:
+            return 0;
     }
     return 0;
 }
@@ -80,8 +90,8 @@ void TransitionEffect::CoverThenUncover(std::function<void()> onDone) {
     Start(Phase::Covering, 1.0f, transitionTime / 2.0, std::move(onDone), true);
 }
 
-void TransitionEffect::Start(Phase phase, float target, double duration, std::function<void()> onDone,
-                             bool thenUncover) {
+void TransitionEffect::Start(Phase phase, float target, double duration,
+                             std::function<void()> onDone, bool thenUncover) {
     phase_ = phase;
     from_ = amount_;
     to_ = target;
@@ -113,8 +123,8 @@ void TransitionEffect::Update(double /*dt*/) {
 }
 
 uint32_t TransitionEffect::PointerHandlers() const {
-    return engine::kHandlesDown | engine::kHandlesUp | engine::kHandlesClick | engine::kHandlesDrag |
-           engine::kHandlesScroll;
+    return engine::kHandlesDown | engine::kHandlesUp | engine::kHandlesClick |
+           engine::kHandlesDrag | engine::kHandlesScroll;
 }
 
 void TransitionEffect::Draw(engine::DrawList& list, const engine::DrawContext& ctx) {
@@ -123,13 +133,16 @@ void TransitionEffect::Draw(engine::DrawList& list, const engine::DrawContext& c
     const Rect screen = GetNode().WorldRect();
     const Color color = fadeColor.WithAlpha(fadeColor.a * ctx.alpha);
     for (int slot = 0; slot < kTransitionSlotCount; ++slot)
-        if (materials[slot]) DrawSlot(list, screen, color, *materials[slot], parameters[slot], coverage);
+        if (materials[slot])
+            DrawSlot(list, screen, color, *materials[slot], parameters[slot], coverage);
 }
 
 void TransitionEffect::DrawSlot(engine::DrawList& list, const Rect& screen, Color color, int shader,
                                 const TransitionShaderParams& params, float coverage) const {
-    const auto shape = IsKnownTransitionShader(shader) ? static_cast<TransitionShader>(shader) : TransitionShader::Fade;
-    if (shape == TransitionShader::Fade) return list.FillRect(screen, color.WithAlpha(color.a * coverage));
+    const auto shape = IsKnownTransitionShader(shader) ? static_cast<TransitionShader>(shader)
+                                                       : TransitionShader::Fade;
+    if (shape == TransitionShader::Fade)
+        return list.FillRect(screen, color.WithAlpha(color.a * coverage));
     // Patterns meet exactly at full cover; one rectangle then avoids seams between their pieces.
     if (coverage >= 1.0f) return list.FillRect(screen, color);
 
@@ -149,7 +162,8 @@ void TransitionEffect::DrawSlot(engine::DrawList& list, const Rect& screen, Colo
             if (spread > 0.0f)
                 for (int i = 0; i < kSoftEdgeSteps; ++i) {
                     const float a = solid + (edge - solid) * static_cast<float>(i) / kSoftEdgeSteps;
-                    const float b = solid + (edge - solid) * static_cast<float>(i + 1) / kSoftEdgeSteps;
+                    const float b =
+                        solid + (edge - solid) * static_cast<float>(i + 1) / kSoftEdgeSteps;
                     band(a, b, 1.0f - (static_cast<float>(i) + 0.5f) / kSoftEdgeSteps);
                 }
             return;
@@ -158,7 +172,9 @@ void TransitionEffect::DrawSlot(engine::DrawList& list, const Rect& screen, Colo
             const int n = std::max(1, params.numberOfBlinds);
             const float slat = screen.h / static_cast<float>(n);
             for (int i = 0; i < n; ++i)
-                list.FillRect({screen.x, screen.y + slat * static_cast<float>(i), screen.w, slat * coverage}, color);
+                list.FillRect(
+                    {screen.x, screen.y + slat * static_cast<float>(i), screen.w, slat * coverage},
+                    color);
             return;
         }
         case TransitionShader::Stripes: {
@@ -178,11 +194,14 @@ void TransitionEffect::DrawSlot(engine::DrawList& list, const Rect& screen, Colo
             const float diagonal = static_cast<float>(std::max(1, columns + rows - 2));
             for (int row = 0; row < rows; ++row)
                 for (int column = 0; column < columns; ++column) {
-                    const float order = static_cast<float>(row + column) / diagonal;  // 0 top-left .. 1
-                    const float grown = std::clamp(coverage * (1.0f + spread) - spread * order, 0.0f, 1.0f);
+                    const float order =
+                        static_cast<float>(row + column) / diagonal;  // 0 top-left .. 1
+                    const float grown =
+                        std::clamp(coverage * (1.0f + spread) - spread * order, 0.0f, 1.0f);
                     if (grown <= 0.0f) continue;
                     const float side = cell * grown;
-                    const float cx = screen.x + cell * (column + 0.5f), cy = screen.y + cell * (row + 0.5f);
+                    const float cx = screen.x + cell * (column + 0.5f),
+                                cy = screen.y + cell * (row + 0.5f);
                     list.FillRect({cx - side / 2, cy - side / 2, side, side}, color);
                 }
             return;
@@ -198,12 +217,15 @@ void TransitionEffect::DrawSlot(engine::DrawList& list, const Rect& screen, Colo
                     continue;
                 }
                 const float half = std::sqrt(radius * radius - dy * dy);
-                if (cx - half > screen.x) list.FillRect({screen.x, y, cx - half - screen.x, h}, color);
-                if (cx + half < screen.Right()) list.FillRect({cx + half, y, screen.Right() - cx - half, h}, color);
+                if (cx - half > screen.x)
+                    list.FillRect({screen.x, y, cx - half - screen.x, h}, color);
+                if (cx + half < screen.Right())
+                    list.FillRect({cx + half, y, screen.Right() - cx - half, h}, color);
             }
             return;
         }
-        case TransitionShader::Fade: break;
+        case TransitionShader::Fade:
+            break;
     }
 }
 

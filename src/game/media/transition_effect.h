@@ -27,7 +27,14 @@ namespace velmora {
 //              from the top-left corner by spread (0..1)
 //   5 Iris     a circle around the centre that closes
 // Any other number draws as Fade.
-enum class TransitionShader : int { Fade = 0, Wipe = 1, Blinds = 2, Stripes = 3, Squares = 4, Iris = 5 };
+enum class TransitionShader : int {
+    Fade = 0,
+    Wipe = 1,
+    Blinds = 2,
+    Stripes = 3,
+    Squares = 4,
+    Iris = 5
+};
 inline constexpr int kTransitionShaderCount = 6;
 
 // The parameters `shader` reads, as a mask of TransitionParameter bits (0 for unknown numbers).
@@ -36,7 +43,7 @@ bool TransitionShaderUses(int shader, TransitionParameter parameter);
 bool IsKnownTransitionShader(int shader);
 
 class TransitionEffect final : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "TransitionEffect";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -46,7 +53,7 @@ public:
     float transitionTime = 1.0f;  // seconds of the next cover or uncover
     TransitionFadeType fadeType = TransitionFadeType::Linear;
     engine::Color fadeColor = engine::Color::Black();
-    std::array<bool, 2> useShader{false, false};                    // slots 1 and 2
+    std::array<bool, 2> useShader{false, false};                     // slots 1 and 2
     std::array<int, kTransitionSlotCount> selectedShaders{0, 0, 0};  // shader number per slot
     std::array<TransitionShaderParams, kTransitionSlotCount> parameters;
     // The shader each slot draws with; empty: the slot draws nothing. Slot 0 starts as Fade.
@@ -70,18 +77,19 @@ public:
     bool IsRaycastTarget() const override { return BlocksInput(); }
     uint32_t PointerHandlers() const override;  // takes every kind, and does nothing with it
 
-private:
-    void Start(Phase phase, float target, double duration, std::function<void()> onDone, bool thenUncover);
-    void DrawSlot(engine::DrawList& list, const engine::Rect& screen, engine::Color color, int shader,
-                  const TransitionShaderParams& params, float coverage) const;
+  private:
+    void Start(Phase phase, float target, double duration, std::function<void()> onDone,
+               bool thenUncover);
+    void DrawSlot(engine::DrawList& list, const engine::Rect& screen, engine::Color color,
+                  int shader, const TransitionShaderParams& params, float coverage) const;
 
     Phase phase_ = Phase::Idle;
-    float amount_ = 0.0f;         // 0..1
-    float from_ = 0.0f;           // amount when the move started
-    float to_ = 0.0f;             // amount it ends at
-    double start_ = 0.0;          // game seconds
-    double duration_ = 0.0;       // seconds
-    bool thenUncover_ = false;    // a flash: uncover over duration_ once covered
+    float amount_ = 0.0f;       // 0..1
+    float from_ = 0.0f;         // amount when the move started
+    float to_ = 0.0f;           // amount it ends at
+    double start_ = 0.0;        // game seconds
+    double duration_ = 0.0;     // seconds
+    bool thenUncover_ = false;  // a flash: uncover over duration_ once covered
     std::function<void()> onDone_;
 };
 

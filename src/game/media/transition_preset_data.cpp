@@ -13,17 +13,21 @@ namespace {
 
 using P = TransitionShaderParams;
 
-std::string SlotKey(std::string_view base, int slot) { return std::string(base) + "_" + std::to_string(slot); }
+std::string SlotKey(std::string_view base, int slot) {
+    return std::string(base) + "_" + std::to_string(slot);
+}
 
 // Reads one preset file, collecting missing keys so a file reports them in one message.
 class PresetReader {
-public:
-    PresetReader(const nlohmann::json& json, std::string_view origin) : json_(json), origin_(origin) {}
+  public:
+    PresetReader(const nlohmann::json& json, std::string_view origin)
+        : json_(json), origin_(origin) {}
     ~PresetReader() {
         if (missing_.empty()) return;
         std::string list;
         for (const std::string& key : missing_) list += (list.empty() ? "" : ", ") + key;
-        PopupManager::Error("transition preset " + origin_ + ": missing " + list + " (defaults used)");
+        PopupManager::Error("transition preset " + origin_ + ": missing " + list +
+                            " (defaults used)");
     }
     PresetReader(const PresetReader&) = delete;
     PresetReader& operator=(const PresetReader&) = delete;
@@ -37,25 +41,31 @@ public:
         return &*it;
     }
     void Wrong(const std::string& key, std::string_view expected) {
-        PopupManager::Error("transition preset " + origin_ + ": '" + key + "' should be " + std::string(expected) +
-                            " (default used)");
+        PopupManager::Error("transition preset " + origin_ + ": '" + key + "' should be " +
+                            std::string(expected) + " (default used)");
     }
     void Real(const std::string& key, float& out) {
         if (const nlohmann::json* v = Find(key)) {
-            if (v->is_number() && std::isfinite(v->get<double>())) out = v->get<float>();
-            else Wrong(key, "a number");
+            if (v->is_number() && std::isfinite(v->get<double>()))
+                out = v->get<float>();
+            else
+                Wrong(key, "a number");
         }
     }
     void Whole(const std::string& key, int& out) {
         if (const nlohmann::json* v = Find(key)) {
-            if (v->is_number_integer()) out = v->get<int>();
-            else Wrong(key, "a whole number");
+            if (v->is_number_integer())
+                out = v->get<int>();
+            else
+                Wrong(key, "a whole number");
         }
     }
     void Flag(const std::string& key, bool& out) {
         if (const nlohmann::json* v = Find(key)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else Wrong(key, "true or false");
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                Wrong(key, "true or false");
         }
     }
     template <size_t N, typename T>
@@ -65,8 +75,10 @@ public:
         bool ok = v->is_array() && v->size() == N;
         for (size_t i = 0; ok && i < N; ++i)
             ok = std::is_same_v<T, bool> ? (*v)[i].is_boolean() : (*v)[i].is_number_integer();
-        if (!ok) return Wrong(key, std::is_same_v<T, bool> ? "a list of " + std::to_string(N) + " true/false values"
-                                                           : "a list of " + std::to_string(N) + " whole numbers");
+        if (!ok)
+            return Wrong(key, std::is_same_v<T, bool>
+                                  ? "a list of " + std::to_string(N) + " true/false values"
+                                  : "a list of " + std::to_string(N) + " whole numbers");
         for (size_t i = 0; i < N; ++i) out[i] = (*v)[i].get<T>();
     }
     void Colour(const std::string& key, engine::Color& out) {
@@ -96,7 +108,7 @@ public:
         Wrong(key, "Linear, EaseIn, EaseOut or EaseInOut");
     }
 
-private:
+  private:
     const nlohmann::json& json_;
     std::string origin_;
     std::vector<std::string> missing_;
@@ -138,19 +150,24 @@ const std::array<TransitionParameterInfo, kTransitionParameterCount>& Transition
     return table;
 }
 
-void CopyTransitionParameters(const TransitionShaderParams& from, TransitionShaderParams& to, uint32_t mask) {
+void CopyTransitionParameters(const TransitionShaderParams& from, TransitionShaderParams& to,
+                              uint32_t mask) {
     const auto& table = TransitionParameters();
     for (int i = 0; i < kTransitionParameterCount; ++i) {
         if (!(mask & (1u << i))) continue;
-        if (table[i].real) to.*table[i].real = from.*table[i].real;
-        else to.*table[i].whole = from.*table[i].whole;
+        if (table[i].real)
+            to.*table[i].real = from.*table[i].real;
+        else
+            to.*table[i].whole = from.*table[i].whole;
     }
 }
 
-TransitionPresetData TransitionPresetData::FromJson(const nlohmann::json& json, std::string_view origin) {
+TransitionPresetData TransitionPresetData::FromJson(const nlohmann::json& json,
+                                                    std::string_view origin) {
     TransitionPresetData preset;
     if (!json.is_object()) {
-        PopupManager::Error("transition preset " + std::string(origin) + " is not a JSON object (defaults used)");
+        PopupManager::Error("transition preset " + std::string(origin) +
+                            " is not a JSON object (defaults used)");
         return preset;
     }
     PresetReader r(json, origin);
@@ -165,8 +182,10 @@ TransitionPresetData TransitionPresetData::FromJson(const nlohmann::json& json, 
     r.List("selectedShaders", preset.selectedShaders);
     for (int slot = 0; slot < kTransitionSlotCount; ++slot)
         for (const TransitionParameterInfo& p : TransitionParameters()) {
-            if (p.real) r.Real(SlotKey(p.name, slot), preset.parameters[slot].*p.real);
-            else r.Whole(SlotKey(p.name, slot), preset.parameters[slot].*p.whole);
+            if (p.real)
+                r.Real(SlotKey(p.name, slot), preset.parameters[slot].*p.real);
+            else
+                r.Whole(SlotKey(p.name, slot), preset.parameters[slot].*p.whole);
         }
     return preset;
 }
@@ -180,8 +199,10 @@ nlohmann::json TransitionPresetData::ToJson() const {
     json["selectedShaders"] = selectedShaders;
     for (int slot = 0; slot < kTransitionSlotCount; ++slot)
         for (const TransitionParameterInfo& p : TransitionParameters()) {
-            if (p.real) json[SlotKey(p.name, slot)] = parameters[slot].*p.real;
-            else json[SlotKey(p.name, slot)] = parameters[slot].*p.whole;
+            if (p.real)
+                json[SlotKey(p.name, slot)] = parameters[slot].*p.real;
+            else
+                json[SlotKey(p.name, slot)] = parameters[slot].*p.whole;
         }
     return json;
 }

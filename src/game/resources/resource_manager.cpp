@@ -19,8 +19,10 @@ std::string Key(std::string_view name) {
 
 // "assets/ui/Close.png" -> "Close"
 std::string_view PlainName(std::string_view asset) {
-    if (const size_t slash = asset.rfind('/'); slash != std::string_view::npos) asset.remove_prefix(slash + 1);
-    if (const size_t dot = asset.rfind('.'); dot != std::string_view::npos && dot > 0) asset = asset.substr(0, dot);
+    if (const size_t slash = asset.rfind('/'); slash != std::string_view::npos)
+        asset.remove_prefix(slash + 1);
+    if (const size_t dot = asset.rfind('.'); dot != std::string_view::npos && dot > 0)
+        asset = asset.substr(0, dot);
     return asset;
 }
 
@@ -30,14 +32,18 @@ void ReportError(std::string_view text) {
 
 }  // namespace
 
-ResourceManager& ResourceManager::Ins() { return engine::Context::Current().Service<ResourceManager>(); }
+ResourceManager& ResourceManager::Ins() {
+    return engine::Context::Current().Service<ResourceManager>();
+}
 
 void ResourceManager::ResourceLoad() {
     isBusy_ = true;
     std::string error;
     std::optional<SpriteBundle> bundle;
-    if (bundleSource_) bundle = bundleSource_(kSpriteBundle, error);
-    else error = std::string(kSpriteBundle) + " is not loaded";
+    if (bundleSource_)
+        bundle = bundleSource_(kSpriteBundle, error);
+    else
+        error = std::string(kSpriteBundle) + " is not loaded";
     if (!bundle) {
         ReportError(error);
     } else {
@@ -46,7 +52,8 @@ void ResourceManager::ResourceLoad() {
             const std::string_view name = PlainName(asset);
             std::string key = Key(name);
             if (spriteDic_.contains(key) || !bundle->loadSprite) continue;
-            if (engine::SpriteRef sprite = bundle->loadSprite(name)) spriteDic_.emplace(std::move(key), std::move(sprite));
+            if (engine::SpriteRef sprite = bundle->loadSprite(name))
+                spriteDic_.emplace(std::move(key), std::move(sprite));
         }
     }
     isBusy_ = false;

@@ -17,7 +17,7 @@
 namespace velmora {
 
 class ResourceManager {
-public:
+  public:
     static constexpr std::string_view kSpriteBundle = "uisprite-bundle";  // the UI sprite bundle
     static constexpr std::string_view kErrorTitle = "Resource Manager Error";
 
@@ -28,7 +28,8 @@ public:
         std::function<engine::SpriteRef(std::string_view name)> loadSprite;
     };
     // Answers the loaded bundle called `bundle`, or nullopt with `error` saying why.
-    using BundleSource = std::function<std::optional<SpriteBundle>(std::string_view bundle, std::string& error)>;
+    using BundleSource =
+        std::function<std::optional<SpriteBundle>(std::string_view bundle, std::string& error)>;
 
     static ResourceManager& Ins();  // the facade of the current context
 
@@ -46,7 +47,7 @@ public:
     bool IsAssetBundle() const { return isAssetBundle_; }  // sprites came from a bundle
     size_t SpriteCount() const { return spriteDic_.size(); }
 
-private:
+  private:
     bool isBusy_ = false;
     bool isAssetBundle_ = false;
     std::unordered_map<std::string, engine::SpriteRef> spriteDic_;  // lower-cased name -> sprite

@@ -7,7 +7,9 @@
 namespace velmora {
 
 SpriteAtlas::SpriteAtlas()
-    : loader_([](const std::string& path) { return engine::Atlas::Load(engine::ResourceStore::Ins(), path); }) {}
+    : loader_([](const std::string& path) {
+          return engine::Atlas::Load(engine::ResourceStore::Ins(), path);
+      }) {}
 
 SpriteAtlas::~SpriteAtlas() {
     if (loadCount_ > 0) engine::Scheduler::Ins().CancelCalls(this);
@@ -23,11 +25,13 @@ void SpriteAtlas::Load(std::function<void()> onCompleteLoad) {
     loadCount_ = static_cast<int>(AtlasNameList.size());
     for (const std::string_view name : AtlasNameList) {
         const std::string path = std::string(kAtlasFolder) + std::string(name);
-        engine::Scheduler::Ins().CallNextFrame([this, path] { OnAtlasLoaded(path, loader_(path)); }, this);
+        engine::Scheduler::Ins().CallNextFrame([this, path] { OnAtlasLoaded(path, loader_(path)); },
+                                               this);
     }
 }
 
-void SpriteAtlas::OnAtlasLoaded(const std::string& path, std::shared_ptr<const engine::Atlas> loaded) {
+void SpriteAtlas::OnAtlasLoaded(const std::string& path,
+                                std::shared_ptr<const engine::Atlas> loaded) {
     --loadCount_;
     if (loaded) {
         const std::string name = loaded->Name();

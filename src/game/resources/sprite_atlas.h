@@ -18,9 +18,10 @@
 namespace velmora {
 
 class SpriteAtlas {
-public:
+  public:
     static constexpr std::array<std::string_view, 8> AtlasNameList{
-        "Achievement", "Artifacts", "ImagesAlpha", "ImagesNotAlpha", "Thumbnail", "ChatViewBg", "Timeline", "Icon"};
+        "Achievement", "Artifacts",  "ImagesAlpha", "ImagesNotAlpha",
+        "Thumbnail",   "ChatViewBg", "Timeline",    "Icon"};
     static constexpr std::string_view kAtlasFolder = "Atlas/";
 
     // Reads one atlas by resource path; nullptr when it cannot be read (the loader reports why).
@@ -44,15 +45,17 @@ public:
     bool IsLoaded() const { return isLoaded_; }
     int LoadCount() const { return loadCount_; }  // loads still outstanding
     // The loaded atlases by their own names, in the order their loads finished.
-    const InsertionOrderedMap<std::string, std::shared_ptr<const engine::Atlas>>& Atlases() const { return atlas_; }
+    const InsertionOrderedMap<std::string, std::shared_ptr<const engine::Atlas>>& Atlases() const {
+        return atlas_;
+    }
 
     void SetLoader(Loader loader) { loader_ = std::move(loader); }  // tests and tools
 
-private:
+  private:
     void OnAtlasLoaded(const std::string& path, std::shared_ptr<const engine::Atlas> loaded);
 
     InsertionOrderedMap<std::string, std::shared_ptr<const engine::Atlas>> atlas_;
-    int loadCount_ = 0;                                // loads still outstanding
+    int loadCount_ = 0;                                  // loads still outstanding
     std::vector<std::function<void()>> onCompleteLoad_;  // run once all loads have finished
     bool isLoaded_ = false;
     Loader loader_;

@@ -77,7 +77,8 @@ void ChapterEndPanel::SetImage(engine::ImageView& image, int imageCode, float wi
         return;
     }
     image.sprite = sprite;
-    image.GetNode().SetSize({width, width * static_cast<float>(sprite.Height()) / static_cast<float>(sprite.Width())});
+    image.GetNode().SetSize(
+        {width, width * static_cast<float>(sprite.Height()) / static_cast<float>(sprite.Width())});
 }
 
 // --- EndUIComponent ------------------------------------------------------------------------
@@ -90,7 +91,8 @@ void EndUIComponent::Awake() {
 }
 
 void EndUIComponent::Show(int id, int type) {
-    if (type != static_cast<int>(Parameter::End) && type != static_cast<int>(Parameter::Dream)) return;
+    if (type != static_cast<int>(Parameter::End) && type != static_cast<int>(Parameter::Dream))
+        return;
     m_value = id;
     m_type = type;
     const engine::NodeRef self = GetNode().Ref();
@@ -104,8 +106,10 @@ void EndUIComponent::Show(int id, int type) {
         endImage->SetEnabled(true);
         continueText->GetNode().SetActive(false);
         contentText->text = row ? LangText(row->subtitleCode) : std::string();
-        if (m_type == static_cast<int>(Parameter::End)) onClick = [this] { OnEndingClick(); };
-        else onClick = [this] { OnDreamEndingClick(); };
+        if (m_type == static_cast<int>(Parameter::End))
+            onClick = [this] { OnEndingClick(); };
+        else
+            onClick = [this] { OnDreamEndingClick(); };
         TransitionComponent::Get().FadeIn(0, 1.0f, [this, self] {
             if (!self) return;
             if (ChatUIComponent* chat = GameUIComponent::Ins().ChatUI()) chat->CellClear();
@@ -161,7 +165,9 @@ void DeathUIComponent::InitUI(int id) {
     };
 }
 
-void DeathUIComponent::LazyInitUI() { engine::Scheduler::Ins().Start(EnableInteractionLater(*continueText), this); }
+void DeathUIComponent::LazyInitUI() {
+    engine::Scheduler::Ins().Start(EnableInteractionLater(*continueText), this);
+}
 
 // --- Dream2UIComponent ---------------------------------------------------------------------
 

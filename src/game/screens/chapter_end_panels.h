@@ -23,7 +23,7 @@ class ChatUIComponent;
 
 // What the panels share: a tap anywhere runs `onClick` while `interactable`.
 class ChapterEndPanel : public engine::Component {
-public:
+  public:
     ~ChapterEndPanel() override;
 
     // At anchored position (0, 0), hidden.
@@ -35,10 +35,10 @@ public:
     void OnPointerClick(const engine::PointerEvent& event) override;
 
     bool interactable = false;
-    std::function<void()> onClick;        // what a tap does
-    float delayToEnableInteraction = 0;   // seconds before taps count (a template value)
+    std::function<void()> onClick;       // what a tap does
+    float delayToEnableInteraction = 0;  // seconds before taps count (a template value)
 
-protected:
+  protected:
     // Waits `delayToEnableInteraction`, then accepts taps and shows `continueText`.
     engine::Task EnableInteractionLater(engine::Text& continueText);
     // Puts the sprite of SourceList row `imageCode` on `image` at `width` wide (height by the
@@ -48,7 +48,7 @@ protected:
 };
 
 class EndUIComponent final : public ChapterEndPanel {
-public:
+  public:
     static constexpr std::string_view kTypeName = "EndUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
     static constexpr float kImageWidth = 912.0f;  // canvas units
@@ -66,7 +66,7 @@ public:
     engine::Text* continueText = nullptr;
     engine::Text* subTitleText = nullptr;
 
-private:
+  private:
     void OnEndingClick();
     void OnDreamEndingClick();
 
@@ -75,7 +75,7 @@ private:
 };
 
 class DeathUIComponent final : public ChapterEndPanel {
-public:
+  public:
     static constexpr std::string_view kTypeName = "DeathUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -92,7 +92,7 @@ public:
 };
 
 class Dream2UIComponent final : public ChapterEndPanel {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Dream2UIComponent";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -106,13 +106,13 @@ public:
     engine::Text* subTitleText = nullptr;
     engine::Text* contentText = nullptr;
 
-private:
+  private:
     int m_value = 0;  // End row id
     int m_type = 0;   // 13
 };
 
 class PrologueUIComponent final : public ChapterEndPanel {
-public:
+  public:
     static constexpr std::string_view kTypeName = "PrologueUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
 };

@@ -28,7 +28,8 @@ namespace velmora {
 namespace {
 
 // Paths of the parts below the screen's root, by TabUIType.
-constexpr std::array<const char*, 5> kTabNames{"Achievement", "History", "Chat", "CharacterList", "Timeline"};
+constexpr std::array<const char*, 5> kTabNames{"Achievement", "History", "Chat", "CharacterList",
+                                               "Timeline"};
 
 std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
 
@@ -40,11 +41,13 @@ T* Optional(engine::Node& from, const char* path) {
 
 }  // namespace
 
-float GameUIComponent::SceneTransition::FadeOut(int presetId, float seconds, std::function<void()> onComplete) {
+float GameUIComponent::SceneTransition::FadeOut(int presetId, float seconds,
+                                                std::function<void()> onComplete) {
     return TransitionComponent::Get().FadeOut(presetId, seconds, std::move(onComplete));
 }
 
-float GameUIComponent::SceneTransition::FadeIn(int presetId, float seconds, std::function<void()> onComplete) {
+float GameUIComponent::SceneTransition::FadeIn(int presetId, float seconds,
+                                               std::function<void()> onComplete) {
     return TransitionComponent::Get().FadeIn(presetId, seconds, std::move(onComplete));
 }
 
@@ -58,7 +61,9 @@ GameUIComponent::~GameUIComponent() {
     if (engine::TweenManager* tweens = engine::TweenManager::Find()) tweens->KillAll(this);
 }
 
-GameUIComponent& GameUIComponent::Ins() { return engine::Context::Current().Service<GameUIComponent>(); }
+GameUIComponent& GameUIComponent::Ins() {
+    return engine::Context::Current().Service<GameUIComponent>();
+}
 
 void GameUIComponent::Attach(engine::Node& screen) {
     screen_ = &screen;
@@ -74,20 +79,24 @@ void GameUIComponent::Attach(engine::Node& screen) {
         tabButtons_[i] = &engine::Bind<Button>(screen, std::string("TabBar/") + kTabNames[i]);
         tabButtons_[i]->onClick.Add([this, i] { SwitchTabView(static_cast<int>(i)); });
         if (i != Index(TabUIType::Chat))
-            tabComponents_[i] = &tabPanels_[i]->AddComponent<PlaceholderTabUIComponent>(kTabTitles[i]);
+            tabComponents_[i] =
+                &tabPanels_[i]->AddComponent<PlaceholderTabUIComponent>(kTabTitles[i]);
     }
     BindChatTab(*tabPanels_[Index(TabUIType::Chat)]);
 
     const engine::TemplateValues& values = engine::TemplateInstance::ValuesOf(screen);
-    prologueUIComponent = &engine::BindNode(screen, "Panels/Prologue").AddComponent<PrologueUIComponent>();
+    prologueUIComponent =
+        &engine::BindNode(screen, "Panels/Prologue").AddComponent<PrologueUIComponent>();
     deathUIComponent = &engine::BindNode(screen, "Panels/Death").AddComponent<DeathUIComponent>();
     endUIComponent = &engine::BindNode(screen, "Panels/End").AddComponent<EndUIComponent>();
-    dream2UIComponent = &engine::BindNode(screen, "Panels/Dream2").AddComponent<Dream2UIComponent>();
+    dream2UIComponent =
+        &engine::BindNode(screen, "Panels/Dream2").AddComponent<Dream2UIComponent>();
     deathUIComponent->Awake();
     endUIComponent->Awake();
     dream2UIComponent->Awake();
     endUIComponent->delayToEnableInteraction = values.Number("endDelayToEnableInteraction", 2.0f);
-    deathUIComponent->delayToEnableInteraction = values.Number("deathDelayToEnableInteraction", 1.5f);
+    deathUIComponent->delayToEnableInteraction =
+        values.Number("deathDelayToEnableInteraction", 1.5f);
 }
 
 void GameUIComponent::BindChatTab(engine::Node& chatTab) {
@@ -150,15 +159,17 @@ void GameUIComponent::Initialize() {
     interactable = true;
 
     for (size_t i = 0; i < tabPanels_.size(); ++i) {
-        if (tabComponents_[i]) tabComponents_[i]->Initialize();
-        else chatUIComponent->Initialize();
+        if (tabComponents_[i])
+            tabComponents_[i]->Initialize();
+        else
+            chatUIComponent->Initialize();
     }
     engine::Node& chatTab = *tabPanels_[Index(TabUIType::Chat)];
     chatTab.SetActive(true);
     chatTab.SetAnchoredPosition({0.0f, 0.0f});
 
-    for (ChapterEndPanel* panel :
-         std::initializer_list<ChapterEndPanel*>{prologueUIComponent, deathUIComponent, endUIComponent, dream2UIComponent})
+    for (ChapterEndPanel* panel : std::initializer_list<ChapterEndPanel*>{
+             prologueUIComponent, deathUIComponent, endUIComponent, dream2UIComponent})
         panel->Initialize();
 
     titleBarText->text.clear();
@@ -174,13 +185,17 @@ void GameUIComponent::Initialize() {
 // --- Tabs --------------------------------------------------------------------------------------
 
 void GameUIComponent::TabAppears(TabUIType tab) {
-    if (tab == TabUIType::Chat) chatUIComponent->OnComponentAppears();
-    else tabComponents_[Index(tab)]->OnComponentAppears();
+    if (tab == TabUIType::Chat)
+        chatUIComponent->OnComponentAppears();
+    else
+        tabComponents_[Index(tab)]->OnComponentAppears();
 }
 
 void GameUIComponent::TabDisappears(TabUIType tab) {
-    if (tab == TabUIType::Chat) chatUIComponent->OnComponentDisappears();
-    else tabComponents_[Index(tab)]->OnComponentDisappears();
+    if (tab == TabUIType::Chat)
+        chatUIComponent->OnComponentDisappears();
+    else
+        tabComponents_[Index(tab)]->OnComponentDisappears();
 }
 
 void GameUIComponent::SwitchTabView(int switchTargetId) {
@@ -204,7 +219,8 @@ void GameUIComponent::SwitchTabView(int switchTargetId) {
     engine::Node& in = *tabPanels_[Index(target)];
     const float outX = out.Size().x * direction;
     m_tabSwitchSequence = engine::TweenManager::Ins().CreateSequence();
-    m_tabSwitchSequence.Append(engine::TweenAnchoredX(out, outX, kTabSlideSeconds).SetEase(engine::Ease::Linear))
+    m_tabSwitchSequence
+        .Append(engine::TweenAnchoredX(out, outX, kTabSlideSeconds).SetEase(engine::Ease::Linear))
         .Join(engine::TweenAnchoredX(in, 0.0f, kTabSlideSeconds).SetEase(engine::Ease::Linear))
         .SetEase(engine::Ease::OutCubic)
         .SetOwner(this)
@@ -224,8 +240,10 @@ void GameUIComponent::SwitchTabView(int switchTargetId) {
 void GameUIComponent::OnFocusChanged(bool focused) {
     m_focused = focused;
     if (!screen_) return;
-    if (focused) TabAppears(currentSelectedTabUI);
-    else TabDisappears(currentSelectedTabUI);
+    if (focused)
+        TabAppears(currentSelectedTabUI);
+    else
+        TabDisappears(currentSelectedTabUI);
 }
 
 // --- Play and pause ----------------------------------------------------------------------------
@@ -261,8 +279,8 @@ void GameUIComponent::SetPlayPauseBtnEnable(bool flag) {
 // --- Chapter-end panels ------------------------------------------------------------------------
 
 void GameUIComponent::ChatOverViewPanelClose() {
-    for (ChapterEndPanel* panel :
-         std::initializer_list<ChapterEndPanel*>{prologueUIComponent, deathUIComponent, endUIComponent, dream2UIComponent})
+    for (ChapterEndPanel* panel : std::initializer_list<ChapterEndPanel*>{
+             prologueUIComponent, deathUIComponent, endUIComponent, dream2UIComponent})
         if (panel) panel->Close();
 }
 
@@ -291,9 +309,12 @@ void GameUIComponent::OnEscClick() {
     }
     if (currentSelectedTabUI == TabUIType::Chat) {
         NotificationUtility* toast = NotificationUtility::Ins();
-        if (toast && toast->IsRunning()) toast->Close();
-        else if (chatUIComponent->IsRunningOn()) chatUIComponent->Play_Pause_Toggle(false);
-        else DoShowGameExitWindow();
+        if (toast && toast->IsRunning())
+            toast->Close();
+        else if (chatUIComponent->IsRunningOn())
+            chatUIComponent->Play_Pause_Toggle(false);
+        else
+            DoShowGameExitWindow();
         return;
     }
     // The tabs' detail overlays come with their tabs; until then the key goes home.
@@ -301,7 +322,8 @@ void GameUIComponent::OnEscClick() {
 }
 
 void GameUIComponent::DoShowGameExitWindow() {
-    PopupMessage* message = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
+    PopupMessage* message =
+        PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
     if (!message) return;
     message->SetupElement(
         LangText(kExitMessageText), LangText(Define::BTN_TXT_YES),
@@ -313,7 +335,8 @@ void GameUIComponent::DoShowGameExitWindow() {
 }
 
 void GameUIComponent::DoTryToSaveUserGameData() {
-    DataManager::TryToSaveUserGameData(chatUIComponent ? &chatUIComponent->SaveChatDataList() : nullptr);
+    DataManager::TryToSaveUserGameData(chatUIComponent ? &chatUIComponent->SaveChatDataList()
+                                                       : nullptr);
 }
 
 void GameUIComponent::OnApplicationFocus(bool focused) {

@@ -28,7 +28,7 @@ class Text;
 class Button;
 
 class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
-public:
+  public:
     static constexpr std::string_view kTemplatePath = "Prefabs/UI/GameUI";
     static constexpr double kTabSlideSeconds = 0.4;
     static constexpr int kExitMessageText = 67;  // Language row of the exit question
@@ -96,7 +96,7 @@ public:
     PrologueUIComponent* prologueUIComponent = nullptr;
     bool interactable = true;  // false during a checkpoint restart or a script fade-out
 
-private:
+  private:
     // The chat runner's fades go through the scene's transition.
     struct SceneTransition final : IScreenTransition {
         float FadeOut(int presetId, float seconds, std::function<void()> onComplete) override;

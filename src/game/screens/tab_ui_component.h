@@ -17,10 +17,16 @@ class Text;
 }
 
 // The five tabs; the tab buttons pass these numbers.
-enum class TabUIType : int { Achievement = 0, History = 1, Chat = 2, CharacterList = 3, Timeline = 4 };
+enum class TabUIType : int {
+    Achievement = 0,
+    History = 1,
+    Chat = 2,
+    CharacterList = 3,
+    Timeline = 4
+};
 
 class TabUIComponent : public engine::Component {
-public:
+  public:
     virtual void Initialize() {}
     // The tab comes into view or gets the focus back.
     virtual void OnComponentAppears() { GetNode().SetActive(true); }
@@ -31,7 +37,7 @@ public:
 // A tab whose content comes later: its header shows the tab's title over an empty list with a
 // dash in it. Parts (paths below the panel): Header (Text), List/Empty (Text).
 class PlaceholderTabUIComponent final : public TabUIComponent {
-public:
+  public:
     static constexpr std::string_view kTypeName = "PlaceholderTabUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -41,7 +47,7 @@ public:
     void Initialize() override;
     void OnComponentAppears() override;  // shows the panel and refreshes its texts
 
-private:
+  private:
     void Refresh();
 
     int titleId_;

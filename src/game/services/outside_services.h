@@ -7,12 +7,12 @@
 namespace velmora {
 
 class PluginManager {
-public:
+  public:
     static void Init() {}
 };
 
 class RewardADCoolTime {
-public:
+  public:
     void Init() {}
 };
 

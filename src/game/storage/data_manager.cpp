@@ -53,7 +53,7 @@ struct ProgressState {
     int id = 0;              // current chat node; 0 until loaded
     int timeLineChatId = 0;  // highest node reached
     int route = 0;
-    std::vector<CharacterData> characters;          // empty until loaded
+    std::vector<CharacterData> characters;            // empty until loaded
     std::string currentBackImg = kDefaultBackground;  // cached "BackGroundImg"
     bool saveDataBrokenAlarm = false;
     bool enableSaveGameData = true;
@@ -131,9 +131,7 @@ bool KeyExists(std::string_view file, std::string_view key) {
 }
 
 // "AutoSavedGameData.bytes" -> "AutoSavedGameData"
-std::string BaseName(std::string_view file) {
-    return std::string(file.substr(0, file.rfind('.')));
-}
+std::string BaseName(std::string_view file) { return std::string(file.substr(0, file.rfind('.'))); }
 
 std::string Numbered(const char* prefix, int number, const char* suffix) {
     return prefix + std::to_string(number) + suffix;
@@ -219,8 +217,8 @@ void DoBackupSaveGameDataFile(std::string_view file) {
 // permission, a device error) is reported and the files are left alone.
 bool SaveFilesReadable() {
     bool readable = true;
-    const std::pair<std::string_view, const char*> probes[] = {
-        {AUTO, kCharacterInfoAddList}, {COLLECT, kAchievementDataUpdated}};
+    const std::pair<std::string_view, const char*> probes[] = {{AUTO, kCharacterInfoAddList},
+                                                               {COLLECT, kAchievementDataUpdated}};
     for (const auto& [file, key] : probes) {
         try {
             Files().KeyExists(file, key);
@@ -348,9 +346,9 @@ void DataManager::LoadGameDataFromAutoSavedGameData() {
     state.route = Pick<int>(document, AUTO, kRouteId, defaultRoute);
     state.characters.clear();
     if (document.contains(kCharactersData))
-        state.characters = CharactersFromRecords(
-            Pick<engine::SaveRecordList>(document, AUTO, kCharactersData, {}),
-            Settings().ToInt("DEFAULT_CHARACTER_STAT"));
+        state.characters =
+            CharactersFromRecords(Pick<engine::SaveRecordList>(document, AUTO, kCharactersData, {}),
+                                  Settings().ToInt("DEFAULT_CHARACTER_STAT"));
     EnsureCharacterList();  // a stored list is kept as it is, whatever its length
     if (state.id == 0) SetId(defaultId);
 }
@@ -431,7 +429,8 @@ void DataManager::SetCharacterInfoAddList(int number) {
 
 GameDataContainer DataManager::GenerateUploadSaveData() {
     GameDataContainer container;
-    Attempt("reading " + std::string(AUTO), [&] { container.autoSavedData = Files().ReadBytes(AUTO); });
+    Attempt("reading " + std::string(AUTO),
+            [&] { container.autoSavedData = Files().ReadBytes(AUTO); });
     Attempt("reading " + std::string(COLLECT),
             [&] { container.collectibleItemData = Files().ReadBytes(COLLECT); });
     return container;
@@ -596,7 +595,8 @@ void DataManager::SetEventContains(int id) {
     const std::string key = EventKey(id);
     // An existing key is kept as it is, and an unchanged document is not rewritten.
     Attempt("saving " + key, [&] {
-        Files().Update(AUTO, [&](engine::SaveDocument& document) { document.try_emplace(key, id); });
+        Files().Update(AUTO,
+                       [&](engine::SaveDocument& document) { document.try_emplace(key, id); });
     });
 }
 
@@ -648,8 +648,9 @@ void DataManager::SetLastInterstitialAdDisplayedTime() {
 
 void DataManager::UpdateLastInterstitialAdDisplayedTime() {
     const WallTime stored = ParseUtcTime(Preferences().GetString(kLastInterstitialAd, ""));
-    Preferences().SetString(kLastInterstitialAd,
-                            FormatUtcTime(stored + std::chrono::seconds(kInterstitialAdvanceSeconds)));
+    Preferences().SetString(
+        kLastInterstitialAd,
+        FormatUtcTime(stored + std::chrono::seconds(kInterstitialAdvanceSeconds)));
     Preferences().Flush();
 }
 
@@ -699,7 +700,9 @@ int DataManager::ClearCount() { return PlayOptions().ClearCount(); }
 void DataManager::SetClearCount(int count) { PlayOptions().SetClearCount(count); }
 GameReview DataManager::GetGameReviewCheck() { return PlayOptions().GetGameReviewCheck(); }
 void DataManager::SetGameReviewCheck(GameReview state) { PlayOptions().SetGameReviewCheck(state); }
-bool DataManager::GetNoticeForceCloseCheckDAY() { return PlayOptions().GetNoticeForceCloseCheckDAY(); }
+bool DataManager::GetNoticeForceCloseCheckDAY() {
+    return PlayOptions().GetNoticeForceCloseCheckDAY();
+}
 void DataManager::SetNoticeForceCloseCheckDAY() { PlayOptions().SetNoticeForceCloseCheckDAY(); }
 
 }  // namespace velmora

@@ -31,7 +31,7 @@ struct GameDataContainer {
 };
 
 class DataManager {
-public:
+  public:
     using GameReview = velmora::GameReview;
 
     static constexpr std::string_view AUTO_SAVED_GAME_DATA = "AutoSavedGameData.bytes";
@@ -46,8 +46,8 @@ public:
     static int Id();  // current chat node; 0 until loaded
     // Also raises TimeLineChatID when `id` is greater; TimeLineChatID is never lowered here.
     static void SetId(int id);
-    static int TimeLineChatID();  // highest node ever current
-    static int Chapter();         // Id / CHAPTER_DIGIT_VAR
+    static int TimeLineChatID();         // highest node ever current
+    static int Chapter();                // Id / CHAPTER_DIGIT_VAR
     static bool IsChatIdInitiativeId();  // Id is the first node of its chapter
     static int Route();
     static void SetRoute(int route);
@@ -95,7 +95,7 @@ public:
 
     static std::string BackGroundImg();  // read from the file (default "default") and cached
     static void SetBackGroundImg(const std::string& name);  // written at once and cached
-    static std::string GetBackgroundMusicHistory();        // "" = none, also on a read error
+    static std::string GetBackgroundMusicHistory();         // "" = none, also on a read error
     static void SetBackgroundMusicHistory(const std::string& fileName);
 
     // Numbers of the unlocked character-profile lines, in unlock order. With none stored an
@@ -118,7 +118,7 @@ public:
     // Adds, clamps to CHARACTER_STAT_MAX then CHARACTER_STAT_MIN, and for an unlocked
     // character queues a stat-change toast carrying the requested change.
     static void AdjustCharacterStat(int index, int value);
-    static void ResetCharactersStat();  // stat = DEFAULT_CHARACTER_STAT, relocked = false
+    static void ResetCharactersStat();         // stat = DEFAULT_CHARACTER_STAT, relocked = false
     static bool GetCharacterState(int index);  // isUnlocked (all-unlock: true)
     static void SetCharacterState(int index, bool unlocked);
     static void SetCharacterUnLock(int index);
@@ -153,20 +153,20 @@ public:
     // --- Events ("EventsData_{id}" keys of "AutoSavedGameData.bytes", written at once) -------
 
     static bool GetEventContains(int id);
-    static void SetEventContains(int id);    // writes nothing when already set
+    static void SetEventContains(int id);  // writes nothing when already set
     static void UnsetEventContains(int id);
-    static void ResetEventLog();             // every event key, in one write
+    static void ResetEventLog();  // every event key, in one write
 
     // Event log, character stats and chat log reset; Id back to DEFAULT_CHAT_DATA_ID.
     static void NewGame();
 
     // --- Tickets and advertising (preference store, flushed at once) -------------------------
 
-    static int GetTicketAmount();  // default setting USER_TICKET_DEFAULT_AMOUNT
+    static int GetTicketAmount();                // default setting USER_TICKET_DEFAULT_AMOUNT
     static void AdjustTicketAmount(int amount);  // never below 0
     static bool TicketManagingAgreementState();
     static void SetTicketManagingAgreementState(bool agreed);
-    static void SetLastInterstitialAdDisplayedTime();     // now, UTC
+    static void SetLastInterstitialAdDisplayedTime();  // now, UTC
     // Adds 120 seconds to the stored time. Throws std::runtime_error on unreadable text.
     static void UpdateLastInterstitialAdDisplayedTime();
     // Less than INTERSTITIAL_AD_COOL_SEC_TIME_MAX seconds since the stored time; false with none.

@@ -42,7 +42,8 @@ bool LegacyFileExists(std::string_view file) {
 template <typename T>
 std::optional<T> LegacyValue(std::string_view file, std::string_view key, bool* failed = nullptr) {
     try {
-        std::optional<engine::SaveValue> value = engine::SaveFileLibrary::Ins().LoadValue(file, key);
+        std::optional<engine::SaveValue> value =
+            engine::SaveFileLibrary::Ins().LoadValue(file, key);
         if (!value) return std::nullopt;
         if (const T* typed = std::get_if<T>(&*value)) return *typed;
         PopupManager::Error(std::string(file) + ": key \"" + std::string(key) +
@@ -63,9 +64,8 @@ OptionSetting::OptionSetting() : converted_(Store().GetBool(kConvertedKey, false
 bool OptionSetting::ReadsLegacy() const { return !converted_ && LegacyFileExists(kLegacyFile); }
 
 Languages OptionSetting::LanguageSetting() const {
-    const int stored = ReadsLegacy()
-                           ? LegacyValue<int>(kLegacyFile, kLanguage).value_or(-1)
-                           : Store().GetInt(kLanguage, -1);
+    const int stored = ReadsLegacy() ? LegacyValue<int>(kLegacyFile, kLanguage).value_or(-1)
+                                     : Store().GetInt(kLanguage, -1);
     return static_cast<Languages>(stored);
 }
 

@@ -20,7 +20,7 @@ enum class GameReview : int {
 };
 
 class OptionSetting {
-public:
+  public:
     static constexpr std::string_view kLegacyFile = "Setting.bytes";
     static constexpr std::string_view kConvertedKey = "ConvertOptionSettingDataKey";
 
@@ -46,7 +46,7 @@ public:
     void Init();
     bool IsConverted() const { return converted_; }
 
-private:
+  private:
     bool ReadsLegacy() const;  // not migrated and the legacy file exists
     float CachedFloat(float& cache, std::string_view key, float fallback);
     float DefaultSpeed() const;
@@ -58,7 +58,7 @@ private:
 };
 
 class OpitonSettingWithPlaying {
-public:
+  public:
     static constexpr std::string_view kLegacyFile = "PlayerData.bytes";
     static constexpr std::string_view kConvertedKey = "ConvertOptionSettingWithPlayingDataKey";
 
@@ -82,7 +82,7 @@ public:
     void Init();
     bool IsConverted() const { return converted_; }
 
-private:
+  private:
     bool ReadsLegacy() const;
 
     bool converted_;  // ConvertOptionSettingWithPlayingDataKey

@@ -31,8 +31,8 @@ engine::SaveRecordList ToRecords(const std::vector<SavedChatData>& rows) {
     engine::SaveRecordList records;
     records.reserve(rows.size());
     for (const SavedChatData& row : rows)
-        records.push_back(
-            engine::SaveRecord{{kId, row.id}, {kHeight, row.height}, {kIsNameCell, row.isNameCell}});
+        records.push_back(engine::SaveRecord{
+            {kId, row.id}, {kHeight, row.height}, {kIsNameCell, row.isNameCell}});
     return records;
 }
 

@@ -18,7 +18,7 @@ namespace velmora {
 
 template <typename TKey, typename TValue>
 class SerializationDic {
-public:
+  public:
     using Dictionary = InsertionOrderedMap<TKey, TValue>;
 
     SerializationDic() = default;
@@ -48,7 +48,7 @@ public:
         return SerializationDic(std::move(dictionary));
     }
 
-private:
+  private:
     static nlohmann::json ArrayField(const nlohmann::json& json, const char* name) {
         if (!json.is_object()) return nlohmann::json::array();
         auto it = json.find(name);
@@ -63,7 +63,7 @@ using SerializationDicStringLong = SerializationDic<std::string, int64_t>;
 
 template <typename T>
 class Serialization {
-public:
+  public:
     Serialization() = default;
     explicit Serialization(std::vector<T> target) : target_(std::move(target)) {}
 
@@ -79,7 +79,7 @@ public:
         return Serialization(it->template get<std::vector<T>>());
     }
 
-private:
+  private:
     std::vector<T> target_;
 };
 

@@ -22,14 +22,14 @@ Languages LanguageForLocale(std::string_view locale);
 std::string PreferredLocale(const engine::EnvironmentLookup& env);
 
 class SystemLocale {
-public:
+  public:
     static SystemLocale& Ins();  // reads the process environment unless a test replaced it
 
     void SetEnvironment(engine::EnvironmentLookup env) { env_ = std::move(env); }
     std::string Locale() const { return PreferredLocale(env_); }
     Languages Language() const { return LanguageForLocale(Locale()); }
 
-private:
+  private:
     engine::EnvironmentLookup env_ = engine::ProcessEnvironment();
 };
 

@@ -14,14 +14,14 @@ namespace velmora {
 using WallTime = std::chrono::system_clock::time_point;
 
 class WallClock {
-public:
+  public:
     static WallClock& Ins();  // the system clock unless a test replaced it
 
     void SetSource(std::function<WallTime()> source) { source_ = std::move(source); }
     WallTime Now() const { return source_(); }
     int DayOfMonth() const;  // 1..31, in the device's time zone
 
-private:
+  private:
     std::function<WallTime()> source_ = [] { return std::chrono::system_clock::now(); };
 };
 

@@ -34,8 +34,13 @@ void Button::OnInteractableChanged(bool interactable) {
 
 void Button::ApplyStateAtOnce() {
     const bool pressed = IsPressed();
-    if (Has(ColorFade)) FadeTo(!Interactable() ? colorOnDisabled : pressed ? colorOnPressed : colorOnNormal, 0.0f);
-    if (Has(Scale)) ScaleTo(!Interactable() ? scaleFactorOnDisabled : pressed ? scaleFactorOnPressed : 1.0f, 0.0f);
+    if (Has(ColorFade))
+        FadeTo(!Interactable() ? colorOnDisabled : pressed ? colorOnPressed : colorOnNormal, 0.0f);
+    if (Has(Scale))
+        ScaleTo(!Interactable() ? scaleFactorOnDisabled
+                : pressed       ? scaleFactorOnPressed
+                                : 1.0f,
+                0.0f);
 }
 
 // Both tweens find their targets again on every step: the graphic's node, or this one, may be

@@ -18,7 +18,7 @@ class Text;
 namespace velmora {
 
 class Button : public engine::Button {
-public:
+  public:
     // Flags of `transitionType`.
     enum TransitionType : uint32_t {
         Scale = 1,      // pressed and disabled scale factors
@@ -27,10 +27,10 @@ public:
     };
 
     uint32_t transitionType = Scale | ColorFade | Sound;  // TransitionType flags
-    engine::NodeRef text;                  // the node holding the label; may be empty
-    float transitionDuration = 0.1f;       // seconds
-    float scaleFactorOnPressed = 0.95f;    // node scale while pressed
-    float scaleFactorOnDisabled = 1.0f;    // node scale while not interactable
+    engine::NodeRef text;                // the node holding the label; may be empty
+    float transitionDuration = 0.1f;     // seconds
+    float scaleFactorOnPressed = 0.95f;  // node scale while pressed
+    float scaleFactorOnDisabled = 1.0f;  // node scale while not interactable
     engine::Color colorOnNormal = engine::Color::White();
     engine::Color colorOnPressed{0.78f, 0.78f, 0.78f, 1.0f};
     engine::Color colorOnDisabled{0.78f, 0.78f, 0.78f, 0.5f};
@@ -46,16 +46,16 @@ public:
 
     void OnPointerUp(const engine::PointerEvent& event) override;
 
-protected:
+  protected:
     void OnPressStateChanged(bool pressed) override;
     void OnInteractableChanged(bool interactable) override;
 
-private:
+  private:
     void FadeTo(const engine::Color& color, float duration);
     void ScaleTo(float factor, float duration);
 
-    engine::Tween colorTween_;  // the running colour change, if any
-    engine::Tween scaleTween_;  // the running scale change, if any
+    engine::Tween colorTween_;       // the running colour change, if any
+    engine::Tween scaleTween_;       // the running scale change, if any
     bool pointerReleasing_ = false;  // inside OnPointerUp of a real (not drag-cancelled) release
 };
 

@@ -55,7 +55,8 @@ void ButtonAlphaFadeEffect::OnDisable() {
     pulse_.Kill();
     if (!initColorTaken_) return;
     Button* button = TheButton();
-    if (engine::ImageView* graphic = button ? button->TargetGraphic() : nullptr) graphic->color = m_InitColor;
+    if (engine::ImageView* graphic = button ? button->TargetGraphic() : nullptr)
+        graphic->color = m_InitColor;
 }
 
 }  // namespace velmora

@@ -14,25 +14,25 @@ namespace velmora {
 class Button;
 
 class ButtonAlphaFadeEffect : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "ButtonAlphaFadeEffect";
     std::string_view TypeName() const override { return kTypeName; }
 
     static constexpr float kFadedAlpha = 0.5f;   // opacity at the bottom of the pulse
     static constexpr double kFadeSeconds = 0.3;  // one way of the pulse
 
-    engine::NodeRef m_Button;    // the node of the button; empty: this node
-    float m_DelayTime = 1.0f;    // seconds before the first fade
+    engine::NodeRef m_Button;  // the node of the button; empty: this node
+    float m_DelayTime = 1.0f;  // seconds before the first fade
 
     void OnEnable() override;
     void OnDisable() override;
 
     bool IsPulsing() const { return pulse_.IsActive(); }
 
-private:
+  private:
     Button* TheButton() const;
 
-    engine::Color m_InitColor;     // the graphic's colour when the effect first went live
+    engine::Color m_InitColor;  // the graphic's colour when the effect first went live
     bool initColorTaken_ = false;
     engine::Tween pulse_;
 };

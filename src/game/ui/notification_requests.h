@@ -29,7 +29,7 @@ struct MessageInfo {
 };
 
 class NotificationRequests {
-public:
+  public:
     static NotificationRequests& Ins() {
         return engine::Context::Current().Service<NotificationRequests>();
     }
@@ -38,7 +38,9 @@ public:
     void Append(int id, int amount) {
         queue_.push_back({MessageType::StatChanged, id, amount, "null"});
     }
-    void Append(std::string msg) { queue_.push_back({MessageType::AlramMsg, 0, 0, std::move(msg)}); }
+    void Append(std::string msg) {
+        queue_.push_back({MessageType::AlramMsg, 0, 0, std::move(msg)});
+    }
 
     void Clear() { queue_.clear(); }  // the banner starts from an empty queue
     bool Empty() const { return queue_.empty(); }
@@ -50,7 +52,7 @@ public:
         return next;
     }
 
-private:
+  private:
     std::deque<MessageInfo> queue_;
 };
 

@@ -29,7 +29,9 @@ engine::SpriteRef FindSprite(std::string_view name) {
 }  // namespace
 
 NotificationUtility::NotificationUtility()
-    : loop_(engine::Loop::Ins()), scheduler_(engine::Scheduler::Ins()), tweens_(engine::TweenManager::Ins()) {
+    : loop_(engine::Loop::Ins()),
+      scheduler_(engine::Scheduler::Ins()),
+      tweens_(engine::TweenManager::Ins()) {
     hook_ = loop_.AddLateHook([this] { OnLateFrame(); }, this);
 }
 
@@ -53,19 +55,26 @@ void NotificationUtility::Initialize() {
     self.tweens_.KillAll(&self);
     self.isRunning_ = false;
     // Built now when the data folder has it; otherwise when the first message is due.
-    if (engine::ResourceStore::Ins().Exists(std::string(kTemplatePath) + ".json")) self.EnsureBanner();
+    if (engine::ResourceStore::Ins().Exists(std::string(kTemplatePath) + ".json"))
+        self.EnsureBanner();
     self.ResetLook();
 }
 
 bool NotificationUtility::IsInitialized() { return Ins() != nullptr; }
 
-void NotificationUtility::Append(MessageType messageType) { NotificationRequests::Ins().Append(messageType); }
-void NotificationUtility::Append(int id, int amount) { NotificationRequests::Ins().Append(id, amount); }
-void NotificationUtility::Append(std::string msg) { NotificationRequests::Ins().Append(std::move(msg)); }
+void NotificationUtility::Append(MessageType messageType) {
+    NotificationRequests::Ins().Append(messageType);
+}
+void NotificationUtility::Append(int id, int amount) {
+    NotificationRequests::Ins().Append(id, amount);
+}
+void NotificationUtility::Append(std::string msg) {
+    NotificationRequests::Ins().Append(std::move(msg));
+}
 
 std::string NotificationUtility::StatChangeText(std::string_view name, int amount) {
-    return std::string(name) + "  <color=" + (amount < 0 ? "red" : "green") + ">" + std::to_string(amount) +
-           "</color>";
+    return std::string(name) + "  <color=" + (amount < 0 ? "red" : "green") + ">" +
+           std::to_string(amount) + "</color>";
 }
 
 bool NotificationUtility::EnsureBanner() {
@@ -78,7 +87,8 @@ bool NotificationUtility::EnsureBanner() {
     background_ = &engine::Bind<engine::ImageView>(root, "Background");
     thumbnail_ = &engine::Bind<engine::ImageView>(root, "Background/Thumbnail");
     closeImage_ = &engine::Bind<engine::ImageView>(root, "Background/Close");
-    achievementThumbnail_ = &engine::Bind<engine::ImageView>(root, "Background/AchievementThumbnail");
+    achievementThumbnail_ =
+        &engine::Bind<engine::ImageView>(root, "Background/AchievementThumbnail");
     historyThumbnail_ = &engine::Bind<engine::ImageView>(root, "Background/HistoryThumbnail");
     mainText_ = &engine::Bind<engine::Text>(root, "Background/MainText");
     secondText_ = &engine::Bind<engine::Text>(root, "Background/SecondText");
@@ -109,11 +119,13 @@ void NotificationUtility::OnLateFrame() {
         // Popups opened while a toast is up go under it.
         engine::Node* banner = banner_.Get();
         engine::Node* parent = banner ? banner->Parent() : nullptr;
-        if (parent && &parent->ChildAt(parent->ChildCount() - 1) != banner) banner->SetAsLastSibling();
+        if (parent && &parent->ChildAt(parent->ChildCount() - 1) != banner)
+            banner->SetAsLastSibling();
         return;
     }
     if (!initialized_ || NotificationRequests::Ins().Empty()) return;
-    if (closedFrame_ != 0 && closedFrame_ == loop_.FrameCount()) return;  // the next one waits a frame
+    if (closedFrame_ != 0 && closedFrame_ == loop_.FrameCount())
+        return;  // the next one waits a frame
     Show();
 }
 
@@ -176,7 +188,8 @@ void NotificationUtility::SlideTo(float y, bool in) {
             return n ? n->AnchoredPosition().y : 0.0f;
         },
         [ref](float value) {
-            if (engine::Node* n = ref.Get()) n->SetAnchoredPosition({n->AnchoredPosition().x, value});
+            if (engine::Node* n = ref.Get())
+                n->SetAnchoredPosition({n->AnchoredPosition().x, value});
         },
         y, kSlideSeconds);
     tween.SetOwner(this);

@@ -30,10 +30,10 @@ class TweenManager;
 namespace velmora {
 
 class NotificationUtility {
-public:
+  public:
     static constexpr std::string_view kTemplatePath = "Prefabs/Notification/NotificationBanner";
-    static constexpr double kSlideSeconds = 0.85;          // in and out
-    static constexpr float kShownBackgroundAlpha = 0.8f;   // the background's opacity while shown
+    static constexpr double kSlideSeconds = 0.85;         // in and out
+    static constexpr float kShownBackgroundAlpha = 0.8f;  // the background's opacity while shown
 
     NotificationUtility();  // registers the per-frame check (after all other frame work)
     ~NotificationUtility();
@@ -67,7 +67,7 @@ public:
 
     float delayToDisappear = 2.5f;  // seconds a message stays; the template's value wins
 
-private:
+  private:
     // The per-frame check: shows the next message when none is running.
     void OnLateFrame();
     void Show();
@@ -78,7 +78,7 @@ private:
     void ResetLook();
     void SlideTo(float y, bool in);
 
-    engine::Loop& loop_;              // services made before this one, so they outlive it
+    engine::Loop& loop_;  // services made before this one, so they outlive it
     engine::Scheduler& scheduler_;
     engine::TweenManager& tweens_;
     engine::NodeRef banner_;

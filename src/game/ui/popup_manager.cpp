@@ -22,9 +22,10 @@ bool PopupManager::Error(std::string_view message) {
 
 PopupManager::PopupManager() {
     EnsurePopupComponents();
-    for (std::string_view path :
-         {BASE_PANEL_PATH, CONTENT_TEXT_PANEL_PATH, CONTENT_IMAGE_PANEL_PATH, BUTTON_OBJ_PATH, GAME_AD_NOTICE_PATH})
-        popUpItems.push_back({std::string(path), std::make_unique<TemplatePool>(std::string(path))});
+    for (std::string_view path : {BASE_PANEL_PATH, CONTENT_TEXT_PANEL_PATH,
+                                  CONTENT_IMAGE_PANEL_PATH, BUTTON_OBJ_PATH, GAME_AD_NOTICE_PATH})
+        popUpItems.push_back(
+            {std::string(path), std::make_unique<TemplatePool>(std::string(path))});
 }
 
 PopupManager& PopupManager::Ins() { return engine::Context::Current().Service<PopupManager>(); }
@@ -67,29 +68,33 @@ UI_PopupMain* PopupManager::OpenPanel(std::string_view key, int id) {
     return main;
 }
 
-int PopupManager::MakePopupObject(std::string_view scene, std::string_view title, bool isShowCloseButton,
-                                  int popupWidth, int popupHeight, int titleHeight, bool isCloseByBackgroundTouch) {
+int PopupManager::MakePopupObject(std::string_view scene, std::string_view title,
+                                  bool isShowCloseButton, int popupWidth, int popupHeight,
+                                  int titleHeight, bool isCloseByBackgroundTouch) {
     const int id = ++m_LastPopupID;
     if (UI_PopupMain* main = OpenPanel(BASE_PANEL_PATH, id))
-        main->Create(scene, id, title, isShowCloseButton, isCloseByBackgroundTouch, popupWidth, popupHeight,
-                     titleHeight, false);
+        main->Create(scene, id, title, isShowCloseButton, isCloseByBackgroundTouch, popupWidth,
+                     popupHeight, titleHeight, false);
     return id;
 }
 
-int PopupManager::GameAdLickNotice(std::function<void()> /*closeEvent: not used*/, bool isShowForceClose) {
+int PopupManager::GameAdLickNotice(std::function<void()> /*closeEvent: not used*/,
+                                   bool isShowForceClose) {
     const int id = ++m_LastPopupID;
     if (UI_PopupMain* main = OpenPanel(GAME_AD_NOTICE_PATH, id))
-        main->Create(SCENE, id, DataBaseManager::Ins().Lang(GAME_AD_NOTICE_TITLE_TXT).content, true, false, 800,
-                     1312, 130, isShowForceClose);
+        main->Create(SCENE, id, DataBaseManager::Ins().Lang(GAME_AD_NOTICE_TITLE_TXT).content, true,
+                     false, 800, 1312, 130, isShowForceClose);
     return id;
 }
 
-void PopupManager::AddContent(int id, EPopupContentType contentType, const UI_PopupContentOption& option) {
+void PopupManager::AddContent(int id, EPopupContentType contentType,
+                              const UI_PopupContentOption& option) {
     OpenPopup* popup = FindOpen(id);
     if (!popup || !popup->node) return;
     UI_PopupMain& main = *popup->main;
     engine::Node& content = *main.m_contentPanel;
-    const engine::Vec2 size{static_cast<float>(option.m_width), static_cast<float>(option.m_height)};
+    const engine::Vec2 size{static_cast<float>(option.m_width),
+                            static_cast<float>(option.m_height)};
 
     if (contentType == EPopupContentType::CUSTOM) {
         const auto* custom = dynamic_cast<const UI_PopupContentOptionCustom*>(&option);
@@ -108,9 +113,10 @@ void PopupManager::AddContent(int id, EPopupContentType contentType, const UI_Po
     const auto* textOption = dynamic_cast<const UI_PopupContentOptionText*>(&option);
     const auto* imageOption = dynamic_cast<const UI_PopupContentOptionImage*>(&option);
     if ((text && !textOption) || (!text && !imageOption) ||
-        (contentType != EPopupContentType::ONLY_TEXT && contentType != EPopupContentType::ONLY_IMAGE)) {
-        Error("PopupManager.AddContent: content type " + std::to_string(static_cast<int>(contentType)) +
-              " does not match its option");
+        (contentType != EPopupContentType::ONLY_TEXT &&
+         contentType != EPopupContentType::ONLY_IMAGE)) {
+        Error("PopupManager.AddContent: content type " +
+              std::to_string(static_cast<int>(contentType)) + " does not match its option");
         return;
     }
     TemplatePool* pool = FindPool(text ? CONTENT_TEXT_PANEL_PATH : CONTENT_IMAGE_PANEL_PATH);
@@ -134,12 +140,14 @@ void PopupManager::AddContent(int id, EPopupContentType contentType, const UI_Po
     }
 }
 
-void PopupManager::AddButton(int id, int width, int height, int spacing, const std::vector<ButtonInfo>& buttonInfoList) {
+void PopupManager::AddButton(int id, int width, int height, int spacing,
+                             const std::vector<ButtonInfo>& buttonInfoList) {
     OpenPopup* popup = FindOpen(id);
     if (!popup || !popup->node || buttonInfoList.empty()) return;
     UI_PopupMain& main = *popup->main;
     engine::Node& row = main.m_buttonPanel->GetNode();
-    const auto w = static_cast<float>(width), h = static_cast<float>(height), gap = static_cast<float>(spacing);
+    const auto w = static_cast<float>(width), h = static_cast<float>(height),
+               gap = static_cast<float>(spacing);
     const auto n = static_cast<float>(buttonInfoList.size());
     main.m_buttonPanel->spacing = gap;
     row.SetSize({w * n + gap * (n - 1.0f), h});
@@ -149,7 +157,8 @@ void PopupManager::AddButton(int id, int width, int height, int spacing, const s
         engine::Node* node = pool->Take(row);
         if (!node) continue;
         auto* button = node->GetComponent<Button>();
-        engine::ImageView* image = button ? button->TargetGraphic() : node->GetComponent<engine::ImageView>();
+        engine::ImageView* image =
+            button ? button->TargetGraphic() : node->GetComponent<engine::ImageView>();
         popup->pieces.push_back({pool, node->Ref(), image ? image->sprite : engine::SpriteRef{}});
         node->SetSize({w, h});
         if (!button) {
@@ -172,7 +181,8 @@ void PopupManager::AddButton(int id, int width, int height, int spacing, const s
 }
 
 int PopupManager::Notice_NoBtn(std::string_view title, std::string_view text) {
-    const int id = MakePopupObject(SCENE, title, false, POPUP_WIDTH, POPUP_HEIGHT, TITLE_HEIGHT, false);
+    const int id =
+        MakePopupObject(SCENE, title, false, POPUP_WIDTH, POPUP_HEIGHT, TITLE_HEIGHT, false);
     UI_PopupContentOptionText option;
     option.m_width = TEXTBOX_WIDTH;
     option.m_height = TEXTBOX_HEIGHT;
@@ -183,19 +193,23 @@ int PopupManager::Notice_NoBtn(std::string_view title, std::string_view text) {
     return id;
 }
 
-int PopupManager::Confirm_Close(std::string_view title, std::string_view text, std::function<void(int)> OkEvent) {
+int PopupManager::Confirm_Close(std::string_view title, std::string_view text,
+                                std::function<void(int)> OkEvent) {
     const int id = Notice_NoBtn(title, text);
     ButtonInfo ok;
     ok.text = "OK";
     ok.eventAction = [this, id, event = std::move(OkEvent)] {
-        if (event) event(id);
-        else ClosePopup(id, true);
+        if (event)
+            event(id);
+        else
+            ClosePopup(id, true);
     };
     AddButton(id, BUTTON_WIDTH, BUTTON_HEIGHT, HORIZONTAL_SPACE, {ok});
     return id;
 }
 
-int PopupManager::Confirm_Ok_Cancel(std::string_view title, std::string_view text, std::function<void(int)> yesEvent,
+int PopupManager::Confirm_Ok_Cancel(std::string_view title, std::string_view text,
+                                    std::function<void(int)> yesEvent,
                                     std::function<void(int)> noEvent, std::string_view OkBtnText,
                                     std::string_view CancelBtnText) {
     const int id = Notice_NoBtn(title, text);
@@ -247,14 +261,17 @@ void PopupManager::Release(OpenPopup& popup) {
 
 void PopupManager::ClosePopup(int id, bool /*myForceDestroy: pooled either way*/) {
     if (id == -1) id = m_LastPopupID;
-    const auto it = std::find_if(m_popupList.begin(), m_popupList.end(), [id](const OpenPopup& p) { return p.id == id; });
+    const auto it = std::find_if(m_popupList.begin(), m_popupList.end(),
+                                 [id](const OpenPopup& p) { return p.id == id; });
     if (it == m_popupList.end()) return;
     OpenPopup popup = std::move(*it);
     m_popupList.erase(it);
     Release(popup);
 }
 
-engine::Node* PopupManager::GetUIObject(std::string_view key) { return GetUIObject(key, PopUpRootNode()); }
+engine::Node* PopupManager::GetUIObject(std::string_view key) {
+    return GetUIObject(key, PopUpRootNode());
+}
 
 engine::Node* PopupManager::GetUIObject(std::string_view key, engine::Node& parent) {
     TemplatePool* pool = FindPool(key);
@@ -276,7 +293,8 @@ bool PopupManager::HandleBackKey() {
 
 void PopupManager::ChangeFont(FontManager& myFontManager) {
     for (const PopUpItem& item : popUpItems)
-        item.pool->ForEachInstance([&](engine::Node& node) { myFontManager.ChangeTextFont(&node); });
+        item.pool->ForEachInstance(
+            [&](engine::Node& node) { myFontManager.ChangeTextFont(&node); });
 }
 
 }  // namespace velmora

@@ -21,7 +21,7 @@
 namespace velmora {
 
 class PopupManager : public IChangeFont {
-public:
+  public:
     static constexpr int POPUP_WIDTH = 800;
     static constexpr int POPUP_HEIGHT = 600;
     static constexpr int TITLE_HEIGHT = 100;
@@ -32,10 +32,13 @@ public:
     static constexpr int BUTTON_HEIGHT = 60;
     static constexpr int HORIZONTAL_SPACE = 100;
     static constexpr std::string_view BASE_PANEL_PATH = "Prefabs/LegacyPopup/PopupMain";
-    static constexpr std::string_view CONTENT_TEXT_PANEL_PATH = "Prefabs/LegacyPopup/PopupContentText";
-    static constexpr std::string_view CONTENT_IMAGE_PANEL_PATH = "Prefabs/LegacyPopup/PopupContentImage";
+    static constexpr std::string_view CONTENT_TEXT_PANEL_PATH =
+        "Prefabs/LegacyPopup/PopupContentText";
+    static constexpr std::string_view CONTENT_IMAGE_PANEL_PATH =
+        "Prefabs/LegacyPopup/PopupContentImage";
     static constexpr std::string_view BUTTON_OBJ_PATH = "Prefabs/LegacyPopup/Button";
-    static constexpr std::string_view GAME_AD_NOTICE_PATH = "Prefabs/LegacyPopup/Customs/GameLinkNotice";
+    static constexpr std::string_view GAME_AD_NOTICE_PATH =
+        "Prefabs/LegacyPopup/Customs/GameLinkNotice";
     static constexpr std::string_view ROOT = "PopupRoot";
     static constexpr int GAME_AD_NOTICE_TITLE_TXT = 72;  // Language id of the notice's title
 
@@ -56,24 +59,27 @@ public:
 
     // A new id; a base panel under "PopUpRoot" at local position zero, created and appended
     // to the open list. The id is used up even when the panel cannot be built.
-    int MakePopupObject(std::string_view scene, std::string_view title, bool isShowCloseButton, int popupWidth,
-                        int popupHeight, int titleHeight, bool isCloseByBackgroundTouch);
+    int MakePopupObject(std::string_view scene, std::string_view title, bool isShowCloseButton,
+                        int popupWidth, int popupHeight, int titleHeight,
+                        bool isCloseByBackgroundTouch);
     // Adds the content block; the option must be of the type's class (a text option for
     // ONLY_TEXT, an image option for ONLY_IMAGE, a custom one for CUSTOM).
     void AddContent(int id, EPopupContentType contentType, const UI_PopupContentOption& option);
     // Adds a row of buttons, each width x height, `spacing` apart; nothing for an empty list.
-    void AddButton(int id, int width, int height, int spacing, const std::vector<ButtonInfo>& buttonInfoList);
+    void AddButton(int id, int width, int height, int spacing,
+                   const std::vector<ButtonInfo>& buttonInfoList);
 
     // 800 x 600 with a 100-high title, no close button, not closed by the background; the text
     // 700 x 300 at size 40, centred.
     int Notice_NoBtn(std::string_view title, std::string_view text);
     // Notice_NoBtn plus an "OK" button: it calls `OkEvent(id)` (the popup stays open), or
     // closes the popup when there is no event.
-    int Confirm_Close(std::string_view title, std::string_view text, std::function<void(int)> OkEvent = {});
+    int Confirm_Close(std::string_view title, std::string_view text,
+                      std::function<void(int)> OkEvent = {});
     // Notice_NoBtn plus two buttons calling yesEvent(id) and noEvent(id); neither closes it.
-    int Confirm_Ok_Cancel(std::string_view title, std::string_view text, std::function<void(int)> yesEvent,
-                          std::function<void(int)> noEvent, std::string_view OkBtnText,
-                          std::string_view CancelBtnText);
+    int Confirm_Ok_Cancel(std::string_view title, std::string_view text,
+                          std::function<void(int)> yesEvent, std::function<void(int)> noEvent,
+                          std::string_view OkBtnText, std::string_view CancelBtnText);
     // The cross-promotion notice panel: title Language text 72, close button, not closed by
     // the background, 800 x 1312 with a 130-high title. `closeEvent` is not used.
     int GameAdLickNotice(std::function<void()> closeEvent, bool isShowForceClose);
@@ -104,7 +110,7 @@ public:
     std::vector<int> OpenPopupIds() const;  // in opening order
     const std::vector<PopUpItem>& Items() const { return popUpItems; }
 
-private:
+  private:
     struct Piece {
         TemplatePool* pool = nullptr;
         engine::NodeRef node;

@@ -15,7 +15,8 @@ namespace velmora {
 
 // --- PopupMessage ----------------------------------------------------------------------------
 
-void PopupMessage::ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values) {
+void PopupMessage::ReadTemplate(const engine::TemplateValues& props,
+                                const engine::TemplateValues& values) {
     backgroundPath_ = props.String("background", backgroundPath_);
     mainTextPath_ = props.String("mainText", mainTextPath_);
     buttonPaths_ = props.Strings("buttons");
@@ -32,7 +33,8 @@ void PopupMessage::Awake() {
     background = &engine::BindNode(root, backgroundPath_);
     mainText = &engine::Bind<engine::Text>(root, mainTextPath_);
     buttons.clear();
-    for (const std::string& path : buttonPaths_) buttons.push_back(&engine::Bind<Button>(root, path));
+    for (const std::string& path : buttonPaths_)
+        buttons.push_back(&engine::Bind<Button>(root, path));
 }
 
 void PopupMessage::SetupElement(std::string_view mainString, std::function<void()> onClose) {
@@ -40,21 +42,28 @@ void PopupMessage::SetupElement(std::string_view mainString, std::function<void(
 }
 
 void PopupMessage::SetupElement(std::string_view mainString, std::string_view buttonString,
-                                std::function<void()> buttonOnClick, std::function<void()> onClose) {
+                                std::function<void()> buttonOnClick,
+                                std::function<void()> onClose) {
     Setup(mainString, {{buttonString, std::move(buttonOnClick)}}, std::move(onClose));
 }
 
 void PopupMessage::SetupElement(std::string_view mainString, std::string_view button1String,
-                                std::function<void()> button1OnClick, std::string_view button2String,
-                                std::function<void()> button2OnClick, std::function<void()> onClose) {
-    Setup(mainString, {{button1String, std::move(button1OnClick)}, {button2String, std::move(button2OnClick)}},
+                                std::function<void()> button1OnClick,
+                                std::string_view button2String,
+                                std::function<void()> button2OnClick,
+                                std::function<void()> onClose) {
+    Setup(mainString,
+          {{button1String, std::move(button1OnClick)}, {button2String, std::move(button2OnClick)}},
           std::move(onClose));
 }
 
-void PopupMessage::Setup(std::string_view mainString, std::vector<ButtonSetup> setups, std::function<void()> onClose) {
+void PopupMessage::Setup(std::string_view mainString, std::vector<ButtonSetup> setups,
+                         std::function<void()> onClose) {
     if (setups.size() > buttons.size()) {
-        const engine::TemplateInstance* instance = GetNode().GetComponent<engine::TemplateInstance>();
-        PopupManager::Error("PopupMessage: " + std::to_string(setups.size()) + " buttons asked of " +
+        const engine::TemplateInstance* instance =
+            GetNode().GetComponent<engine::TemplateInstance>();
+        PopupManager::Error("PopupMessage: " + std::to_string(setups.size()) +
+                            " buttons asked of " +
                             (instance ? instance->Path() : GetNode().Name()) + ", which has " +
                             std::to_string(buttons.size()));
         setups.resize(buttons.size());
@@ -96,8 +105,10 @@ void PopupMessage::ApplyLayout(size_t buttonCount) {
         sizes.push_back({buttonTextMaxWidth + buttonPadding.x, labelHeight + buttonPadding.y});
     }
     if (sizes.size() == 2) {
-        if (sizes[0].y < sizes[1].y) sizes[0] = sizes[1];
-        else sizes[1] = sizes[0];
+        if (sizes[0].y < sizes[1].y)
+            sizes[0] = sizes[1];
+        else
+            sizes[1] = sizes[0];
     }
     for (size_t i = 0; i < sizes.size(); ++i) buttons[i]->GetNode().SetSize(sizes[i]);
 
@@ -119,16 +130,21 @@ bool PopupMessage::IsShown() const {
     return pool_ && pool_->IsHandedOut(&node) && node.ActiveInHierarchy();
 }
 
-void PopupMessage::ChangeFont(FontManager& myFontManager) { myFontManager.ChangeTextFont(&GetNode()); }
+void PopupMessage::ChangeFont(FontManager& myFontManager) {
+    myFontManager.ChangeTextFont(&GetNode());
+}
 
 // --- PopupMessageUtility ---------------------------------------------------------------------
 
 PopupMessageUtility::PopupMessageUtility() {
     EnsurePopupComponents();
-    for (size_t i = 0; i < pools_.size(); ++i) pools_[i] = std::make_unique<TemplatePool>(std::string(kTemplatePaths[i]));
+    for (size_t i = 0; i < pools_.size(); ++i)
+        pools_[i] = std::make_unique<TemplatePool>(std::string(kTemplatePaths[i]));
 }
 
-PopupMessageUtility& PopupMessageUtility::Get() { return engine::Context::Current().Service<PopupMessageUtility>(); }
+PopupMessageUtility& PopupMessageUtility::Get() {
+    return engine::Context::Current().Service<PopupMessageUtility>();
+}
 
 PopupMessage* PopupMessageUtility::CreateMessage(MessageType type) {
     const int index = static_cast<int>(type);
@@ -161,7 +177,8 @@ bool PopupMessageUtility::Close() {
 }
 
 void PopupMessageUtility::ChangeFont(FontManager& myFontManager) {
-    for (const auto& pool : pools_) pool->ForEachInstance([&](engine::Node& node) { myFontManager.ChangeTextFont(&node); });
+    for (const auto& pool : pools_)
+        pool->ForEachInstance([&](engine::Node& node) { myFontManager.ChangeTextFont(&node); });
 }
 
 }  // namespace velmora

@@ -33,19 +33,19 @@ namespace velmora {
 class Button;
 
 class PopupMessage : public engine::Component, public IChangeFont {
-public:
+  public:
     static constexpr std::string_view kTypeName = "PopupMessage";
     std::string_view TypeName() const override { return kTypeName; }
 
-    engine::Text* mainText = nullptr;     // the message
-    std::vector<Button*> buttons;         // button 0 and, in the two-button template, button 1
-    engine::Node* background = nullptr;   // the box sized around text and buttons
-    float defaultMessageHeight = 0.0f;    // canvas units, the box's smallest height
-    float contentPadding = 0.0f;          // canvas units, added once to the content's height
-    float contentSpacing = 0.0f;          // canvas units between the text and the buttons
-    float mainTextMaxWidth = 0.0f;        // canvas units
-    float buttonTextMaxWidth = 0.0f;      // canvas units
-    engine::Vec2 buttonPadding;           // canvas units added to a button text's size
+    engine::Text* mainText = nullptr;    // the message
+    std::vector<Button*> buttons;        // button 0 and, in the two-button template, button 1
+    engine::Node* background = nullptr;  // the box sized around text and buttons
+    float defaultMessageHeight = 0.0f;   // canvas units, the box's smallest height
+    float contentPadding = 0.0f;         // canvas units, added once to the content's height
+    float contentSpacing = 0.0f;         // canvas units between the text and the buttons
+    float mainTextMaxWidth = 0.0f;       // canvas units
+    float buttonTextMaxWidth = 0.0f;     // canvas units
+    engine::Vec2 buttonPadding;          // canvas units added to a button text's size
 
     // Reads the part paths and the layout values of the template (the template factory calls
     // it); Awake then binds the parts, once every component of the template exists.
@@ -55,12 +55,12 @@ public:
     // No-button layout.
     void SetupElement(std::string_view mainString, std::function<void()> onClose = {});
     // One-button layout: the button shows `buttonString` and runs `buttonOnClick`.
-    void SetupElement(std::string_view mainString, std::string_view buttonString, std::function<void()> buttonOnClick,
-                      std::function<void()> onClose = {});
+    void SetupElement(std::string_view mainString, std::string_view buttonString,
+                      std::function<void()> buttonOnClick, std::function<void()> onClose = {});
     // Two-button layout; button 1 is the first of the template's two buttons.
-    void SetupElement(std::string_view mainString, std::string_view button1String, std::function<void()> button1OnClick,
-                      std::string_view button2String, std::function<void()> button2OnClick,
-                      std::function<void()> onClose = {});
+    void SetupElement(std::string_view mainString, std::string_view button1String,
+                      std::function<void()> button1OnClick, std::string_view button2String,
+                      std::function<void()> button2OnClick, std::function<void()> onClose = {});
 
     // Gives the instance back to its pool (hidden), then runs the on-close action once and
     // forgets it. A message already given back is left alone, so a second call does nothing.
@@ -70,13 +70,14 @@ public:
 
     void ChangeFont(FontManager& myFontManager) override;
 
-private:
+  private:
     friend class PopupMessageUtility;
     struct ButtonSetup {
         std::string_view text;
         std::function<void()> onClick;
     };
-    void Setup(std::string_view mainString, std::vector<ButtonSetup> setups, std::function<void()> onClose);
+    void Setup(std::string_view mainString, std::vector<ButtonSetup> setups,
+               std::function<void()> onClose);
     // Sizes the text, the buttons used and the box (see the .cpp for the rule).
     void ApplyLayout(size_t buttonCount);
 
@@ -88,7 +89,7 @@ private:
 };
 
 class PopupMessageUtility : public IChangeFont {
-public:
+  public:
     enum class MessageType : int { NoButton = 0, OneButton = 1, TwoButton = 2 };
     static constexpr std::array<std::string_view, 3> kTemplatePaths{
         "Prefabs/PopupMessage/Message_NoButton",
@@ -113,7 +114,7 @@ public:
 
     const TemplatePool& Pool(MessageType type) const { return *pools_[static_cast<size_t>(type)]; }
 
-private:
+  private:
     std::array<std::unique_ptr<TemplatePool>, 3> pools_;
     engine::NodeRef current_;  // the root of the last message created
 };

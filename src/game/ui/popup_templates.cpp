@@ -19,18 +19,20 @@ const engine::TemplateValues& TemplateValuesOf(const engine::Node& node) {
 }  // namespace
 
 void RegisterPopupComponents(engine::TemplateLibrary& library) {
-    library.RegisterComponent(std::string(PopupMessage::kTypeName),
-                              [](engine::Node& node, const engine::TemplateValues& p) -> engine::Component* {
-                                  auto& c = node.AddComponent<PopupMessage>();
-                                  c.ReadTemplate(p, TemplateValuesOf(node));
-                                  return &c;
-                              });
-    library.RegisterComponent(std::string(UI_PopupMain::kTypeName),
-                              [](engine::Node& node, const engine::TemplateValues& p) -> engine::Component* {
-                                  auto& c = node.AddComponent<UI_PopupMain>();
-                                  c.ReadTemplate(p);
-                                  return &c;
-                              });
+    library.RegisterComponent(
+        std::string(PopupMessage::kTypeName),
+        [](engine::Node& node, const engine::TemplateValues& p) -> engine::Component* {
+            auto& c = node.AddComponent<PopupMessage>();
+            c.ReadTemplate(p, TemplateValuesOf(node));
+            return &c;
+        });
+    library.RegisterComponent(
+        std::string(UI_PopupMain::kTypeName),
+        [](engine::Node& node, const engine::TemplateValues& p) -> engine::Component* {
+            auto& c = node.AddComponent<UI_PopupMain>();
+            c.ReadTemplate(p);
+            return &c;
+        });
 }
 
 void EnsurePopupComponents() {

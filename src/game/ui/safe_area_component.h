@@ -17,7 +17,7 @@ struct SafeArea {
 };
 
 class SafeAreaComponent : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "SafeAreaComponent";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -25,7 +25,8 @@ public:
     static SafeArea ScreenSafeArea();
     // Anchors (min, max) covering `safe` on a screen of `screen` pixels, the bottom edge raised
     // by `bottomPadding` pixels.
-    static std::pair<engine::Vec2, engine::Vec2> SafeAnchors(const SafeArea& safe, engine::Vec2 screen,
+    static std::pair<engine::Vec2, engine::Vec2> SafeAnchors(const SafeArea& safe,
+                                                             engine::Vec2 screen,
                                                              float bottomPadding);
 
     // Sets this panel's anchors to the screen's safe area, the bottom raised by `bottomPadding`
@@ -35,7 +36,7 @@ public:
     // The first time the panel goes live it fits itself with no padding.
     void OnEnable() override;
 
-private:
+  private:
     bool started_ = false;
 };
 

@@ -22,7 +22,8 @@ engine::Node& PopUpRootNode() {
     engine::Node& canvas = engine::UiRoot::Ins().Root();
     if (engine::Node* tagged = canvas.FindWithTag(AppMain::TagPopUpRoot)) {
         // One made here stays in front of screens that were added after it.
-        if (tagged->Parent() == &canvas && tagged->Name() == AppMain::TagPopUpRoot) tagged->SetAsLastSibling();
+        if (tagged->Parent() == &canvas && tagged->Name() == AppMain::TagPopUpRoot)
+            tagged->SetAsLastSibling();
         return *tagged;
     }
     engine::Node& made = canvas.CreateChild(AppMain::TagPopUpRoot);
@@ -33,7 +34,9 @@ engine::Node& PopUpRootNode() {
 }
 
 TemplatePool::TemplatePool(std::string path, size_t prewarm)
-    : path_(std::move(path)), pool_("template " + path_, [this] { return MakeSlot(); }, prewarm) {}
+    : path_(std::move(path)),
+      pool_(
+          "template " + path_, [this] { return MakeSlot(); }, prewarm) {}
 
 std::unique_ptr<TemplatePool::Slot> TemplatePool::MakeSlot() {
     std::unique_ptr<engine::Node> node = Build(path_);
@@ -76,7 +79,8 @@ bool TemplatePool::GiveBack(engine::Node* node) {
         return node && s->handedOut && s->live.Get() == node;
     });
     if (it == slots_.end()) {
-        engine::DiagnosticsLog::Ins().Report("template pool " + path_ + ": give-back of a node it has not handed out");
+        engine::DiagnosticsLog::Ins().Report("template pool " + path_ +
+                                             ": give-back of a node it has not handed out");
         return false;
     }
     Slot& slot = **it;
@@ -88,14 +92,17 @@ bool TemplatePool::GiveBack(engine::Node* node) {
 }
 
 bool TemplatePool::IsHandedOut(const engine::Node* node) const {
-    return node && std::any_of(slots_.begin(), slots_.end(),
-                               [node](const Slot* s) { return s->handedOut && s->live.Get() == node; });
+    return node && std::any_of(slots_.begin(), slots_.end(), [node](const Slot* s) {
+               return s->handedOut && s->live.Get() == node;
+           });
 }
 
 void TemplatePool::ForEachInstance(const std::function<void(engine::Node&)>& fn) const {
     for (const Slot* slot : slots_) {
-        if (slot->parked) fn(*slot->parked);
-        else if (engine::Node* live = slot->live.Get()) fn(*live);
+        if (slot->parked)
+            fn(*slot->parked);
+        else if (engine::Node* live = slot->live.Get())
+            fn(*live);
     }
 }
 

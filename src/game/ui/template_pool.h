@@ -22,7 +22,7 @@ namespace velmora {
 engine::Node& PopUpRootNode();
 
 class TemplatePool {
-public:
+  public:
     // `path` is a template path of the TemplateLibrary; `prewarm` instances are made at once.
     explicit TemplatePool(std::string path, size_t prewarm = 1);
     TemplatePool(const TemplatePool&) = delete;
@@ -46,7 +46,7 @@ public:
     size_t UsedCount() const { return pool_.UsedCount(); }
     size_t TotalCount() const { return pool_.TotalCount(); }
 
-private:
+  private:
     struct Slot {
         std::unique_ptr<engine::Node> parked;  // the instance while free
         engine::NodeRef live;                  // the instance while handed out

@@ -40,8 +40,9 @@ void UI_PopupMain::Awake() {
     m_closeButton->onClick.Add([this] { OnClickClose(); });
 }
 
-void UI_PopupMain::Create(std::string_view scene, int id, std::string_view title, bool isShowCloseButton,
-                          bool isCloseByBackgroundTouch, int popupWidth, int popupHeight, int titleHeight,
+void UI_PopupMain::Create(std::string_view scene, int id, std::string_view title,
+                          bool isShowCloseButton, bool isCloseByBackgroundTouch, int popupWidth,
+                          int popupHeight, int titleHeight,
                           bool /*isShowForceClose: the base panel has no force-close control*/) {
     engine::Node& root = GetNode();
     root.SetScale({1, 1});
@@ -78,6 +79,8 @@ void UI_PopupMain::OnBackgroundTouch() {
 
 void UI_PopupMain::OnClickClose() { PopupManager::Ins().ClosePopup(m_id, true); }
 
-void UI_PopupMain::ChangeFont(FontManager& myFontManager) { myFontManager.ChangeTextFont(&GetNode()); }
+void UI_PopupMain::ChangeFont(FontManager& myFontManager) {
+    myFontManager.ChangeTextFont(&GetNode());
+}
 
 }  // namespace velmora

@@ -34,40 +34,46 @@ enum class EPopupContentType : int { ONLY_TEXT = 0, ONLY_IMAGE = 1, CUSTOM = 2 }
 
 // Where a text sits in its box, in reading order.
 enum class TextAnchor : int {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class UI_PopupContentOption {
-public:
+  public:
     virtual ~UI_PopupContentOption() = default;
     int m_width = 0;   // canvas units
     int m_height = 0;  // canvas units
 };
 
 class UI_PopupContentOptionText : public UI_PopupContentOption {
-public:
+  public:
     std::string m_text;
-    int m_fontSize = 30;                             // canvas units
+    int m_fontSize = 30;  // canvas units
     TextAnchor m_alignment = TextAnchor::MiddleCenter;
 };
 
 class UI_PopupContentOptionImage : public UI_PopupContentOption {
-public:
+  public:
     engine::SpriteRef m_sprite;
 };
 
 // An object that already exists, placed as the content. It goes with the popup: closing the
 // popup destroys it.
 class UI_PopupContentOptionCustom : public UI_PopupContentOption {
-public:
+  public:
     engine::Node* m_instance = nullptr;  // must sit in a tree (it is moved, not copied)
 };
 
 // Carried for completeness; no popup shows it.
 class UI_PopupContentOptionTextWithImage : public UI_PopupContentOption {
-public:
+  public:
     std::string m_text;
     int m_fontSize = 30;  // canvas units
     engine::SpriteRef m_sprite;
@@ -81,20 +87,20 @@ struct ButtonInfo {
 };
 
 class UI_PopupMain : public engine::Component, public IChangeFont {
-public:
+  public:
     static constexpr std::string_view kTypeName = "UI_PopupMain";
     std::string_view TypeName() const override { return kTypeName; }
 
-    engine::Node* m_popupPanel = nullptr;        // the panel; sized by Create
-    engine::ImageView* m_panelImage = nullptr;   // the panel's background picture
+    engine::Node* m_popupPanel = nullptr;       // the panel; sized by Create
+    engine::ImageView* m_panelImage = nullptr;  // the panel's background picture
     engine::Text* m_title = nullptr;
     engine::Node* m_contentPanel = nullptr;
     engine::LayoutGroup* m_buttonPanel = nullptr;  // the button row
     Button* m_closeButton = nullptr;
-    int m_id = -1;                          // -1 until created
+    int m_id = -1;  // -1 until created
     bool m_isCloseByBackgroundTouch = true;
-    engine::NodeRef m_contentObject;        // custom content, if any
-    std::string m_scene;                    // the scene named at creation
+    engine::NodeRef m_contentObject;  // custom content, if any
+    std::string m_scene;              // the scene named at creation
 
     // Reads the part paths (the template factory calls it; so does a derived panel's). Awake
     // binds the parts once every component of the template exists and remembers their
@@ -106,9 +112,9 @@ public:
     // the bar is `titleHeight` high and the content area spans the rest), the close button
     // shown or hidden, the panel sized popupWidth x popupHeight. The force-close flag is for
     // panels that have such a control; the base panel has none.
-    virtual void Create(std::string_view scene, int id, std::string_view title, bool isShowCloseButton,
-                        bool isCloseByBackgroundTouch, int popupWidth, int popupHeight, int titleHeight,
-                        bool isShowForceClose);
+    virtual void Create(std::string_view scene, int id, std::string_view title,
+                        bool isShowCloseButton, bool isCloseByBackgroundTouch, int popupWidth,
+                        int popupHeight, int titleHeight, bool isShowForceClose);
 
     // A touch on the dimmed background: closes the popup when the flag allows it.
     void OnBackgroundTouch();
@@ -117,16 +123,17 @@ public:
 
     void ChangeFont(FontManager& myFontManager) override;
 
-private:
+  private:
     struct Paths {
-        std::string background = "Dim", panel = "Panel", panelImage = "Panel", title = "Panel/Title",
-                    content = "Panel/Content", buttons = "Panel/ButtonPanel", close = "Panel/CloseButton";
+        std::string background = "Dim", panel = "Panel", panelImage = "Panel",
+                    title = "Panel/Title", content = "Panel/Content", buttons = "Panel/ButtonPanel",
+                    close = "Panel/CloseButton";
     };
     Paths paths_;
-    engine::RectTransform titleLook_;    // the template's title and content rectangles
+    engine::RectTransform titleLook_;  // the template's title and content rectangles
     engine::RectTransform contentLook_;
     engine::RectTransform buttonsLook_;
-    engine::SpriteRef panelSprite_;      // and the panel's picture
+    engine::SpriteRef panelSprite_;  // and the panel's picture
     engine::Color panelColor_;
 };
 

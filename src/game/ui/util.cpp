@@ -38,7 +38,8 @@ engine::Tween SlideX(engine::Node& node, float endX) {
                 return n ? n->AnchoredPosition().x : 0.0f;
             },
             [ref](float x) {
-                if (engine::Node* n = ref.Get()) n->SetAnchoredPosition({x, n->AnchoredPosition().y});
+                if (engine::Node* n = ref.Get())
+                    n->SetAnchoredPosition({x, n->AnchoredPosition().y});
             },
             endX, Util::kPanelTweenSeconds)
         .SetEase(engine::Ease::OutCubic)
@@ -47,7 +48,8 @@ engine::Tween SlideX(engine::Node& node, float endX) {
 
 }  // namespace
 
-std::vector<std::string> Util::StringSplit(std::optional<std::string_view> _ori, std::string_view _sep,
+std::vector<std::string> Util::StringSplit(std::optional<std::string_view> _ori,
+                                           std::string_view _sep,
                                            int /*_count: never limits the parts*/) {
     std::vector<std::string> parts;
     if (!_ori) return parts;
@@ -55,7 +57,8 @@ std::vector<std::string> Util::StringSplit(std::optional<std::string_view> _ori,
     return parts;
 }
 
-std::vector<int> Util::StringSplit2Int(std::optional<std::string_view> _str, std::string_view _sep) {
+std::vector<int> Util::StringSplit2Int(std::optional<std::string_view> _str,
+                                       std::string_view _sep) {
     std::vector<int> values;
     if (!_str) return values;
     for (std::string_view part : Cut(*_str, _sep))
@@ -72,7 +75,8 @@ std::string Util::StringRemoveSplitText(std::string_view _ori, std::string_view 
     return std::string(at == std::string_view::npos || at == 0 ? _ori : _ori.substr(0, at));
 }
 
-void Util::ResizeRectByText(engine::Node& _contentRect, const engine::Text& _text, float _defaut_h) {
+void Util::ResizeRectByText(engine::Node& _contentRect, const engine::Text& _text,
+                            float _defaut_h) {
     const float width = _text.GetNode().Size().x;
     int lines = 0;
     for (std::string_view line : Cut(_text.text, "\n"))
@@ -100,7 +104,9 @@ void Util::RunMainTreadTask(std::function<void()> myAction) {
 }
 
 void Util::RunMainTreadTask(std::function<void(int)> myAction, int myParam) {
-    if (myAction) engine::Scheduler::Ins().CallNextFrame([action = std::move(myAction), myParam] { action(myParam); });
+    if (myAction)
+        engine::Scheduler::Ins().CallNextFrame(
+            [action = std::move(myAction), myParam] { action(myParam); });
 }
 
 }  // namespace velmora

@@ -29,7 +29,8 @@ struct Plain {
 
 void ExpectSame(const HeightIndex& index, const Plain& plain) {
     ASSERT_EQ(index.Size(), plain.values.size());
-    for (size_t k = 0; k <= plain.values.size(); ++k) ASSERT_EQ(index.Prefix(k), plain.Prefix(k)) << "prefix " << k;
+    for (size_t k = 0; k <= plain.values.size(); ++k)
+        ASSERT_EQ(index.Prefix(k), plain.Prefix(k)) << "prefix " << k;
     // Limits on every boundary, just before and just after it.
     for (size_t k = 0; k <= plain.values.size(); ++k) {
         for (double limit : {plain.Prefix(k) - 0.25, plain.Prefix(k), plain.Prefix(k) + 0.25}) {
@@ -41,7 +42,8 @@ void ExpectSame(const HeightIndex& index, const Plain& plain) {
 
 TEST(HeightIndex, MatchesRunningSumsThroughAppendsRemovalsAndChanges) {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> quarterUnits(0, 1600);  // 0 .. 400 in quarter units: exact sums
+    std::uniform_int_distribution<int> quarterUnits(0,
+                                                    1600);  // 0 .. 400 in quarter units: exact sums
     std::uniform_int_distribution<int> operation(0, 9);
     HeightIndex index;
     Plain plain;
@@ -55,7 +57,8 @@ TEST(HeightIndex, MatchesRunningSumsThroughAppendsRemovalsAndChanges) {
             index.PopBack();
             plain.values.pop_back();
         } else {
-            const size_t at = std::uniform_int_distribution<size_t>(0, plain.values.size() - 1)(random);
+            const size_t at =
+                std::uniform_int_distribution<size_t>(0, plain.values.size() - 1)(random);
             index.Set(at, value);
             plain.values[at] = value;
         }
@@ -77,8 +80,8 @@ TEST(HeightIndex, ZeroExtentsAndLimitsOutsideTheRange) {
     HeightIndex index;
     index.Assign({0, 0, 10, 0, 5});
     // Prefixes: 0 0 0 10 10 15.
-    EXPECT_EQ(index.CountBelow(0), 0u);    // nothing lies below 0
-    EXPECT_EQ(index.CountAtMost(0), 2u);   // the two empty entries end at 0
+    EXPECT_EQ(index.CountBelow(0), 0u);   // nothing lies below 0
+    EXPECT_EQ(index.CountAtMost(0), 2u);  // the two empty entries end at 0
     EXPECT_EQ(index.CountBelow(10), 2u);
     EXPECT_EQ(index.CountAtMost(10), 4u);
     EXPECT_EQ(index.CountBelow(-5), 0u);

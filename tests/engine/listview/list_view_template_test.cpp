@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/context.h"
@@ -27,7 +26,7 @@ constexpr const char* kChat = R"({
 })";
 
 class Rows final : public IListViewDataSource {
-public:
+  public:
     int NumberOfCells() override { return 20; }
     float CellHeight(int) override { return 100; }
     Node* CellAt(ListView& list, int) override {

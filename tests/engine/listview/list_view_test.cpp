@@ -29,7 +29,7 @@ constexpr float kViewHeight = 300;
 
 // A data source with counters. Cells are plain nodes named after their identifier.
 class FakeSource : public IListViewDataSource {
-public:
+  public:
     std::vector<float> heights;   // what CellHeight answers
     std::vector<float> measured;  // when set, building a cell writes measured[i] into heights[i]
     std::function<std::string(int)> kindOf = [](int) { return std::string("row"); };
@@ -58,7 +58,8 @@ public:
             cell = list.AddCell(std::make_unique<Node>(kind), kind);
             kinds[cell] = kind;
         }
-        if (!measured.empty()) heights[static_cast<size_t>(index)] = measured[static_cast<size_t>(index)];
+        if (!measured.empty())
+            heights[static_cast<size_t>(index)] = measured[static_cast<size_t>(index)];
         return cell;
     }
 };
@@ -71,13 +72,15 @@ struct VisibilityLog {
     void Follow(ListView& list) {
         list.onCellVisibilityChanged.Add([this, &list](int index, Node& cell, bool visible) {
             EXPECT_TRUE(cell.ActiveSelf());
-            EXPECT_EQ(list.CellForIndex(index), &cell);  // hidden is told while the cell still shows it
+            EXPECT_EQ(list.CellForIndex(index),
+                      &cell);  // hidden is told while the cell still shows it
             if (visible) {
                 ++shown[index];
                 EXPECT_TRUE(showing.insert(index).second) << "entry " << index << " shown twice";
             } else {
                 ++hidden[index];
-                EXPECT_EQ(showing.erase(index), 1u) << "entry " << index << " hidden without being shown";
+                EXPECT_EQ(showing.erase(index), 1u)
+                    << "entry " << index << " hidden without being shown";
             }
         });
     }
@@ -88,9 +91,10 @@ struct VisibilityLog {
 };
 
 class ListViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        viewport = &testing::Child(ui.Root(), "List", testing::TopLeft(0, 0, kViewWidth, kViewHeight));
+        viewport =
+            &testing::Child(ui.Root(), "List", testing::TopLeft(0, 0, kViewWidth, kViewHeight));
         list = &viewport->AddComponent<ListView>();
         list->SetDataSource(&source);
     }
@@ -116,7 +120,7 @@ protected:
 //   5: 630-690  6: 700-1000  7: 1010-1050 8: 1060-1150 9: 1160-1310
 // and bottom padding 20 makes the content 1330 high (1030 of scrolling).
 class MixedList : public ListViewTest {
-protected:
+  protected:
     void SetUp() override {
         ListViewTest::SetUp();
         source.heights = {100, 50, 200, 80, 120, 60, 300, 40, 90, 150};
@@ -133,19 +137,17 @@ TEST_F(MixedList, VisibleRangeAndCellPlacementFollowTheScrollPosition) {
     EXPECT_FLOAT_EQ(list->ScrollSize(), 1030);
     struct Case {
         float position;
-        int first, last;            // entries intersecting the viewport
-        int firstCell, lastCell;    // entries with cells (viewport plus 50 of overscan)
+        int first, last;          // entries intersecting the viewport
+        int firstCell, lastCell;  // entries with cells (viewport plus 50 of overscan)
     };
     const Case cases[] = {
-        {0, 0, 2, 0, 2},        // top padding in view; entry 3 starts at 410 > 350
-        {130, 1, 3, 0, 3},      // entry 0 ends exactly at the top: not visible, still overscanned
-        {195, 2, 3, 1, 4},      // the top edge in the gap between 1 and 2
-        {200, 2, 3, 1, 4},      // entry 4 starts exactly at the bottom edge: not visible
-        {201, 2, 4, 1, 4},
-        {700, 6, 6, 5, 7},      // one tall entry fills the view
-        {1030, 7, 9, 6, 9},     // the end: bottom padding in view
-        {500, 4, 6, 3, 6},
-        {0, 0, 2, 0, 2},        // and back
+        {0, 0, 2, 0, 2},    // top padding in view; entry 3 starts at 410 > 350
+        {130, 1, 3, 0, 3},  // entry 0 ends exactly at the top: not visible, still overscanned
+        {195, 2, 3, 1, 4},  // the top edge in the gap between 1 and 2
+        {200, 2, 3, 1, 4},  // entry 4 starts exactly at the bottom edge: not visible
+        {201, 2, 4, 1, 4},  {700, 6, 6, 5, 7},  // one tall entry fills the view
+        {1030, 7, 9, 6, 9},                     // the end: bottom padding in view
+        {500, 4, 6, 3, 6},  {0, 0, 2, 0, 2},    // and back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "position " << c.position);
@@ -193,8 +195,11 @@ TEST_F(MixedList, PaddingAndSpacingChangesMoveCellsAtOnce) {
 TEST_F(ListViewTest, ScrollingThroughAThousandEntriesReusesCellsByIdentifier) {
     // Three kinds of cell with their own heights: every fifth entry a picture, every third a
     // header, the rest text.
-    source.kindOf = [](int i) { return i % 5 == 0 ? std::string("picture") : i % 3 == 0 ? "header" : "text"; };
-    for (int i = 0; i < 1000; ++i) source.heights.push_back(i % 5 == 0 ? 180.0f : i % 3 == 0 ? 40.0f : 70.0f + i % 4 * 10);
+    source.kindOf = [](int i) {
+        return i % 5 == 0 ? std::string("picture") : i % 3 == 0 ? "header" : "text";
+    };
+    for (int i = 0; i < 1000; ++i)
+        source.heights.push_back(i % 5 == 0 ? 180.0f : i % 3 == 0 ? 40.0f : 70.0f + i % 4 * 10);
     list->SetSpacing(8);
     list->ReloadData(ReloadPosition::Start);
 
@@ -203,7 +208,8 @@ TEST_F(ListViewTest, ScrollingThroughAThousandEntriesReusesCellsByIdentifier) {
         std::map<std::string, size_t> now;
         for (int i : CellIndices()) {
             Node* cell = list->CellForIndex(i);
-            EXPECT_EQ(cell->Name(), source.kindOf(i)) << "entry " << i << " shown by a cell of another kind";
+            EXPECT_EQ(cell->Name(), source.kindOf(i))
+                << "entry " << i << " shown by a cell of another kind";
             EXPECT_TRUE(cell->ActiveSelf());
             ++now[cell->Name()];
         }
@@ -231,16 +237,18 @@ TEST_F(ListViewTest, ScrollingThroughAThousandEntriesReusesCellsByIdentifier) {
     EXPECT_GT(source.cellCalls, 900);  // every entry was shown at least once
     // The cells not in use wait in their pools, switched off.
     const size_t shown = CellIndices().size();
-    EXPECT_EQ(list->PooledCellCount("picture") + list->PooledCellCount("text") + list->PooledCellCount("header") + shown,
-              static_cast<size_t>(source.made["picture"] + source.made["text"] + source.made["header"]));
+    EXPECT_EQ(
+        list->PooledCellCount("picture") + list->PooledCellCount("text") +
+            list->PooledCellCount("header") + shown,
+        static_cast<size_t>(source.made["picture"] + source.made["text"] + source.made["header"]));
 }
 
 TEST_F(MixedList, ReloadPositionsAtStartEndOrInPlace) {
     struct Case {
         const char* name;
         ReloadPosition position;
-        size_t count;      // entries after the reload
-        float expected;    // scroll position
+        size_t count;    // entries after the reload
+        float expected;  // scroll position
     };
     const Case cases[] = {
         {"start", ReloadPosition::Start, 10, 0},
@@ -362,8 +370,9 @@ TEST_F(MixedList, NotificationsFireOncePerChange) {
 
     for (float p = 0; p <= 1030; p += 10) list->SetScrollPosition(p);
     list->SetScrollPosition(1030);  // no move: no notification
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(log.shown[i], i <= 2 ? 0 : 1) << i;  // 0..2 had cells from the reload
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(log.hidden[i], 1) << i;               // all left at the top
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(log.shown[i], i <= 2 ? 0 : 1) << i;              // 0..2 had cells from the reload
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(log.hidden[i], 1) << i;  // all left at the top
     EXPECT_EQ(scrolled.size(), 103u);
     EXPECT_FLOAT_EQ(scrolled.back(), 1030);
     std::set<int> now;
@@ -424,12 +433,12 @@ TEST_F(ListViewTest, BadAnswersFromTheSourceAreReportedAndShownAsEmptySpace) {
     list->ReloadData(ReloadPosition::Start);
     EXPECT_TRUE(DiagnosticsLog::Ins().Contains("ListView: entry 1 has height"));
     EXPECT_FLOAT_EQ(list->EntryHeight(1), 0);
-    EXPECT_EQ(list->CellForIndex(2), nullptr);           // no cell: the entry keeps its space
+    EXPECT_EQ(list->CellForIndex(2), nullptr);  // no cell: the entry keeps its space
     EXPECT_FLOAT_EQ(CellRect(3).y, 200);
 
     // A node the list did not hand out is refused.
     class Foreign : public FakeSource {
-    public:
+      public:
         Node stray{"stray"};
         Node* CellAt(ListView&, int) override { return &stray; }
     } foreign;
@@ -521,19 +530,23 @@ TEST(ListViewCost, SourceCallsPerFrameDoNotDependOnTheListLength) {
     const auto run = [](int count) {
         engine::Context ctx;
         UiRoot& ui = UiRoot::Ins();
-        Node& viewport = testing::Child(ui.Root(), "List", testing::TopLeft(0, 0, kViewWidth, kViewHeight));
+        Node& viewport =
+            testing::Child(ui.Root(), "List", testing::TopLeft(0, 0, kViewWidth, kViewHeight));
         ListView& list = viewport.AddComponent<ListView>();
         FakeSource source;
-        for (int i = 0; i < count; ++i) source.heights.push_back(80.0f + static_cast<float>(i % 4) * 40);
+        for (int i = 0; i < count; ++i)
+            source.heights.push_back(80.0f + static_cast<float>(i % 4) * 40);
         list.SetSpacing(10);
         list.SetDataSource(&source);
         list.ReloadData(ReloadPosition::Start);
-        EXPECT_EQ(source.heightCalls, count + source.cellCalls);  // once each, and again for each built cell
+        EXPECT_EQ(source.heightCalls,
+                  count + source.cellCalls);        // once each, and again for each built cell
         std::vector<std::pair<int, int>> perFrame;  // (CellHeight, CellAt) calls
         // Down and back inside the first 10 entries' 1,410 units (overscan included).
         for (int frame = 0; frame < 120; ++frame) {
             source.heightCalls = source.cellCalls = 0;
-            const float position = frame < 60 ? static_cast<float>(frame) * 15 : static_cast<float>(119 - frame) * 15;
+            const float position =
+                frame < 60 ? static_cast<float>(frame) * 15 : static_cast<float>(119 - frame) * 15;
             list.Scroller().SetScrollPosition(position);
             ui.Update(1.0 / 60);
             ui.Layout();

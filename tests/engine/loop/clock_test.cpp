@@ -24,7 +24,7 @@ TEST(VirtualClockTest, StepsWithoutDriftAndKeepsTimeAcrossStepChanges) {
 
 // A hand-driven wall clock for RealClock.
 class RealClockTest : public ::testing::Test {
-protected:
+  protected:
     void Advance(double seconds) {
         wall_ += std::chrono::duration_cast<RealClock::TimePoint::duration>(
             std::chrono::duration<double>(seconds));

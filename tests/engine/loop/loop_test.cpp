@@ -12,7 +12,7 @@ namespace velmora::engine {
 namespace {
 
 class LoopTest : public ::testing::Test {
-protected:
+  protected:
     Context ctx_;
     Loop& loop_ = Loop::Ins();
     std::vector<std::string> log_;

@@ -25,7 +25,7 @@ struct Probe {
 };
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     Context ctx_;
     Loop& loop_ = Loop::Ins();
     Scheduler& scheduler_ = Scheduler::Ins();

@@ -36,7 +36,8 @@ TEST(DeviceInfo, TheSystemLocaleIsTheFirstSetOfLcAllLcMessagesAndLang) {
             return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
         });
     };
-    EXPECT_EQ(from({{"LC_ALL", "fr_FR"}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "ko_KR"}}).language, "fr");
+    EXPECT_EQ(from({{"LC_ALL", "fr_FR"}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "ko_KR"}}).language,
+              "fr");
     EXPECT_EQ(from({{"LC_ALL", ""}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "ko_KR"}}).language, "ja");
     EXPECT_EQ(from({{"LANG", "ko_KR.UTF-8"}}), (LocaleName{"ko", "KR"}));
     EXPECT_EQ(from({}), (LocaleName{"en", ""}));
@@ -47,13 +48,14 @@ TEST(DeviceInfo, TheIdentifierIsMadeOnceAndKeptInTheStore) {
     std::optional<std::string> stored;
     int saves = 0;
     auto attach = [&](DeviceInfo& info) {
-        info.SetIdentifierStore([&] { return stored; }, [&](const std::string& id) { stored = id, ++saves; });
+        info.SetIdentifierStore([&] { return stored; },
+                                [&](const std::string& id) { stored = id, ++saves; });
     };
     DeviceInfo first;
     attach(first);
     const std::string id = first.UniqueIdentifier();
     EXPECT_EQ(id.size(), 36u);
-    EXPECT_EQ(id[14], '4');                                         // version 4
+    EXPECT_EQ(id[14], '4');                                          // version 4
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);  // RFC 4122 variant
     EXPECT_EQ(stored, id);
     EXPECT_EQ(first.UniqueIdentifier(), id);
@@ -112,8 +114,18 @@ TEST(DeviceInfo, OnlyWebAndMailAddressesAreOpenedEachAsOneArgument) {
         EXPECT_EQ(*argv, (std::vector<std::string>{"xdg-open", url}));
     }
     const char* refused[] = {
-        "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com", "data:text/html,x", "",
-        "https://", "mailto:", "example.com", "-https://x", "https://a b", "https://a\nb", "https://a\tb",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "ftp://example.com",
+        "data:text/html,x",
+        "",
+        "https://",
+        "mailto:",
+        "example.com",
+        "-https://x",
+        "https://a b",
+        "https://a\nb",
+        "https://a\tb",
         "xdg-open https://x",
     };
     for (const char* url : refused) EXPECT_FALSE(DeviceInfo::OpenerCommand(url)) << url;

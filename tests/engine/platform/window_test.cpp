@@ -24,7 +24,7 @@ constexpr const char* kDrivers[] = {"offscreen", "dummy"};
 #endif
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         for (const char* driver : kDrivers) {

@@ -19,7 +19,7 @@ struct Banner {
 };
 
 class ObjectPoolTest : public ::testing::Test {
-protected:
+  protected:
     Context ctx_;
     int made_ = 0;
     ObjectPool<Banner> pool_{"Banner",
@@ -83,7 +83,8 @@ TEST_F(ObjectPoolTest, AWrongGiveBackIsReportedAndChangesNothing) {
 }
 
 TEST_F(ObjectPoolTest, AFactoryThatMakesNothingIsReported) {
-    ObjectPool<Banner> broken("Broken", [] { return std::unique_ptr<Banner>(); }, 2);
+    ObjectPool<Banner> broken(
+        "Broken", [] { return std::unique_ptr<Banner>(); }, 2);
     EXPECT_EQ(broken.FreeCount(), 0u);
     EXPECT_EQ(broken.Get(), nullptr);
     EXPECT_TRUE(DiagnosticsLog::Ins().Contains("ObjectPool Broken: the factory made nothing"));

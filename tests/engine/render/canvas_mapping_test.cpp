@@ -7,9 +7,9 @@ namespace {
 
 struct MappingCase {
     const char* what;
-    int width, height;     // target pixels
-    float scale;           // expected
-    Rect viewport;         // expected, target pixels
+    int width, height;  // target pixels
+    float scale;        // expected
+    Rect viewport;      // expected, target pixels
 };
 
 class CanvasMappingTest : public ::testing::TestWithParam<MappingCase> {};
@@ -27,15 +27,18 @@ TEST_P(CanvasMappingTest, FitsTheCanvasUniformlyCentredWithWholePixelOffsets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, CanvasMappingTest,
-    ::testing::Values(
-        MappingCase{"reference size", 1080, 1920, 1.0f, {0, 0, 1080, 1920}},
-        MappingCase{"default window", 540, 960, 0.5f, {0, 0, 540, 960}},
-        MappingCase{"taller: bars top and bottom", 540, 1200, 0.5f, {0, 120, 540, 960}},
-        MappingCase{"square: bars left and right, offset floored", 1000, 1000, 1000.0f / 1920.0f,
-                    {218, 0, 562.5f, 1000}},
-        MappingCase{"landscape monitor", 1920, 1080, 0.5625f, {656, 0, 607.5f, 1080}},
-        MappingCase{"odd leftover pixel", 541, 960, 0.5f, {0, 0, 540, 960}},
-        MappingCase{"empty target", 0, 0, 0.0f, {0, 0, 0, 0}}));
+    ::testing::Values(MappingCase{"reference size", 1080, 1920, 1.0f, {0, 0, 1080, 1920}},
+                      MappingCase{"default window", 540, 960, 0.5f, {0, 0, 540, 960}},
+                      MappingCase{
+                          "taller: bars top and bottom", 540, 1200, 0.5f, {0, 120, 540, 960}},
+                      MappingCase{"square: bars left and right, offset floored",
+                                  1000,
+                                  1000,
+                                  1000.0f / 1920.0f,
+                                  {218, 0, 562.5f, 1000}},
+                      MappingCase{"landscape monitor", 1920, 1080, 0.5625f, {656, 0, 607.5f, 1080}},
+                      MappingCase{"odd leftover pixel", 541, 960, 0.5f, {0, 0, 540, 960}},
+                      MappingCase{"empty target", 0, 0, 0.0f, {0, 0, 0, 0}}));
 
 TEST(CanvasMapping, CanvasAndTargetPointsConvertBothWays) {
     const CanvasMapping m(1000, 1000);  // canvas at x 218, scale 1000/1920

@@ -29,8 +29,9 @@ Image Pattern(int w, int h) {
     Image image(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.At(x, y) = {static_cast<uint8_t>(x * 37 + y), static_cast<uint8_t>(y * 53 + x * 3),
-                              static_cast<uint8_t>(x * y * 7), static_cast<uint8_t>((x + y) % 3 == 0 ? 0 : x * 29 + y * 11)};
+            image.At(x, y) = {static_cast<uint8_t>(x * 37 + y),
+                              static_cast<uint8_t>(y * 53 + x * 3), static_cast<uint8_t>(x * y * 7),
+                              static_cast<uint8_t>((x + y) % 3 == 0 ? 0 : x * 29 + y * 11)};
     return image;
 }
 

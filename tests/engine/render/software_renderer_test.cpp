@@ -15,7 +15,8 @@
 namespace velmora::engine {
 namespace {
 
-constexpr Rgba8 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+constexpr Rgba8 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255},
+    kWhite{255, 255, 255, 255};
 
 ImageRef MakeImage(int w, int h, std::initializer_list<Rgba8> pixels) {
     auto image = std::make_shared<Image>(w, h);
@@ -26,16 +27,17 @@ ImageRef MakeImage(int w, int h, std::initializer_list<Rgba8> pixels) {
 }
 
 ::testing::AssertionResult Near(Rgba8 got, Rgba8 want, int tolerance = 0) {
-    const int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b),
-                            std::abs(got.a - want.a)});
+    const int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g),
+                            std::abs(got.b - want.b), std::abs(got.a - want.a)});
     if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
-                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                         << int(want.b) << "," << int(want.a) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a)
+           << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ","
+           << int(want.a) << ")";
 }
 
 class SoftwareRendererTest : public ::testing::Test {
-protected:
+  protected:
     const Rgba8& Px(int x, int y) const { return renderer_.Target().At(x, y); }
     SoftwareRenderer renderer_{108, 192};
     DrawList list_;
@@ -78,22 +80,23 @@ TEST_F(SoftwareRendererTest, BlendsSourceOverOntoOpaqueAndTransparentTargets) {
     const double a1 = 128 / 255.0, a2 = 128 / 255.0;
     const double outA = a2 + a1 * (1 - a2);
     const Rgba8 want{static_cast<uint8_t>(std::lround(a1 * (1 - a2) / outA * 255)), 0,
-                     static_cast<uint8_t>(std::lround(a2 / outA * 255)), static_cast<uint8_t>(std::lround(outA * 255))};
+                     static_cast<uint8_t>(std::lround(a2 / outA * 255)),
+                     static_cast<uint8_t>(std::lround(outA * 255))};
     EXPECT_TRUE(Near(Px(2, 2), want, 1));
 }
 
 TEST_F(SoftwareRendererTest, ClipsNestAsIntersectionsAndPopBack) {
     list_.clearColor = Color::Black();
-    list_.PushClip({0, 0, 540, 960});          // pixels [0,54) x [0,96)
-    list_.PushClip({270, 480, 1080, 1920});    // with the outer: [27,54) x [48,96)
+    list_.PushClip({0, 0, 540, 960});        // pixels [0,54) x [0,96)
+    list_.PushClip({270, 480, 1080, 1920});  // with the outer: [27,54) x [48,96)
     list_.FillRect({0, 0, 1080, 1920}, Color{1, 0, 0, 1});
     list_.PopClip();
     list_.FillRect({0, 0, 100, 100}, Color{0, 0, 1, 1});  // inside the outer clip only
-    list_.PushClip({2000, 2000, 10, 10});     // outside: nothing until popped
+    list_.PushClip({2000, 2000, 10, 10});                 // outside: nothing until popped
     list_.FillRect({0, 0, 1080, 1920}, Color{0, 1, 0, 1});
     list_.PopClip();
     list_.PopClip();
-    list_.PopClip();  // one too many: harmless
+    list_.PopClip();                                           // one too many: harmless
     list_.FillRect({1000, 1800, 80, 120}, Color{1, 1, 1, 1});  // no clip left but the canvas
     renderer_.Render(list_);
     EXPECT_TRUE(Near(Px(27, 48), kRed));
@@ -123,7 +126,8 @@ TEST(SoftwareRenderer, LetterboxKeepsTheClearColourOutsideTheCanvas) {
 TEST_F(SoftwareRendererTest, ImagesAtTheirOwnSizeAreCopiedExactly) {
     auto image = std::make_shared<Image>(5, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) image->At(x, y) = {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(70 * y), 9, 255};
+        for (int x = 0; x < 5; ++x)
+            image->At(x, y) = {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(70 * y), 9, 255};
     // Off the pixel grid by a fraction: snapped rather than filtered into a blur.
     list_.DrawImage(image, {}, {101, 203, 50, 30});
     renderer_.Render(list_);
@@ -132,9 +136,11 @@ TEST_F(SoftwareRendererTest, ImagesAtTheirOwnSizeAreCopiedExactly) {
 }
 
 TEST_F(SoftwareRendererTest, ScalingIsBilinearAndNeverSamplesOutsideTheSourceRectangle) {
-    list_.DrawImage(MakeImage(2, 2, {kRed, kGreen, kBlue, kWhite}), {}, {0, 0, 400, 400});  // 40 x 40 px
+    list_.DrawImage(MakeImage(2, 2, {kRed, kGreen, kBlue, kWhite}), {},
+                    {0, 0, 400, 400});  // 40 x 40 px
     // An atlas-like sheet: the source rectangle is the red half; the blue half must not bleed in.
-    list_.DrawImage(MakeImage(4, 1, {kRed, kRed, kBlue, kBlue}), {0, 0, 2, 1}, {0, 1000, 1080, 100});
+    list_.DrawImage(MakeImage(4, 1, {kRed, kRed, kBlue, kBlue}), {0, 0, 2, 1},
+                    {0, 1000, 1080, 100});
     renderer_.Render(list_);
     EXPECT_EQ(Px(0, 0), kRed);  // corners clamp to their texel
     EXPECT_EQ(Px(39, 0), kGreen);
@@ -145,7 +151,7 @@ TEST_F(SoftwareRendererTest, ScalingIsBilinearAndNeverSamplesOutsideTheSourceRec
         EXPECT_GE(Px(x, 0).g, Px(x - 1, 0).g);
     }
     EXPECT_TRUE(Near(Px(20, 0), {122, 133, 0, 255}, 3));  // just past the middle
-    const Rgba8 centre = Px(20, 20);  // all four texels contribute
+    const Rgba8 centre = Px(20, 20);                      // all four texels contribute
     EXPECT_GT(centre.r, 100);
     EXPECT_GT(centre.g, 100);
     EXPECT_GT(centre.b, 100);
@@ -168,9 +174,10 @@ TEST_F(SoftwareRendererTest, TintMultipliesColourAndAlpha) {
 TEST_F(SoftwareRendererTest, RotationTurnsClockwiseAboutTheDestinationCentre) {
     const ImageRef topRedBottomBlue = MakeImage(2, 2, {kRed, kRed, kBlue, kBlue});
     list_.clearColor = Color::Black();
-    list_.DrawImage(topRedBottomBlue, {}, {400, 800, 200, 200}, Color::White(), 90.0f);  // px 40..59, 80..99
+    list_.DrawImage(topRedBottomBlue, {}, {400, 800, 200, 200}, Color::White(),
+                    90.0f);  // px 40..59, 80..99
     renderer_.Render(list_);
-    EXPECT_EQ(Px(58, 90), kRed);   // the top edge is now on the right
+    EXPECT_EQ(Px(58, 90), kRed);  // the top edge is now on the right
     EXPECT_EQ(Px(41, 90), kBlue);
 
     list_.Clear();
@@ -191,8 +198,9 @@ DrawList SampleFrame() {
     auto gradient = std::make_shared<Image>(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            gradient->At(x, y) = {static_cast<uint8_t>(x * 17), static_cast<uint8_t>(y * 17), 200,
-                                  static_cast<uint8_t>(x == 0 || y == 0 || x == 15 || y == 15 ? 0 : 255)};
+            gradient->At(x, y) = {
+                static_cast<uint8_t>(x * 17), static_cast<uint8_t>(y * 17), 200,
+                static_cast<uint8_t>(x == 0 || y == 0 || x == 15 || y == 15 ? 0 : 255)};
     DrawList list;
     list.clearColor = Color{0.1f, 0.1f, 0.12f, 1};
     list.FillRect({0, 0, 1080, 1920}, Color{0.93f, 0.91f, 0.86f, 1});
@@ -228,7 +236,8 @@ TEST(SoftwareRenderer, ScaledPicturesKeptBetweenFramesGiveTheSameBytesAsFreshOne
     DrawList clipped;  // the same scaled pictures, first seen only in part
     clipped.PushClip({0, 0, 540, 700});
     for (const DrawCommand& c : full.Commands())
-        if (const auto* d = std::get_if<DrawImageCommand>(&c)) clipped.DrawImage(d->image, d->source, d->dest, d->tint, d->rotation);
+        if (const auto* d = std::get_if<DrawImageCommand>(&c))
+            clipped.DrawImage(d->image, d->source, d->dest, d->tint, d->rotation);
     clipped.PopClip();
 
     SoftwareRenderer kept(540, 1000), fresh(540, 1000);
@@ -236,7 +245,8 @@ TEST(SoftwareRenderer, ScaledPicturesKeptBetweenFramesGiveTheSameBytesAsFreshOne
     EXPECT_EQ(kept.CachedPictures(), 1u);  // the scaled one; the turned one is filtered each frame
     kept.Render(full);
     fresh.Render(full);
-    EXPECT_EQ(0, std::memcmp(kept.Target().Data(), fresh.Target().Data(), fresh.Target().ByteSize()));
+    EXPECT_EQ(0,
+              std::memcmp(kept.Target().Data(), fresh.Target().Data(), fresh.Target().ByteSize()));
     kept.Render(DrawList{});
     EXPECT_EQ(kept.CachedPictures(), 0u);  // not drawn in a frame: let go
 }

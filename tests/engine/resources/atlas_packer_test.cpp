@@ -1,7 +1,6 @@
 #include "engine/resources/atlas_packer.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -24,7 +23,8 @@ namespace fs = std::filesystem;
 Image Sprite(int w, int h, uint8_t id) {
     Image image(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.At(x, y) = {id, static_cast<uint8_t>(x), static_cast<uint8_t>(y), 255};
+        for (int x = 0; x < w; ++x)
+            image.At(x, y) = {id, static_cast<uint8_t>(x), static_cast<uint8_t>(y), 255};
     return image;
 }
 
@@ -33,7 +33,8 @@ std::vector<std::pair<std::string, Image>> MixedSprites() {
     std::mt19937 random(7);
     for (int i = 0; i < 40; ++i) {
         const int w = 1 + static_cast<int>(random() % 60), h = 1 + static_cast<int>(random() % 60);
-        sprites.emplace_back("sprite" + std::to_string(i), Sprite(w, h, static_cast<uint8_t>(i + 1)));
+        sprites.emplace_back("sprite" + std::to_string(i),
+                             Sprite(w, h, static_cast<uint8_t>(i + 1)));
     }
     sprites.emplace_back("banner", Sprite(200, 12, 99));  // one wide frame sets the minimum width
     return sprites;
@@ -67,7 +68,8 @@ TEST(AtlasPacker, FramesKeepTheirPixelsAndAPaddedGapFromEachOtherAndTheBorder) {
         EXPECT_TRUE(SameFrame(sheet, f.rect, sprites[i].second));
         // The pixel just outside each edge repeats the edge.
         EXPECT_EQ(sheet.At(f.rect.x - 1, f.rect.y), sprites[i].second.At(0, 0));
-        EXPECT_EQ(sheet.At(f.rect.x + f.rect.w, f.rect.y + f.rect.h), sprites[i].second.At(f.rect.w - 1, f.rect.h - 1));
+        EXPECT_EQ(sheet.At(f.rect.x + f.rect.w, f.rect.y + f.rect.h),
+                  sprites[i].second.At(f.rect.w - 1, f.rect.h - 1));
         for (size_t j = 0; j < i; ++j) {
             const IntRect& o = packed->frames[j].rect;
             const bool apart = f.rect.x + f.rect.w + pad <= o.x || o.x + o.w + pad <= f.rect.x ||
@@ -88,7 +90,8 @@ TEST(AtlasPacker, RefusesWhatCannotBecomeAnAtlas) {
     std::string error;
     EXPECT_FALSE(PackSprites({}, PackOptions{}, &error));
     EXPECT_EQ(error, "nothing to pack");
-    EXPECT_FALSE(PackSprites({{"a", Sprite(2, 2, 1)}, {"a", Sprite(3, 3, 2)}}, PackOptions{}, &error));
+    EXPECT_FALSE(
+        PackSprites({{"a", Sprite(2, 2, 1)}, {"a", Sprite(3, 3, 2)}}, PackOptions{}, &error));
     EXPECT_NE(error.find("two frames are called \"a\""), std::string::npos);
     EXPECT_FALSE(PackSprites({{"a", Image()}}, PackOptions{}, &error));
     EXPECT_FALSE(PackSprites({{"a", Sprite(30, 4, 1)}}, PackOptions{2, 32}, &error));
@@ -100,7 +103,7 @@ TEST(AtlasPacker, RefusesWhatCannotBecomeAnAtlas) {
 }
 
 class AtlasFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(temp_ / "art" / "icons");
         ASSERT_TRUE(SavePng(Sprite(10, 6, 1), temp_ / "art" / "close.png"));
@@ -126,12 +129,15 @@ protected:
 
 TEST_F(AtlasFolderTest, PacksEveryPictureUnderTheFolderIntoASheetAndIndex) {
     std::string error;
-    ASSERT_TRUE(PackAtlasFolder(temp_ / "art", temp_ / "data" / "Atlas", "Icon", PackOptions{}, &error)) << error;
+    ASSERT_TRUE(
+        PackAtlasFolder(temp_ / "art", temp_ / "data" / "Atlas", "Icon", PackOptions{}, &error))
+        << error;
     ExpectPackedAtlas(temp_ / "data");
     EXPECT_TRUE(DiagnosticsLog::Ins().Messages().empty());
 
     ASSERT_TRUE(SavePng(Sprite(3, 3, 3), temp_ / "art" / "icons" / "close.png"));
-    EXPECT_FALSE(PackAtlasFolder(temp_ / "art", temp_ / "data" / "Atlas", "Icon", PackOptions{}, &error));
+    EXPECT_FALSE(
+        PackAtlasFolder(temp_ / "art", temp_ / "data" / "Atlas", "Icon", PackOptions{}, &error));
     EXPECT_NE(error.find("frame \"close\" comes from both"), std::string::npos) << error;
     EXPECT_FALSE(PackAtlasFolder(temp_ / "nowhere", temp_ / "data", "Icon", PackOptions{}, &error));
 }
@@ -145,7 +151,8 @@ TEST_F(AtlasFolderTest, TheAtlaspackProgramPacksAndExplainsItsUsage) {
     ExpectPackedAtlas(temp_ / "data");
     const std::string usage = "'" + tool.string() + "' Icon 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
-    const std::string failing = "'" + tool.string() + "' Icon '" + (temp_ / "nowhere").string() + "' x 2>/dev/null";
+    const std::string failing =
+        "'" + tool.string() + "' Icon '" + (temp_ / "nowhere").string() + "' x 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(failing.c_str())), 1);
 }
 

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AtlasTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(temp_ / "Atlas");
         ResourceStore::Ins().SetRoot(temp_.Path());

@@ -21,7 +21,7 @@ void Write(const fs::path& file, std::string_view text) {
 }
 
 class ResourceStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = temp_ / "data";
         fs::create_directories(root_);
@@ -74,7 +74,9 @@ TEST_F(ResourceStoreTest, PathsThatCouldLeaveTheDataFolderAreRefusedReportedAndN
         EXPECT_FALSE(store_.Resolve(c.path));
         ASSERT_EQ(Log().Messages().size(), 6u);
         for (const std::string& m : Log().Messages())
-            EXPECT_NE(m.find("resource path refused (" + std::string(c.reason) + ")"), std::string::npos) << m;
+            EXPECT_NE(m.find("resource path refused (" + std::string(c.reason) + ")"),
+                      std::string::npos)
+                << m;
         // A NUL byte is shown escaped rather than cutting the message short.
         if (c.path.find('\0') != std::string::npos) {
             EXPECT_TRUE(Log().Contains("hello.txt\\x00.png"));

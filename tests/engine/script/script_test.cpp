@@ -43,10 +43,11 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
 }
 
 TEST(ScriptParse, WaitsWithATimeLimitKeepTheRestOfTheLineAsTheirTarget) {
-    const auto result = ParseScript("wait-for 30 Stay inside. Lock the door.\n"
-                                    "wait-node 2.5 GameUI/Panels/End\n"
-                                    "tap-text Go. But keep texting me.\n",
-                                    "s");
+    const auto result = ParseScript(
+        "wait-for 30 Stay inside. Lock the door.\n"
+        "wait-node 2.5 GameUI/Panels/End\n"
+        "tap-text Go. But keep texting me.\n",
+        "s");
     ASSERT_TRUE(result.script) << result.error;
     using K = ScriptCommand::Kind;
     const auto& c = result.script->commands;
@@ -97,9 +98,13 @@ struct RecordingHost : ScriptHost {
     std::string TapNode(std::string_view path) override {
         return path == "Missing" ? "no node at 'Missing'" : (calls.push_back("node"), "");
     }
-    std::string TapText(std::string_view text) override { return calls.push_back("text " + std::string(text)), ""; }
+    std::string TapText(std::string_view text) override {
+        return calls.push_back("text " + std::string(text)), "";
+    }
     void PressKey(Key) override { calls.push_back("key"); }
-    std::string Screenshot(const std::string& f) override { return calls.push_back("shot " + f), ""; }
+    std::string Screenshot(const std::string& f) override {
+        return calls.push_back("shot " + f), "";
+    }
     std::string Transcript() override { return "chat"; }
     bool IsTextVisible(std::string_view) override { return textVisible; }
     // The node shows from game second `nodeShowsAt` on.
@@ -110,7 +115,8 @@ struct RecordingHost : ScriptHost {
 
 TEST(ScriptRun, RunsInOrderAndWaitsInGameTime) {
     Context ctx;
-    const auto parsed = ParseScript("tap 1 1\nwait 0.5\ntap 2 2\ntranscript\nquit\nprint never\n", "s");
+    const auto parsed =
+        ParseScript("tap 1 1\nwait 0.5\ntap 2 2\ntranscript\nquit\nprint never\n", "s");
     ASSERT_TRUE(parsed.script);
     RecordingHost host;
     ScriptOutcome outcome;
@@ -132,7 +138,8 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
     } cases[] = {
         {"print a\nexpect Hello\nprint b\n", false, "s:2: expected text 'Hello' is not visible"},
         {"tap-node Missing\nprint b\n", true, "s:1: no node at 'Missing'"},
-        {"print a\nwait-for 2 Hello\nprint b\n", false, "s:2: text 'Hello' did not show within 2 s"},
+        {"print a\nwait-for 2 Hello\nprint b\n", false,
+         "s:2: text 'Hello' did not show within 2 s"},
         {"wait-node 0.5 GameUI/Panels/End\nprint b\n", true,
          "s:1: node 'GameUI/Panels/End' did not show within 0.5 s"},
     };

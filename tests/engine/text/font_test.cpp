@@ -22,10 +22,11 @@ namespace fs = std::filesystem;
 const fs::path kFonts = fs::path(VELMORA_BINARY_DIR) / "data" / "Fonts";
 
 class RealFonts : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::exists(kFonts / "manifest.json")) {
-            GTEST_SKIP() << "no fonts at " << kFonts << " (build the velmora_fonts target, which needs fontconfig)";
+            GTEST_SKIP() << "no fonts at " << kFonts
+                         << " (build the velmora_fonts target, which needs fontconfig)";
         }
         library = std::make_unique<FontLibrary>(kFonts);
     }
@@ -41,7 +42,8 @@ protected:
     static int Ink(const Image& image, int x0, int x1) {
         int ink = 0;
         for (int y = 0; y < image.Height(); ++y) {
-            for (int x = std::max(0, x0); x < std::min(x1, image.Width()); ++x) ink += image.At(x, y).a > 0;
+            for (int x = std::max(0, x0); x < std::min(x1, image.Width()); ++x)
+                ink += image.At(x, y).a > 0;
         }
         return ink;
     }
@@ -51,8 +53,8 @@ protected:
 };
 
 TEST_F(RealFonts, ManifestProvidesTheFontOfEveryLanguage) {
-    for (const char* name :
-         {"NotoSansKR-Medium", "Boku2-Bold", "NotoSansThai-Bold", "RobotoCondensed-Regular", "OpenSans-Regular"}) {
+    for (const char* name : {"NotoSansKR-Medium", "Boku2-Bold", "NotoSansThai-Bold",
+                             "RobotoCondensed-Regular", "OpenSans-Regular"}) {
         EXPECT_NE(library->Find(name), nullptr) << name;
     }
     EXPECT_EQ(library->DefaultFontName(), "NotoSansKR-Medium");
@@ -84,7 +86,8 @@ TEST_F(RealFonts, GlyphsALatinFontLacksComeFromTheCjkFallback) {
     const TextLine& line = engine.Layout(params, 0)->lines.at(0);
     ASSERT_EQ(line.runs.size(), 2u);
     const PlacedRun& korean = line.runs[1];
-    const int ink = Ink(*out.tiles[0].image, static_cast<int>(korean.x), static_cast<int>(korean.x + korean.width));
+    const int ink = Ink(*out.tiles[0].image, static_cast<int>(korean.x),
+                        static_cast<int>(korean.x + korean.width));
     EXPECT_GT(ink, 200) << "the Korean glyphs were not drawn";
 }
 
@@ -100,7 +103,8 @@ TEST_F(RealFonts, ThaiMarksStayWithTheirBaseAndLatinFallsBack) {
     EXPECT_EQ(text.substr(pieces.back().begin), "OK");
     EXPECT_NE(pieces.back().face, 0);  // the Thai face has no Latin letters
     // Shaped with HarfBuzz: the above-base vowel and tone mark take no advance.
-    EXPECT_FLOAT_EQ(measurer.Width("กี่", thai, 0, pieces[0].script), measurer.Width("ก", thai, 0, pieces[0].script));
+    EXPECT_FLOAT_EQ(measurer.Width("กี่", thai, 0, pieces[0].script),
+                    measurer.Width("ก", thai, 0, pieces[0].script));
 }
 
 TEST_F(RealFonts, ThaiWrapsInsideTheWidthWithoutLosingText) {
@@ -122,8 +126,8 @@ TEST_F(RealFonts, BoldRunsAreWiderAndSizesScale) {
     ASSERT_TRUE(engine.UseFonts(kFonts));
     const float regular = engine.PreferredWidth(Params("Hello there", "OpenSans-Regular"));
     EXPECT_GT(engine.PreferredWidth(Params("<b>Hello there</b>", "OpenSans-Regular")), regular);
-    EXPECT_NEAR(engine.PreferredWidth(Params("<size=80>Hello there</size>", "OpenSans-Regular")), regular * 2,
-                regular * 0.05);
+    EXPECT_NEAR(engine.PreferredWidth(Params("<size=80>Hello there</size>", "OpenSans-Regular")),
+                regular * 2, regular * 0.05);
     const float lineHeight = engine.PreferredHeight(Params("Hello", "OpenSans-Regular"), 0);
     EXPECT_GT(lineHeight, 40.0f);
     EXPECT_LT(lineHeight, 80.0f);
@@ -132,7 +136,9 @@ TEST_F(RealFonts, BoldRunsAreWiderAndSizesScale) {
 TEST_F(RealFonts, OpenFacesStayBounded) {
     FontMeasurer measurer(*library);
     for (int size = 10; size < 10 + 2 * static_cast<int>(FontLibrary::kMaxOpenFaces); ++size) {
-        measurer.Width("x", TextStyle{"OpenSans-Regular", static_cast<float>(size), Color::White(), false}, 0, 0);
+        measurer.Width(
+            "x", TextStyle{"OpenSans-Regular", static_cast<float>(size), Color::White(), false}, 0,
+            0);
     }
     EXPECT_LE(library->OpenFaceCount(), FontLibrary::kMaxOpenFaces);
 }
@@ -166,14 +172,17 @@ TEST_F(RealFonts, SampleRendersEveryScript) {
     TextEngine& engine = TextEngine::Ins();
     ASSERT_TRUE(engine.UseFonts(kFonts));
     std::vector<TextParams> lines = {
-        Params("The quick brown fox — <color=#ffcc00ff>jumps</color> <b>over</b> the lazy dog.", "NotoSansKR-Medium"),
+        Params("The quick brown fox — <color=#ffcc00ff>jumps</color> <b>over</b> the lazy dog.",
+               "NotoSansKR-Medium"),
         Params("다람쥐 헌 쳇바퀴에 타고파. 한국어 <size=56>글꼴</size>", "NotoSansKR-Medium"),
         Params("ภาษาไทย: ที่นี่มีน้ำใจ ผู้ใหญ่ใจดี", "NotoSansThai-Bold"),
         Params("Türkçe: Çağrı ışığı gördü. Tiếng Việt: Xin chào", "OpenSans-Regular"),
         Params("日本語の文章を折り返します。", "Boku2-Bold"),
         Params("Fallback: Hello 안녕하세요 สวัสดีครับ", "OpenSans-Regular"),
-        Params("ภาษาไทยไม่มีการเว้นวรรคระหว่างคำ จึงต้องตัดบรรทัดตามพจนานุกรมของภาษา", "NotoSansThai-Bold", 36),
-        Params("한국어 문장은 글자 사이에서 줄을 바꿀 수 있습니다. 中文在字与字之间换行。", "NotoSansKR-Medium", 36),
+        Params("ภาษาไทยไม่มีการเว้นวรรคระหว่างคำ จึงต้องตัดบรรทัดตามพจนานุกรมของภาษา", "NotoSansThai-Bold",
+               36),
+        Params("한국어 문장은 글자 사이에서 줄을 바꿀 수 있습니다. 中文在字与字之间换行。",
+               "NotoSansKR-Medium", 36),
     };
     lines[6].align = HAlign::Center;
     Image canvas(1000, 900, Rgba8{24, 28, 40, 255});
@@ -188,13 +197,15 @@ TEST_F(RealFonts, SampleRendersEveryScript) {
         for (int py = 0; py < image.Height() && y + py < canvas.Height(); ++py) {
             for (int px = 0; px < image.Width() && left + px < canvas.Width(); ++px) {
                 const Rgba8 p = image.At(px, py);
-                BlendOver(canvas.At(left + px, y + py), Color{p.r / 255.f, p.g / 255.f, p.b / 255.f, 1}, p.a / 255.f);
+                BlendOver(canvas.At(left + px, y + py),
+                          Color{p.r / 255.f, p.g / 255.f, p.b / 255.f, 1}, p.a / 255.f);
             }
         }
         y += image.Height() + 16;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Data(), canvas.Width(), canvas.Height(), 32,
-                                                              canvas.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(canvas.Data(), canvas.Width(), canvas.Height(), 32,
+                                           canvas.Width() * 4, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     const fs::path png = fs::path(VELMORA_BINARY_DIR) / "text_sample.png";
     EXPECT_EQ(IMG_SavePNG(surface, png.string().c_str()), 0) << SDL_GetError();

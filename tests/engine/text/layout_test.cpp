@@ -54,13 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"BlanksHangAtTheLineEnd", "ab   cd", 15, {"ab", "cd"}},
         // "สวัสดี|ครับ|ยินดี|ต้อนรับ": 6, 4, 5 and 7 code points, no spaces.
         BreakCase{"ThaiAtWordBoundaries", "สวัสดีครับยินดีต้อนรับ", 50, {"สวัสดีครับ", "ยินดี", "ต้อนรับ"}},
-        BreakCase{"ChineseBetweenCharacters", "我们今天去公园散步", 20, {"我们今天", "去公园散", "步"}},
+        BreakCase{
+            "ChineseBetweenCharacters", "我们今天去公园散步", 20, {"我们今天", "去公园散", "步"}},
         BreakCase{"ClosingPunctuationNeverStartsALine", "你好。我们", 10, {"你", "好。", "我们"}},
         BreakCase{"JapaneseBetweenCharacters", "今日は雨です", 15, {"今日は", "雨です"}},
         BreakCase{"ExplicitNewlines", "a\n\nb c", 100, {"a", "", "b c"}},
         BreakCase{"TrailingNewlineAddsAnEmptyLine", "ab\n", 100, {"ab", ""}},
         BreakCase{"LongWordIsCut", "abcdefghij", 20, {"abcd", "efgh", "ij"}},
-        BreakCase{"LongWordAfterAShortOne", "hi abcdefghij ok", 20, {"hi", "abcd", "efgh", "ij", "ok"}},
+        BreakCase{
+            "LongWordAfterAShortOne", "hi abcdefghij ok", 20, {"hi", "abcd", "efgh", "ij", "ok"}},
         BreakCase{"NoBreakSpaceHoldsWordsTogether", "aa\u00A0bb", 20, {"aa\u00A0b", "b"}},
         // Three clusters of three code points each: a cut must not leave marks without their base.
         BreakCase{"ThaiClusterIsNeverSplit", "กี่กี่กี่", 20, {"กี่", "กี่", "กี่"}},
@@ -164,7 +166,7 @@ TEST(Rasterizer, TallTextIsCutBetweenLinesIntoTiles) {
 }
 
 class TextEngineFixed : public testing::Test {
-protected:
+  protected:
     Context ctx;
     TextEngine& engine = TextEngine::Ins();
     TextParams Params(std::string text) {
@@ -221,24 +223,28 @@ TEST_F(TextEngineFixed, SecondRenderReusesTheImage) {
     const ImageRef first = engine.Render(params, 200, 50).tiles.at(0).image;
     const size_t made = engine.RasterizeCount();
     EXPECT_EQ(engine.Render(params, 200, 50).tiles.at(0).image, first);
-    EXPECT_EQ(engine.Render(params, 200, 80).tiles.at(0).image, first);  // only the offset depends on the height
+    EXPECT_EQ(engine.Render(params, 200, 80).tiles.at(0).image,
+              first);  // only the offset depends on the height
     EXPECT_EQ(engine.RasterizeCount(), made);
     TextParams recoloured = params;
     recoloured.style.color = Color::Black();
     EXPECT_NE(engine.Render(recoloured, 200, 50).tiles.at(0).image, first);
-    EXPECT_NE(engine.Render(params, 40, 50).tiles.at(0).image, first);  // another width wraps differently
+    EXPECT_NE(engine.Render(params, 40, 50).tiles.at(0).image,
+              first);  // another width wraps differently
     EXPECT_EQ(engine.RasterizeCount(), made + 2);
 }
 
 TEST_F(TextEngineFixed, ImageCacheEvictsTheLeastRecentlyUsed) {
     const TextParams a = Params("first"), b = Params("second"), c = Params("third");
-    const auto image = [&](const TextParams& params) { return engine.Render(params, 0, 0).tiles.at(0).image; };
+    const auto image = [&](const TextParams& params) {
+        return engine.Render(params, 0, 0).tiles.at(0).image;
+    };
     const size_t oneImage = image(a)->ByteSize();
     engine.SetImageCacheCapacity(oneImage * 2 + oneImage / 2);  // room for two of these
     const ImageRef imageA = image(a);
     engine.Render(b, 0, 0);
     EXPECT_EQ(image(a), imageA);  // a is now the most recent
-    engine.Render(c, 0, 0);                            // evicts b
+    engine.Render(c, 0, 0);       // evicts b
     EXPECT_LE(engine.ImageCacheBytes(), oneImage * 2 + oneImage / 2);
     const size_t made = engine.RasterizeCount();
     EXPECT_EQ(image(a), imageA);

@@ -20,8 +20,8 @@ TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbackPlaceItemsOnTheTimeline)
     };
     Sequence s = tweens_.CreateSequence();
     s.Append(move(a, 0.5, "a"))
-        .Join(move(b, 0.25, "b"))       // with a
-        .Append(move(c, 0.5, "c"))      // after the longer of a and b: 0.5
+        .Join(move(b, 0.25, "b"))   // with a
+        .Append(move(c, 0.5, "c"))  // after the longer of a and b: 0.5
         .Insert(0.2, move(d, 0.5, "d"))
         .AppendInterval(0.3)
         .AppendCallback(Note("callback"))  // at 1.3
@@ -36,10 +36,10 @@ TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbackPlaceItemsOnTheTimeline)
     EXPECT_EQ(d, 1.0f);
     Frames(60);
     // In one frame, items run in timeline order: a finishes before c starts.
-    const std::vector<Event> expected = {
-        {"seq start", 1}, {"a start", 1},  {"b start", 1},  {"d start", 12},
-        {"b done", 15},   {"a done", 30},  {"c start", 30}, {"d done", 42},
-        {"c done", 60},   {"callback", 78}, {"seq done", 78}};
+    const std::vector<Event> expected = {{"seq start", 1}, {"a start", 1},  {"b start", 1},
+                                         {"d start", 12},  {"b done", 15},  {"a done", 30},
+                                         {"c start", 30},  {"d done", 42},  {"c done", 60},
+                                         {"callback", 78}, {"seq done", 78}};
     EXPECT_EQ(events_, expected);
     EXPECT_FALSE(s.IsActive());
 }

@@ -17,7 +17,7 @@
 namespace velmora::engine::testing {
 
 class TweenFixture : public ::testing::Test {
-protected:
+  protected:
     struct Event {
         std::string what;
         uint64_t frame;

@@ -44,8 +44,7 @@ TEST_F(TweenTest, ATweenMadeDuringAFrameFirstMovesInTheNextOne) {
     float x = 0.0f;
     // Made in frame 1's update phase, before the tweens run in that frame.
     Scheduler::Ins().CallNextFrame([&] {
-        Move(x, 10.0f, 0.4).SetEase(Ease::Linear).OnStart(Note("start")).OnComplete(
-            Note("done"));
+        Move(x, 10.0f, 0.4).SetEase(Ease::Linear).OnStart(Note("start")).OnComplete(Note("done"));
     });
     Frames(1);
     EXPECT_EQ(x, 0.0f);
@@ -58,8 +57,11 @@ TEST_F(TweenTest, ATweenMadeDuringAFrameFirstMovesInTheNextOne) {
 
 TEST_F(TweenTest, ReadsTheStartValueWhenTheDelayEndsAfterOnStart) {
     float x = 0.0f, y = 0.0f;
-    Move(x, 10.0f, 0.5).SetEase(Ease::Linear).SetDelay(0.5).OnStart(Note("start")).OnComplete(
-        Note("done"));
+    Move(x, 10.0f, 0.5)
+        .SetEase(Ease::Linear)
+        .SetDelay(0.5)
+        .OnStart(Note("start"))
+        .OnComplete(Note("done"));
     // OnStart places the object the move starts from.
     Move(y, 0.0f, 0.5).SetEase(Ease::Linear).SetDelay(0.5).OnStart([&] { y = 100.0f; });
 
@@ -82,8 +84,9 @@ TEST_F(TweenTest, MovesPositionsColoursAndDoublesAndLandsExactlyOnTheEnd) {
     tweens_.To<Vec2>([&] { return pos; }, [&](Vec2 v) { pos = v; }, Vec2{-100.0f, 20.0f}, 0.3)
         .SetRelative();
     Color colour = Color::White();
-    tweens_.FromTo<Color>([&](Color c) { colour = c; }, Color{0.5f, 0.5f, 0.5f, 1.0f},
-                          Color{1.0f, 0.0f, 0.0f, 1.0f}, 1.0)
+    tweens_
+        .FromTo<Color>([&](Color c) { colour = c; }, Color{0.5f, 0.5f, 0.5f, 1.0f},
+                       Color{1.0f, 0.0f, 0.0f, 1.0f}, 1.0)
         .SetEase(Ease::Linear);
     double volume = 0.0;
     tweens_.To<double>([&] { return volume; }, [&](double v) { volume = v; }, 0.7, 0.35);
@@ -107,7 +110,7 @@ struct LoopCase {
     int loops;
     LoopType type;
     std::vector<std::pair<uint64_t, float>> samples;  // frame -> value, frames ascending
-    uint64_t endFrame;  // 0: endless
+    uint64_t endFrame;                                // 0: endless
     float endValue;
 };
 
@@ -148,8 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"Yoyo2", 2, LoopType::Yoyo, {{15, 5}, {30, 10}, {36, 8}, {45, 5}}, 60, 0},
         LoopCase{"Yoyo3", 3, LoopType::Yoyo, {{45, 5}, {60, 0}, {75, 5}}, 90, 10},
         LoopCase{"EndlessRestart", -1, LoopType::Restart, {{15, 5}, {30, 10}, {615, 5}}, 0, 0},
-        LoopCase{"EndlessYoyo", -1, LoopType::Yoyo, {{15, 5}, {45, 5}, {600, 0}, {615, 5}}, 0,
-                 0}),
+        LoopCase{"EndlessYoyo", -1, LoopType::Yoyo, {{15, 5}, {45, 5}, {600, 0}, {615, 5}}, 0, 0}),
     [](const ::testing::TestParamInfo<LoopCase>& p) { return p.param.name; });
 
 TEST_F(TweenTest, CompletingAnEndlessTweenLandsOnItsForwardEnd) {
@@ -157,8 +159,8 @@ TEST_F(TweenTest, CompletingAnEndlessTweenLandsOnItsForwardEnd) {
         LoopType type;
         uint64_t framesBeforeKill;
     };
-    for (const Case& c : {Case{LoopType::Restart, 40}, Case{LoopType::Yoyo, 40},
-                          Case{LoopType::Yoyo, 70}}) {
+    for (const Case& c :
+         {Case{LoopType::Restart, 40}, Case{LoopType::Yoyo, 40}, Case{LoopType::Yoyo, 70}}) {
         events_.clear();
         float x = 0.0f;
         int sets = 0;
@@ -206,8 +208,12 @@ TEST_F(TweenTest, KillStopsAtOnceAndKillWithCompleteJumpsToTheEndFirst) {
                                          10.0f, 0.5)
                                 .SetEase(Ease::Linear)
                                 .SetDelay(c.delay)
-                                .OnStart([&] { events_.push_back({"start", loop.FrameCount()}); })
-                                .OnComplete([&] { events_.push_back({"done", loop.FrameCount()}); });
+                                .OnStart([&] {
+                                    events_.push_back({"start", loop.FrameCount()});
+                                })
+                                .OnComplete([&] {
+                                    events_.push_back({"done", loop.FrameCount()});
+                                });
         loop.RunFrames(15);
         tween.Kill(c.complete);
         EXPECT_NEAR(x, c.value, 1e-4) << c.name;
@@ -225,9 +231,11 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTweenOrOthersAndStartNewOnes) {
     float a = 0.0f;
     int aSets = 0, aUpdates = 0;
     Tween ta;
-    ta = Move(a, 10.0f, 0.5, &aSets).OnUpdate([&] {
-        if (++aUpdates == 5) ta.Kill();
-    }).OnComplete(Note("a done"));
+    ta = Move(a, 10.0f, 0.5, &aSets)
+             .OnUpdate([&] {
+                 if (++aUpdates == 5) ta.Kill();
+             })
+             .OnComplete(Note("a done"));
     // Killed from its own OnStart: the value is never touched.
     float b = 3.0f;
     int bSets = 0;
@@ -240,8 +248,8 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTweenOrOthersAndStartNewOnes) {
     // Completed from its own OnStart: the start value is still read first (2 + 2).
     float g = 2.0f;
     Tween tg;
-    tg = Move(g, 2.0f, 0.5).SetRelative().OnStart([&] { tg.Kill(true); }).OnComplete(
-        Note("g done"));
+    tg =
+        Move(g, 2.0f, 0.5).SetRelative().OnStart([&] { tg.Kill(true); }).OnComplete(Note("g done"));
     // D's completion kills E (which must not call back again) and starts F.
     float e = 0.0f, f = 0.0f;
     int eSets = 0;
@@ -263,8 +271,8 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTweenOrOthersAndStartNewOnes) {
     EXPECT_EQ(eSets, 15);
     EXPECT_EQ(f, 10.0f);
     EXPECT_EQ(g, 4.0f);
-    EXPECT_EQ(events_, (std::vector<Event>{
-                           {"c done", 1}, {"g done", 1}, {"d done", 15}, {"f done", 30}}));
+    EXPECT_EQ(events_,
+              (std::vector<Event>{{"c done", 1}, {"g done", 1}, {"d done", 15}, {"f done", 30}}));
     EXPECT_EQ(tweens_.ActiveCount(), 0u);
 }
 
@@ -310,12 +318,13 @@ TEST_F(TweenTest, APausedTweenHoldsItsValueUntilPlayed) {
 TEST_F(TweenTest, FailingCallbacksAndBadSettingsAreReportedNotThrown) {
     float x = 0.0f;
     int sets = 0;
-    const Tween throwing = tweens_.To<float>([&] { return x; },
-                                             [&](float) {
-                                                 ++sets;
-                                                 throw std::runtime_error("node gone");
-                                             },
-                                             1.0f, 0.5)
+    const Tween throwing = tweens_
+                               .To<float>([&] { return x; },
+                                          [&](float) {
+                                              ++sets;
+                                              throw std::runtime_error("node gone");
+                                          },
+                                          1.0f, 0.5)
                                .OnUpdate(Note("update after a failed setter"));
     EXPECT_FALSE(tweens_.To<float>([&] { return x; }, nullptr, 1.0f, 0.5).IsActive());
     EXPECT_TRUE(Reported("To needs a getter and a setter"));
@@ -332,8 +341,9 @@ TEST_F(TweenTest, FailingCallbacksAndBadSettingsAreReportedNotThrown) {
     EXPECT_EQ(y, 10.0f);  // a zero-length tween ends on its first frame
     EXPECT_FALSE(odd.IsActive());
 
-    Tween running = Move(x, 10.0f, 1.0).SetEase(Ease::Linear).OnComplete(
-        [] { throw std::runtime_error("bad completion"); });
+    Tween running = Move(x, 10.0f, 1.0).SetEase(Ease::Linear).OnComplete([] {
+        throw std::runtime_error("bad completion");
+    });
     Frames(2);
     running.SetDelay(5.0);  // too late: it has started
     EXPECT_TRUE(Reported("the delay is fixed once a tween starts"));

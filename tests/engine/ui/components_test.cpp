@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"height follows the current width", "ab cd ef", 55, true, 80, 48},
                       TextCase{"no wrapping: one line however narrow", "ab cd", 30, false, 50, 24},
                       TextCase{"line feeds break in both measures", "a\nbcd", 1000, true, 30, 48},
-                      TextCase{"markup takes no room; a larger size is wider and taller", "<size=40>a</size>b", 1000,
-                               true, 30, 48},
+                      TextCase{"markup takes no room; a larger size is wider and taller",
+                               "<size=40>a</size>b", 1000, true, 30, 48},
                       TextCase{"empty text", "", 100, true, 0, 0}));
 
 TEST(TextComponent, HeightFollowsAWidthChange) {
@@ -87,10 +87,11 @@ TEST(TextComponent, DrawsTheCachedImageInsideItsBoxFadedByGroups) {
     DrawTree(root, second);
     ASSERT_EQ(first.Commands().size(), 1u);
     const auto& draw = std::get<DrawImageCommand>(first.Commands()[0]);
-    EXPECT_NEAR(draw.dest.x + draw.dest.w, 500.0f, 1.0f);  // right-aligned in the box
+    EXPECT_NEAR(draw.dest.x + draw.dest.w, 500.0f, 1.0f);         // right-aligned in the box
     EXPECT_NEAR(draw.dest.y + draw.dest.h * 0.5f, 250.0f, 1.0f);  // vertically centred
     EXPECT_FLOAT_EQ(draw.tint.a, 0.5f);
-    EXPECT_EQ(draw.image, std::get<DrawImageCommand>(second.Commands()[0]).image);  // not rasterised again
+    EXPECT_EQ(draw.image,
+              std::get<DrawImageCommand>(second.Commands()[0]).image);  // not rasterised again
 
     group.alpha = 0.0f;  // a fully transparent group draws nothing at all
     DrawList none;
@@ -98,7 +99,9 @@ TEST(TextComponent, DrawsTheCachedImageInsideItsBoxFadedByGroups) {
     EXPECT_TRUE(none.Commands().empty());
 }
 
-SpriteRef Sprite(int w, int h) { return Atlas::WholeImage(std::make_shared<const Image>(w, h), "test"); }
+SpriteRef Sprite(int w, int h) {
+    return Atlas::WholeImage(std::make_shared<const Image>(w, h), "test");
+}
 
 TEST(ImageViewComponent, ColourSpriteAspectAndNineSlice) {
     Node root("root");
@@ -148,7 +151,8 @@ TEST(ScrollViewDrawing, ClipsItsChildrenAndSkipsWhatIsOutside) {
     Node& content = Child(list, "Content", TopLeft(0, 0, 500, 1000));
     list.AddComponent<ScrollView>().content = content.Ref();
     for (int i = 0; i < 10; ++i)
-        Child(content, "Row", TopLeft(0, 100.0f * static_cast<float>(i), 500, 90)).AddComponent<ImageView>();
+        Child(content, "Row", TopLeft(0, 100.0f * static_cast<float>(i), 500, 90))
+            .AddComponent<ImageView>();
     DrawList list1;
     DrawTree(root, list1);
     // Rows 0..2 are inside the 300-high viewport; the rest draw nothing.
@@ -182,7 +186,8 @@ TEST_P(LayoutGroupCases, PlacesTheChildren) {
     RectTransform centred;  // the pivot of a child is kept
     centred.sizeDelta = {100, 80};
     Node& c = Child(group, "C", centred);
-    Child(group, "Off", TopLeft(0, 0, 999, 999)).SetActive(false);  // inactive children take no room
+    Child(group, "Off", TopLeft(0, 0, 999, 999))
+        .SetActive(false);  // inactive children take no room
     LayoutGroup& layout = group.AddComponent<LayoutGroup>();
     layout.direction = k.direction;
     layout.spacing = 20;
@@ -201,19 +206,62 @@ TEST_P(LayoutGroupCases, PlacesTheChildren) {
 
 using D = LayoutGroup::Direction;
 using A = LayoutGroup::Align;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LayoutGroupCases,
-    ::testing::Values(
-        RowCase{"row from the top-left", D::Horizontal, A::Start, A::Start, false, false, false, {10, 10, 100, 50},
-                {130, 10, 200, 50}, {350, 10, 100, 80}, {600, 600}},
-        RowCase{"row centred both ways", D::Horizontal, A::Center, A::Center, false, false, false, {80, 275, 100, 50},
-                {200, 275, 200, 50}, {420, 260, 100, 80}, {600, 600}},
-        RowCase{"row sharing the width, full height", D::Horizontal, A::Start, A::End, true, true, false,
-                {10, 10, 180, 580}, {210, 10, 180, 580}, {410, 10, 180, 580}, {600, 600}},
-        RowCase{"row fitted to its buttons", D::Horizontal, A::End, A::End, false, false, true, {10, 540, 100, 50},
-                {130, 540, 200, 50}, {350, 510, 100, 80}, {460, 600}},
-        RowCase{"column fitted, right-aligned", D::Vertical, A::End, A::Start, false, false, true, {490, 10, 100, 50},
-                {390, 80, 200, 50}, {490, 150, 100, 80}, {600, 240}}));
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutGroupCases,
+                         ::testing::Values(RowCase{"row from the top-left",
+                                                   D::Horizontal,
+                                                   A::Start,
+                                                   A::Start,
+                                                   false,
+                                                   false,
+                                                   false,
+                                                   {10, 10, 100, 50},
+                                                   {130, 10, 200, 50},
+                                                   {350, 10, 100, 80},
+                                                   {600, 600}},
+                                           RowCase{"row centred both ways",
+                                                   D::Horizontal,
+                                                   A::Center,
+                                                   A::Center,
+                                                   false,
+                                                   false,
+                                                   false,
+                                                   {80, 275, 100, 50},
+                                                   {200, 275, 200, 50},
+                                                   {420, 260, 100, 80},
+                                                   {600, 600}},
+                                           RowCase{"row sharing the width, full height",
+                                                   D::Horizontal,
+                                                   A::Start,
+                                                   A::End,
+                                                   true,
+                                                   true,
+                                                   false,
+                                                   {10, 10, 180, 580},
+                                                   {210, 10, 180, 580},
+                                                   {410, 10, 180, 580},
+                                                   {600, 600}},
+                                           RowCase{"row fitted to its buttons",
+                                                   D::Horizontal,
+                                                   A::End,
+                                                   A::End,
+                                                   false,
+                                                   false,
+                                                   true,
+                                                   {10, 540, 100, 50},
+                                                   {130, 540, 200, 50},
+                                                   {350, 510, 100, 80},
+                                                   {460, 600}},
+                                           RowCase{"column fitted, right-aligned",
+                                                   D::Vertical,
+                                                   A::End,
+                                                   A::Start,
+                                                   false,
+                                                   false,
+                                                   true,
+                                                   {490, 10, 100, 50},
+                                                   {390, 80, 200, 50},
+                                                   {490, 150, 100, 80},
+                                                   {600, 240}}));
 
 }  // namespace
 }  // namespace velmora::engine

@@ -36,13 +36,14 @@ Node& Graphic(Node& parent, const char* name, const RectTransform& t) {
 // A canvas with overlapping panels, an inactive one, one with input switched off and a
 // clipped list; each node is named after what a tap on it should find.
 class HitTesting : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Node& root = ui.Root();
         Graphic(root, "Back", testing::Stretch());
         Node& panel = Graphic(root, "Panel", TopLeft(0, 0, 500, 500));
         Graphic(panel, "Button", TopLeft(100, 100, 200, 100)).AddComponent<Button>();
-        Child(panel, "Label", TopLeft(100, 100, 200, 100)).AddComponent<Text>().text = "labels take no hits";
+        Child(panel, "Label", TopLeft(100, 100, 200, 100)).AddComponent<Text>().text =
+            "labels take no hits";
         Graphic(root, "Overlay", TopLeft(400, 400, 300, 300));
         Graphic(root, "Ghost", TopLeft(0, 1000, 500, 500)).SetActive(false);
         Node& passThrough = Graphic(root, "Switched", TopLeft(600, 1000, 400, 400));
@@ -68,16 +69,15 @@ TEST_F(HitTesting, TopMostLiveGraphicUnderThePointer) {
         Vec2 at;
         const char* expected;
     } cases[] = {
-        {{50, 50}, "Panel"},            // the panel covers the back
-        {{150, 150}, "Button"},         // a child over its parent; the text above it takes no hits
-        {{450, 450}, "Overlay"},        // the later sibling wins where they overlap
-        {{450, 300}, "Panel"},
-        {{100, 1100}, "Back"},          // an inactive panel is not there
-        {{650, 1050}, "Back"},          // a subtree with input switched off lets the tap through
-        {{100, 1680}, "Row"},           // the visible half of a row in the list
-        {{100, 1720}, "Back"},          // its clipped-out half is not hit
-        {{100, 1550}, "List"},          // the list's own background between rows
-        {{2000, 100}, "nothing"},       // off the canvas
+        {{50, 50}, "Panel"},      // the panel covers the back
+        {{150, 150}, "Button"},   // a child over its parent; the text above it takes no hits
+        {{450, 450}, "Overlay"},  // the later sibling wins where they overlap
+        {{450, 300}, "Panel"},    {{100, 1100}, "Back"},  // an inactive panel is not there
+        {{650, 1050}, "Back"},     // a subtree with input switched off lets the tap through
+        {{100, 1680}, "Row"},      // the visible half of a row in the list
+        {{100, 1720}, "Back"},     // its clipped-out half is not hit
+        {{100, 1550}, "List"},     // the list's own background between rows
+        {{2000, 100}, "nothing"},  // off the canvas
     };
     for (const auto& c : cases) EXPECT_EQ(HitName(c.at), c.expected) << "at " << c.at;
 }
@@ -91,10 +91,12 @@ TEST_F(HitTesting, ReorderingSiblingsChangesWhatIsHit) {
 
 // A button counting what happens to it, on a canvas with a background that takes clicks too.
 class Routing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Node& root = ui.Root();
-        Graphic(root, "Back", testing::Stretch()).AddComponent<Button>().onClick.Add([this] { ++backClicks; });
+        Graphic(root, "Back", testing::Stretch()).AddComponent<Button>().onClick.Add([this] {
+            ++backClicks;
+        });
         buttonNode = &Graphic(root, "Button", TopLeft(100, 100, 200, 100));
         button = &buttonNode->AddComponent<Button>();
         button->onClick.Add([this] { ++clicks; });
@@ -161,7 +163,9 @@ TEST_F(Routing, DragInsideAScrollViewScrollsInsteadOfClicking) {
     ScrollView& scroll = list.AddComponent<ScrollView>();
     scroll.content = content.Ref();
     int cellClicks = 0;
-    Graphic(content, "Cell", TopLeft(0, 100, 500, 200)).AddComponent<Button>().onClick.Add([&] { ++cellClicks; });
+    Graphic(content, "Cell", TopLeft(0, 100, 500, 200)).AddComponent<Button>().onClick.Add([&] {
+        ++cellClicks;
+    });
 
     ui.HandleInput(Down({200, 700}));
     ui.HandleInput(Move({200, 690}));  // under the threshold: still a possible tap
@@ -199,7 +203,8 @@ TEST_F(Routing, KeysReachTheBackAndTapHooks) {
 TEST_F(Routing, AFailingHandlerIsReportedAndTheNextTapWorks) {
     button->onClick.Add([] { throw std::runtime_error("boom"); });
     ui.Tap({150, 150});
-    EXPECT_TRUE(DiagnosticsLog::Ins().Contains("ui: click handler of 'Canvas/Button' failed: boom"));
+    EXPECT_TRUE(
+        DiagnosticsLog::Ins().Contains("ui: click handler of 'Canvas/Button' failed: boom"));
     ui.Tap({150, 150});
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(ui.Input().IsPointerDown(InputEvent::kMousePointer));

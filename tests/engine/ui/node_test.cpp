@@ -7,8 +7,8 @@
 
 #include "engine/core/context.h"
 #include "engine/gfx/draw_list.h"
-#include "engine/ui/image_view.h"
 #include "engine/loop/loop.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_tree.h"
 #include "ui_test_support.h"
@@ -18,7 +18,7 @@ namespace {
 
 // Records its hooks in a shared journal, prefixed with its node's name.
 class Probe final : public Component {
-public:
+  public:
     explicit Probe(std::vector<std::string>* journal) : journal_(journal) {}
     std::string_view TypeName() const override { return "Probe"; }
     void OnEnable() override { journal_->push_back(GetNode().Name() + " on"); }
@@ -29,7 +29,7 @@ public:
     }
     std::function<void()> onUpdate;
 
-private:
+  private:
     std::vector<std::string>* journal_;
 };
 
@@ -145,7 +145,8 @@ TEST(NodeTree, DestroyDuringCallbacksIsDeferred) {
     };
     journal.clear();
     UpdateTree(root, 0.016);
-    EXPECT_EQ(journal, (std::vector<std::string>{"first update", "first off", "second off", "third update"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first update", "first off", "second off",
+                                                 "third update"}));
     EXPECT_EQ(root.ChildCount(), 3u);  // still there until the sweep
     EXPECT_FALSE(secondRef);           // but references already let go
     EXPECT_FALSE(second.ActiveInHierarchy());

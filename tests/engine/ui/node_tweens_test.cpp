@@ -1,10 +1,11 @@
 // UI property tweens run on the loop's game time, land on their end values, and leave a node
 // destroyed mid-way alone.
+#include "engine/ui/node_tweens.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
-#include "engine/ui/node_tweens.h"
 #include "ui_test_support.h"
 
 namespace velmora::engine {

@@ -64,7 +64,8 @@ void AddMessage(Node& content, const std::string& text, bool right) {
     at.pivot = {right ? 1.0f : 0.0f, 1};
     at.anchoredPosition = {right ? -40.0f : 40.0f, 0};
     bubble.SetTransform(at);
-    bubble.AddComponent<ImageView>().color = right ? Color{0.95f, 0.76f, 0.31f, 1} : Color{0.23f, 0.29f, 0.39f, 1};
+    bubble.AddComponent<ImageView>().color =
+        right ? Color{0.95f, 0.76f, 0.31f, 1} : Color{0.23f, 0.29f, 0.39f, 1};
     Node& box = bubble.CreateChild("Text");
     RectTransform centred;
     box.SetTransform(centred);
@@ -81,7 +82,8 @@ void AddMessage(Node& content, const std::string& text, bool right) {
 
 void AddTab(Node& tabs, const char* name, bool selected) {
     Node& tab = tabs.CreateChild(name);
-    tab.AddComponent<ImageView>().color = selected ? Color{0.95f, 0.76f, 0.31f, 1} : Color{0.23f, 0.27f, 0.34f, 1};
+    tab.AddComponent<ImageView>().color =
+        selected ? Color{0.95f, 0.76f, 0.31f, 1} : Color{0.23f, 0.27f, 0.34f, 1};
     Node& label = tab.CreateChild("Label");
     RectTransform fill;
     fill.anchorMin = {0, 0};
@@ -106,7 +108,8 @@ TEST(ScreenRender, ChatScreenFromATemplate) {
     const bool realFonts = fs::exists(fonts / "manifest.json") && TextEngine::Ins().UseFonts(fonts);
 
     UiRoot& ui = UiRoot::Ins();
-    std::unique_ptr<Node> screen = TemplateLibrary::Ins().Build(nlohmann::json::parse(kScreen), "Tests/ChatScreen");
+    std::unique_ptr<Node> screen =
+        TemplateLibrary::Ins().Build(nlohmann::json::parse(kScreen), "Tests/ChatScreen");
     ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->GetComponent<TemplateInstance>()->Ok());
     Node& root = ui.Root().AddChild(std::move(screen));
@@ -122,7 +125,8 @@ TEST(ScreenRender, ChatScreenFromATemplate) {
     for (int round = 0; round < 2; ++round)
         for (size_t i = 0; i < std::size(lines); ++i) AddMessage(content, lines[i], i % 2 == 1);
     Node& tabs = *root.Find("Tabs");
-    for (const char* name : {"Awards", "Album", "Chat", "People", "Story"}) AddTab(tabs, name, name == std::string("Chat"));
+    for (const char* name : {"Awards", "Album", "Chat", "People", "Story"})
+        AddTab(tabs, name, name == std::string("Chat"));
 
     // Show the newest messages, with the list part-way through a row at its top edge, and the
     // language list open over everything.
@@ -140,17 +144,20 @@ TEST(ScreenRender, ChatScreenFromATemplate) {
     fs::create_directories(out.parent_path());
     std::string error;
     ASSERT_TRUE(SavePng(image, out, &error)) << error;
-    std::cout << "screen written to " << out << (realFonts ? " (real fonts)" : " (fixed metrics)") << "\n";
+    std::cout << "screen written to " << out << (realFonts ? " (real fonts)" : " (fixed metrics)")
+              << "\n";
 
-    EXPECT_EQ(Pixel(image, 20, 20), (Rgba8{0x2e, 0x36, 0x45, 0xff}));    // title bar
+    EXPECT_EQ(Pixel(image, 20, 20), (Rgba8{0x2e, 0x36, 0x45, 0xff}));  // title bar
     EXPECT_EQ(root.Find("TitleBar/Language/Label")->GetComponent<Text>()->text, "English");
-    EXPECT_EQ(Pixel(image, 4, 1900), (Rgba8{0x2e, 0x36, 0x45, 0xff}));   // tab bar edge
-    EXPECT_EQ(Pixel(image, 4, 170), (Rgba8{0x22, 0x28, 0x33, 0xff}));    // chat background under the title
+    EXPECT_EQ(Pixel(image, 4, 1900), (Rgba8{0x2e, 0x36, 0x45, 0xff}));  // tab bar edge
+    EXPECT_EQ(Pixel(image, 4, 170),
+              (Rgba8{0x22, 0x28, 0x33, 0xff}));  // chat background under the title
     // The last message's bubble (right side) ends above the bottom padding of the list; the
     // first rows scrolled out of view are clipped under the title bar.
     const Rect last = content.ChildAt(content.ChildCount() - 1).Find("Bubble")->WorldRect();
     EXPECT_NEAR(last.Bottom(), 1920 - 220 - 40, 1.0f);
-    EXPECT_EQ(Pixel(image, last.x + 6, last.y + 6), (Rgba8{0x3b, 0x4a, 0x63, 0xff}));  // left bubble colour
+    EXPECT_EQ(Pixel(image, last.x + 6, last.y + 6),
+              (Rgba8{0x3b, 0x4a, 0x63, 0xff}));  // left bubble colour
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The scroll view's motion on the virtual frame step: a fling glides and settles, clamped
 // lists never leave their range, elastic ones stretch and spring back, and the normalised
 // position and the wheel move the content where they should.
+#include "engine/ui/scroll_view.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/context.h"
 #include "engine/ui/image_view.h"
-#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_root.h"
 #include "ui_test_support.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class ScrollMotion : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Node& list = testing::Child(ui.Root(), "List", testing::TopLeft(0, 0, 500, 1000));
         list.AddComponent<ImageView>();

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // A game-like cell class: binds its children when the template is built and notes the order
 // of its hooks.
 class DialogCell final : public Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "DialogCell";
     std::string_view TypeName() const override { return kTypeName; }
 
@@ -38,7 +38,7 @@ public:
         bubble = &BindNode(GetNode(), "Bubble");
         text = &Bind<Text>(GetNode(), "Bubble/Text");
         portrait = &Bind<ImageView>(GetNode(), "Portrait");  // not in the template
-        wrongKind = &Bind<Text>(GetNode(), "Bubble");         // there, but an image
+        wrongKind = &Bind<Text>(GetNode(), "Bubble");        // there, but an image
         const TemplateValues& values = TemplateInstance::ValuesOf(*text->GetNode().Parent());
         maxWidth = values.Number("maxWidth", 0);
         textPadding = values.Vector("textPadding", {});
@@ -46,8 +46,8 @@ public:
     }
     void OnEnable() override { journal.push_back("enable"); }
 
-    float maxWidth = 0;        // from the template, canvas units
-    Vec2 textPadding;          // from the template
+    float maxWidth = 0;  // from the template, canvas units
+    Vec2 textPadding;    // from the template
     float contentPaddingHeight = 0;
     Node* bubble = nullptr;
     Text* text = nullptr;
@@ -75,16 +75,17 @@ constexpr const char* kDialog = R"({
 })";
 
 class Templates : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::path(VELMORA_BINARY_DIR) / "test-data" / "ui-templates" /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder / "Prefabs" / "Cells");
         ResourceStore::Ins().SetRoot(folder);
-        library.RegisterComponent("DialogCell", [](Node& node, const TemplateValues&) -> Component* {
-            return &node.AddComponent<DialogCell>();
-        });
+        library.RegisterComponent("DialogCell",
+                                  [](Node& node, const TemplateValues&) -> Component* {
+                                      return &node.AddComponent<DialogCell>();
+                                  });
         Write("Prefabs/Cells/Dialog.json", kDialog);
     }
     void Write(const std::string& path, const std::string& text) {
@@ -140,7 +141,8 @@ TEST_F(Templates, ComponentClassesBindChildrenAndReadValues) {
     ASSERT_TRUE(cell);
     auto* dialog = cell->GetComponent<DialogCell>();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->journal, (std::vector<std::string>{"awake", "enable"}));  // bound before enabled
+    EXPECT_EQ(dialog->journal,
+              (std::vector<std::string>{"awake", "enable"}));  // bound before enabled
     EXPECT_EQ(dialog->bubble, cell->Find("Bubble"));
     EXPECT_EQ(dialog->text, cell->Find("Bubble/Text")->GetComponent<Text>());
     EXPECT_EQ(dialog->maxWidth, 760);
@@ -173,7 +175,8 @@ TEST_F(Templates, BindingOutsideTemplatesNamesTheNode) {
     Node& screen = root.CreateChild("Settings");
     Bind<Text>(screen, "Title");
     EXPECT_EQ(Log().back(), "node 'Canvas/Settings': missing child 'Title'");
-    EXPECT_EQ(TemplateInstance::ValuesOf(screen).Number("maxWidth", 5), 5);  // no template: no values
+    EXPECT_EQ(TemplateInstance::ValuesOf(screen).Number("maxWidth", 5),
+              5);  // no template: no values
 }
 
 TEST_F(Templates, BrokenTemplatesAreReportedWithTheirPath) {
@@ -189,7 +192,8 @@ TEST_F(Templates, BrokenTemplatesAreReportedWithTheirPath) {
     EXPECT_NE(Log()[0].find("line 1"), std::string::npos) << Log()[0];
     EXPECT_EQ(Log()[1], "template Prefabs/Missing: not found");  // the broken one reported once
     EXPECT_EQ(Log()[2], "template Prefabs/List: the top level is not a node object");
-    EXPECT_TRUE(DiagnosticsLog::Ins().Contains("resource path refused ('..' piece): ../outside.json"));
+    EXPECT_TRUE(
+        DiagnosticsLog::Ins().Contains("resource path refused ('..' piece): ../outside.json"));
     EXPECT_TRUE(DiagnosticsLog::Ins().Contains("template ../outside: not found"));
 }
 
@@ -217,7 +221,8 @@ TEST_F(Templates, UnknownTypesAndKeysAreReportedAndTheRestIsBuilt) {
         "template Prefabs/Odd: node 'Body' Text property 'fontSize' should be a number",
         "template Prefabs/Odd: node 'Body' Text property 'colr' is unknown",
         "template Prefabs/Odd: node 'Body': a component needs a \"type\"",
-        "template Prefabs/Odd: node 'Body' Text property 'alignment' should be one of upperLeft, upperCenter, "
+        "template Prefabs/Odd: node 'Body' Text property 'alignment' should be one of upperLeft, "
+        "upperCenter, "
         "upperRight, middleLeft, middleCenter, middleRight, lowerLeft, lowerCenter, lowerRight",
         "template Prefabs/Odd: node 'List' ScrollView property 'content': missing child 'Nope'",
     };
@@ -259,15 +264,19 @@ TEST_F(Templates, ListsAFolderAndResolvesSprites) {
               (std::vector<std::string>{"Prefabs/Cells/Blank", "Prefabs/Cells/Dialog"}));
 
     library.SetSpriteResolver([](std::string_view name) {
-        return name == "bubble" ? Atlas::WholeImage(std::make_shared<const Image>(8, 4), "bubble") : SpriteRef{};
+        return name == "bubble" ? Atlas::WholeImage(std::make_shared<const Image>(8, 4), "bubble")
+                                : SpriteRef{};
     });
-    Write("Prefabs/Pic.json", R"({"name": "Pic", "components": [{"type": "Image", "sprite": "bubble"}],
+    Write("Prefabs/Pic.json",
+          R"({"name": "Pic", "components": [{"type": "Image", "sprite": "bubble"}],
                                   "children": [{"name": "Bad", "components": [{"type": "Image", "sprite": "nope"}]}]})");
     std::unique_ptr<Node> pic = library.Instantiate("Prefabs/Pic");
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->GetComponent<ImageView>()->sprite.Width(), 8);
-    EXPECT_EQ(pic->GetComponent<TemplateInstance>()->Errors(),
-              (std::vector<std::string>{"template Prefabs/Pic: node 'Bad' Image property 'sprite': no sprite called 'nope'"}));
+    EXPECT_EQ(
+        pic->GetComponent<TemplateInstance>()->Errors(),
+        (std::vector<std::string>{
+            "template Prefabs/Pic: node 'Bad' Image property 'sprite': no sprite called 'nope'"}));
 }
 
 }  // namespace

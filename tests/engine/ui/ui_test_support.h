@@ -12,7 +12,9 @@ namespace velmora::engine {
 inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
 }
-inline std::ostream& operator<<(std::ostream& os, const Vec2& v) { return os << "(" << v.x << ", " << v.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const Vec2& v) {
+    return os << "(" << v.x << ", " << v.y << ")";
+}
 
 }  // namespace velmora::engine
 
@@ -43,7 +45,8 @@ inline Node& Child(Node& parent, const char* name, const RectTransform& t) {
     return n;
 }
 
-inline InputEvent Pointer(InputEvent::Type type, Vec2 at, int64_t pointer = InputEvent::kMousePointer) {
+inline InputEvent Pointer(InputEvent::Type type, Vec2 at,
+                          int64_t pointer = InputEvent::kMousePointer) {
     InputEvent e;
     e.type = type;
     e.position = at;

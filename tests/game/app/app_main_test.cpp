@@ -108,7 +108,8 @@ TEST_F(AppMainTest, BootRunsItsStepsInOrderUpToTheInteractiveTitle) {
     // The audio set starts loading one frame after start and reports ready once it is loaded.
     engine::Loop::Ins().RunFrames(1);
     EXPECT_EQ(app.State(), BootState::CoreReady);
-    ASSERT_TRUE(engine::Loop::Ins().RunUntil([&] { return app.State() == BootState::AudioReady; }, 0.5));
+    ASSERT_TRUE(
+        engine::Loop::Ins().RunUntil([&] { return app.State() == BootState::AudioReady; }, 0.5));
     EXPECT_TRUE(app.RootUI().IsInitialized());
     EXPECT_EQ(app.FontManager().ChangeCount(), 1);
     EXPECT_FALSE(app.RootUI().LoadingUI().Interactable());

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class LoadingUiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(sandbox.Folder() / "data" / "Prefabs" / "UI");
         std::ofstream(sandbox.Folder() / "data" / "Prefabs" / "UI" / "LoadingUI.json") << R"({
@@ -40,7 +40,10 @@ protected:
         }
     }
     engine::Text& TextAt(const char* path) {
-        return *engine::UiRoot::Ins().Root().Find(std::string("MainCanvas/LoadingUI/") + path)->GetComponent<engine::Text>();
+        return *engine::UiRoot::Ins()
+                    .Root()
+                    .Find(std::string("MainCanvas/LoadingUI/") + path)
+                    ->GetComponent<engine::Text>();
     }
 
     engine::testing::StorageSandbox sandbox{engine::testing::StorageSandbox::Preferences::InMemory};
@@ -57,8 +60,8 @@ TEST_F(LoadingUiTest, LoadingTextCyclesEveryHalfSecondThenTheReadyStateShowsItsT
         seen.push_back(TextAt("Loading").text);
     }
     // The form without dots shows only once, at the start.
-    EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...", "Loading.",
-                                              "Loading.."}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...",
+                                              "Loading.", "Loading.."}));
     EXPECT_FALSE(root.LoadingUI().Interactable());
 
     DataManager::SetLanguageSetting(Languages::KOR);

@@ -67,7 +67,7 @@ TEST(TitleImageRules, CoverSizeFillsTheScreenKeepingTheProportions) {
 // --- The busy icon -------------------------------------------------------------------------------
 
 class SandGlassTest : public ::testing::Test {
-protected:
+  protected:
     SandGlassTest() {
         engine::Node& node = engine::UiRoot::Ins().Root().CreateChild("Icon");
         image_ = &node.AddComponent<engine::ImageView>();
@@ -128,10 +128,11 @@ TEST_F(SandGlassTest, DestroyingTheIconEndsItsTweens) {
     EXPECT_EQ(engine::TweenManager::Ins().ActiveCount(), 0u);
 }
 
-// --- The title screen of the demo data --------------------------------------------------------------
+// --- The title screen of the demo data
+// --------------------------------------------------------------
 
 class TitleScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const fs::path data = fs::path(VELMORA_BINARY_DIR) / "data";
         TableLoad::SetDataFolder(data.string());
@@ -145,33 +146,40 @@ protected:
 
     void Boot() {
         app_->Start();
-        ASSERT_TRUE(loop().RunUntil([&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0))
+        ASSERT_TRUE(loop().RunUntil(
+            [&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0))
             << app_->BootError();
     }
     LoadingUIComponent& loading() { return app_->RootUI().LoadingUI(); }
     engine::Node& Picture() { return loading().Title()->GetNode(); }
-    const engine::SpriteRef& PictureSprite() { return Picture().GetComponent<engine::ImageView>()->sprite; }
+    const engine::SpriteRef& PictureSprite() {
+        return Picture().GetComponent<engine::ImageView>()->sprite;
+    }
 
-    engine::testing::StorageSandbox sandbox_{engine::testing::StorageSandbox::Preferences::InMemory};
+    engine::testing::StorageSandbox sandbox_{
+        engine::testing::StorageSandbox::Preferences::InMemory};
     engine::RecordingBackend* device_ = nullptr;
     std::unique_ptr<AppMain> app_;
 };
 
 TEST_F(TitleScreenTest, TitleMusicPlaysFromTheTitleFadesOverOneSecondOnTheTapAndIsOffInTheChapter) {
     app_->Start();
-    ASSERT_TRUE(loop().RunUntil([&] { return app_->State() == AppMain::BootState::AudioReady; }, 1.0));
+    ASSERT_TRUE(
+        loop().RunUntil([&] { return app_->State() == AppMain::BootState::AudioReady; }, 1.0));
     const auto plays = device_->CallsOf("play", LoadingUIComponent::kTitleMusic);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_TRUE(plays[0].music);
     EXPECT_TRUE(plays[0].loop);
     EXPECT_TRUE(app_->TitleMusicPlaying());
-    ASSERT_TRUE(loop().RunUntil([&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0));
+    ASSERT_TRUE(loop().RunUntil(
+        [&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0));
     EXPECT_TRUE(engine::AudioManager::Ins().IsPlaying(LoadingUIComponent::kTitleMusic));
 
     const auto Level = [&] {
         float level = -1.0f;
         for (const auto& call : device_->Calls())
-            if (call.label == LoadingUIComponent::kTitleMusic && (call.what == "play" || call.what == "volume"))
+            if (call.label == LoadingUIComponent::kTitleMusic &&
+                (call.what == "play" || call.what == "volume"))
                 level = call.volume;
         return level;
     };
@@ -232,11 +240,13 @@ TEST_F(TitleScreenTest, TitlePictureCoversTheScreenFollowsItsSizeAndTheLanguage)
 
 TEST_F(TitleScreenTest, BusyIconTurnsWhileLoadingAndBreathesOnceReady) {
     app_->Start();
-    ASSERT_TRUE(loop().RunUntil([&] { return app_->State() == AppMain::BootState::AudioReady; }, 1.0));
+    ASSERT_TRUE(
+        loop().RunUntil([&] { return app_->State() == AppMain::BootState::AudioReady; }, 1.0));
     ASSERT_NE(loading().BusyIcon(), nullptr);
     EXPECT_TRUE(loading().BusyIcon()->Turning());
     EXPECT_TRUE(loading().BusyIcon()->GetNode().ActiveInHierarchy());  // its sprite was found
-    ASSERT_TRUE(loop().RunUntil([&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0));
+    ASSERT_TRUE(loop().RunUntil(
+        [&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0));
     EXPECT_FALSE(loading().BusyIcon()->Turning());
     EXPECT_TRUE(loading().BusyIcon()->Pulsing());
 }
@@ -256,7 +266,8 @@ TEST_F(TitleScreenTest, SafeAreaRefitReachesEveryPanelBelowTheRootAndOnlyThose) 
 
     app_->RootUI().UpdateSafeAreaController(192.0f);
     for (const SafeAreaComponent* panel : {&shown, &hidden}) {
-        EXPECT_NEAR(panel->GetNode().Transform().anchorMin.y, 0.1f, 1e-5f) << panel->GetNode().Name();
+        EXPECT_NEAR(panel->GetNode().Transform().anchorMin.y, 0.1f, 1e-5f)
+            << panel->GetNode().Name();
         EXPECT_EQ(panel->GetNode().Transform().anchorMin.x, 0.0f);
         EXPECT_EQ(panel->GetNode().Transform().anchorMax, (engine::Vec2{1.0f, 1.0f}));
     }

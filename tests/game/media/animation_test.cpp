@@ -1,8 +1,6 @@
 // Frame animations: clip files, the animator's frame timing and timed events on the virtual
 // clock, "_Empty" slots filled by name through the shared override configuration, missing and
 // empty clips (the end event still comes), and releasing the clips.
-#include "game/media/animation_utility.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 #include "engine/ui/template_library.h"
 #include "engine/ui/ui_root.h"
 #include "game/media/animation_clip.h"
+#include "game/media/animation_utility.h"
 #include "game/media/animator.h"
 #include "game/media/sound_manager.h"
 #include "game/media/transition_fixture.h"
@@ -24,10 +23,11 @@ using Function = AnimationEvent::Function;
 
 // Records the events it receives with the game time, as the chat's animation views get them.
 class EventLog final : public engine::Component, public IAnimationEventReceiver {
-public:
+  public:
     std::string_view TypeName() const override { return "EventLog"; }
     void PlayEffectSound(std::string_view fileName) override {
-        events.push_back({engine::Loop::Ins().Now(), "PlayEffectSound(" + std::string(fileName) + ")"});
+        events.push_back(
+            {engine::Loop::Ins().Now(), "PlayEffectSound(" + std::string(fileName) + ")"});
     }
     void OnAnimationEnd() override {
         events.push_back({engine::Loop::Ins().Now(), "OnAnimationEnd()"});
@@ -56,11 +56,12 @@ std::shared_ptr<const AnimatorController> Config(const std::vector<std::string>&
 }
 
 class AnimationTest : public testing::TransitionFixture {
-protected:
+  protected:
     AnimationTest() {
         engine::Node& view = engine::UiRoot::Ins().Root().CreateChild("AnimationView");
         receiver_ = &view.AddComponent<EventLog>();
-        engine::Node& picture = view.CreateChild("Picture");  // the animator sits below the receiver
+        engine::Node& picture =
+            view.CreateChild("Picture");  // the animator sits below the receiver
         image_ = &picture.AddComponent<engine::ImageView>();
         animator_ = &picture.AddComponent<Animator>();
         animator_->SetController(Config({"knock_Empty", "wave_Empty"}));
@@ -115,15 +116,29 @@ TEST_F(AnimationTest, BadClipFieldsAreReportedAndTakeTheirDefaults) {
         {"no frames key", {{"frameRate", 10}}, false, "is not an animation clip"},
         {"frames not names", {{"frames", {1, 2}}}, false, "is not an animation clip"},
         {"not an object", nlohmann::json::array(), false, "is not an animation clip"},
-        {"empty frames", {{"frames", nlohmann::json::array()}}, true, "has no frames; it shows nothing"},
-        {"no end event", {{"frames", {"a", "b"}}, {"frameRate", 4}}, true,
+        {"empty frames",
+         {{"frames", nlohmann::json::array()}},
+         true,
+         "has no frames; it shows nothing"},
+        {"no end event",
+         {{"frames", {"a", "b"}}, {"frameRate", 4}},
+         true,
          "has no OnAnimationEnd event; one is added at its end (0.5 s)"},
-        {"bad rate", {{"frames", {"a"}}, {"frameRate", 0}}, true, "'frameRate' should be a number above 0"},
-        {"unknown event", {{"frames", {"a"}}, {"events", {{{"time", 0}, {"function", "Jump"}}}}}, true,
+        {"bad rate",
+         {{"frames", {"a"}}, {"frameRate", 0}},
+         true,
+         "'frameRate' should be a number above 0"},
+        {"unknown event",
+         {{"frames", {"a"}}, {"events", {{{"time", 0}, {"function", "Jump"}}}}},
+         true,
          "has unknown function 'Jump'"},
-        {"sound without name", {{"frames", {"a"}}, {"events", {{{"time", 0}, {"function", "PlayEffectSound"}}}}},
-         true, "(PlayEffectSound) names no effect"},
-        {"negative time", {{"frames", {"a"}}, {"events", {{{"time", -1}, {"function", "OnAnimationEnd"}}}}}, true,
+        {"sound without name",
+         {{"frames", {"a"}}, {"events", {{{"time", 0}, {"function", "PlayEffectSound"}}}}},
+         true,
+         "(PlayEffectSound) names no effect"},
+        {"negative time",
+         {{"frames", {"a"}}, {"events", {{{"time", -1}, {"function", "OnAnimationEnd"}}}}},
+         true,
          "needs a time of 0 or more seconds"},
     };
     for (const auto& c : cases) {
@@ -136,7 +151,8 @@ TEST_F(AnimationTest, BadClipFieldsAreReportedAndTakeTheirDefaults) {
         int ends = 0;
         for (const AnimationEvent& e : clip->events) ends += e.function == Function::OnAnimationEnd;
         EXPECT_EQ(ends, 1) << c.name;
-        const float rate = c.json.value("frameRate", 0) > 0 ? 4.0f : AnimationClip::kDefaultFrameRate;
+        const float rate =
+            c.json.value("frameRate", 0) > 0 ? 4.0f : AnimationClip::kDefaultFrameRate;
         EXPECT_EQ(clip->frameRate, rate) << c.name;
     }
 }
@@ -159,7 +175,8 @@ TEST_F(AnimationTest, FramesFollowTheFrameRateAndTheLastOneStays) {
     const char* names[] = {"knock_001", "knock_002", "knock_003"};
     for (size_t i = 0; i < changes.size(); ++i) {
         EXPECT_EQ(changes[i].second, names[i]);
-        EXPECT_NEAR(changes[i].first, 0.1 * static_cast<double>(i + 1), 1.0 / 60 + 1e-9) << names[i];
+        EXPECT_NEAR(changes[i].first, 0.1 * static_cast<double>(i + 1), 1.0 / 60 + 1e-9)
+            << names[i];
     }
     EXPECT_FALSE(animator_->IsPlaying());
     EXPECT_EQ(animator_->CurrentFrame(), 3);
@@ -171,8 +188,9 @@ TEST_F(AnimationTest, EventsFireInOrderAtTheirTimesAndTheEndOnlyOnce) {
     Frames(1);
     const double start = Now();
     Run(2.0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"PlayEffectSound(efm_knock)", "PlayEffectSound(efm_knock)",
-                                                  "OnAnimationEnd()"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"PlayEffectSound(efm_knock)", "PlayEffectSound(efm_knock)",
+                                        "OnAnimationEnd()"}));
     const double due[] = {0.1, 0.3, 0.4};
     for (size_t i = 0; i < receiver_->events.size(); ++i) {
         const double at = receiver_->events[i].time - start;
@@ -182,10 +200,12 @@ TEST_F(AnimationTest, EventsFireInOrderAtTheirTimesAndTheEndOnlyOnce) {
 }
 
 TEST_F(AnimationTest, ALoopingClipWrapsAndRepeatsItsEvents) {
-    ClipFile("wave", {{"frameRate", 10},
-                      {"loop", true},
-                      {"frames", {"w0", "w1"}},
-                      {"events", {{{"time", 0.0}, {"function", "PlayEffectSound"}, {"argument", "efm_wave"}}}}});
+    ClipFile(
+        "wave",
+        {{"frameRate", 10},
+         {"loop", true},
+         {"frames", {"w0", "w1"}},
+         {"events", {{{"time", 0.0}, {"function", "PlayEffectSound"}, {"argument", "efm_wave"}}}}});
     LoadAndPlay("wave");
     Frames(1);
     Run(0.65);  // passes start at 0, 0.2, 0.4 and 0.6
@@ -218,7 +238,8 @@ TEST_F(AnimationTest, LoadingFillsOnlyTheSlotNamedAfterTheClip) {
 TEST_F(AnimationTest, AMissingClipEmptiesTheSlotAndTheEndEventStillComes) {
     AnimationUtility::GetAnimatorOverrideController(*animator_);
     const auto shared = AnimationUtility::SharedController();
-    shared->Set("knock_Empty", AnimationClip::FromJson(KnockClip(), "knock", "earlier"));  // filled before
+    shared->Set("knock_Empty",
+                AnimationClip::FromJson(KnockClip(), "knock", "earlier"));  // filled before
 
     bool loaded = false;
     AnimationUtility::LoadClip(this, "knock", [&] {
@@ -227,19 +248,23 @@ TEST_F(AnimationTest, AMissingClipEmptiesTheSlotAndTheEndEventStillComes) {
     });
     Frames(2);
     EXPECT_TRUE(loaded);
-    EXPECT_TRUE(Reported("Animation clip not found: Animation_Clips/knock; slot knock_Empty is emptied"));
+    EXPECT_TRUE(
+        Reported("Animation clip not found: Animation_Clips/knock; slot knock_Empty is emptied"));
     EXPECT_FALSE(shared->Get("knock_Empty"));
     EXPECT_EQ(Events(), std::vector<std::string>{"OnAnimationEnd()"});
 }
 
 TEST_F(AnimationTest, AClipWithNoFramesIsReportedAndStillEnds) {
-    ClipFile("hush", {{"frames", nlohmann::json::array()},
-                      {"events", {{{"time", 0.2}, {"function", "PlayEffectSound"}, {"argument", "efm_hush"}}}}});
+    ClipFile(
+        "hush",
+        {{"frames", nlohmann::json::array()},
+         {"events", {{{"time", 0.2}, {"function", "PlayEffectSound"}, {"argument", "efm_hush"}}}}});
     animator_->SetController(Config({"hush_Empty"}));
     LoadAndPlay("hush");
     Run(1.0);
     EXPECT_TRUE(Reported("animation clip Animation_Clips/hush has no frames"));
-    EXPECT_EQ(Events(), (std::vector<std::string>{"PlayEffectSound(efm_hush)", "OnAnimationEnd()"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"PlayEffectSound(efm_hush)", "OnAnimationEnd()"}));
 }
 
 // A file that is not a clip, or a trigger the configuration has no slot for, still ends.
@@ -253,7 +278,8 @@ TEST_F(AnimationTest, NotAClipOrAnUnknownTriggerStillEnds) {
 }
 
 TEST_F(AnimationTest, MissingFrameSpritesAreReportedOnceAndThePreviousPictureStays) {
-    ClipFile("knock", {{"frameRate", 10}, {"frames", {"knock_000", "missing_a", "missing_a", "knock_003"}}});
+    ClipFile("knock",
+             {{"frameRate", 10}, {"frames", {"knock_000", "missing_a", "missing_a", "knock_003"}}});
     LoadAndPlay("knock");
     Frames(1);
     Run(0.25);
@@ -269,12 +295,14 @@ TEST_F(AnimationTest, MissingFrameSpritesAreReportedOnceAndThePreviousPictureSta
 
 // The end event may start the next animation at once; the old clip fires nothing more.
 TEST_F(AnimationTest, AReceiverMayStartTheNextClipFromTheEndEvent) {
-    ClipFile("knock", {{"frames", {"knock_000"}},
-                       {"events",
-                        {{{"time", 0.2}, {"function", "OnAnimationEnd"}},
-                         {{"time", 0.3}, {"function", "PlayEffectSound"}, {"argument", "efm_late"}}}}});
-    ClipFile("wave",
-             {{"frameRate", 10}, {"frames", {"w0"}}, {"events", {{{"time", 0.5}, {"function", "OnAnimationEnd"}}}}});
+    ClipFile("knock",
+             {{"frames", {"knock_000"}},
+              {"events",
+               {{{"time", 0.2}, {"function", "OnAnimationEnd"}},
+                {{"time", 0.3}, {"function", "PlayEffectSound"}, {"argument", "efm_late"}}}}});
+    ClipFile("wave", {{"frameRate", 10},
+                      {"frames", {"w0"}},
+                      {"events", {{{"time", 0.5}, {"function", "OnAnimationEnd"}}}}});
     AnimationUtility::GetAnimatorOverrideController(*animator_);
     AnimationUtility::LoadClip(this, "wave", nullptr);
     LoadAndPlay("knock");
@@ -352,8 +380,9 @@ TEST_F(AnimationTest, SoundEventsReachTheEffectPlayer) {
     bare.AddComponent<engine::ImageView>();
     Animator& animator = bare.AddComponent<Animator>();
     animator.SetController(Config({"knock_Empty"}));
-    animator.SetSpriteResolver(
-        [this](std::string_view name) { return engine::Atlas::WholeImage(sheet_, std::string(name)); });
+    animator.SetSpriteResolver([this](std::string_view name) {
+        return engine::Atlas::WholeImage(sheet_, std::string(name));
+    });
     ClipFile("knock", KnockClip());
     AnimationUtility::GetAnimatorOverrideController(animator);
     AnimationUtility::LoadClip(this, "knock", [&] { animator.SetTrigger("knock"); });
@@ -371,10 +400,12 @@ TEST_F(AnimationTest, TemplatesDeclareAnimatorsWithTheirConfiguration) {
     Json("Animators/ChatAnimation.json", {{"name", "ChatAnimation"}, {"slots", {"knock_Empty"}}});
     engine::TemplateLibrary& library = engine::TemplateLibrary::Ins();
     RegisterAnimatorComponent(library);
-    const auto node = library.Build(
-        {{"name", "AnimationCell"},
-         {"components", {{{"type", "Image"}}, {{"type", "Animator"}, {"controller", "Animators/ChatAnimation"}}}}},
-        "test");
+    const auto node =
+        library.Build({{"name", "AnimationCell"},
+                       {"components",
+                        {{{"type", "Image"}},
+                         {{"type", "Animator"}, {"controller", "Animators/ChatAnimation"}}}}},
+                      "test");
     ASSERT_TRUE(node);
     const Animator* animator = node->GetComponent<Animator>();
     ASSERT_TRUE(animator && animator->Controller());

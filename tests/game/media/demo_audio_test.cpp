@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::path(VELMORA_BINARY_DIR) / "data";
 const fs::path& kContent = kDemoContent;
 
-
 // Every audio ID the demo's data asks for: Play commands with BGM or EFM in the chapter
 // scripts, and the music of the endings and prologues.
 std::set<std::string> ScriptAudioIds() {

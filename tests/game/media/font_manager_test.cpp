@@ -28,9 +28,11 @@ constexpr const char* kUntouched = "Untouched";  // a font name no walk ever set
 // A component that keeps a text template outside the tree, as popups and the timeline do,
 // and notes the order in which the walk reaches it.
 class TemplateKeeper final : public engine::Component, public IChangeFont {
-public:
+  public:
     TemplateKeeper(std::string name, std::vector<std::string>& calls)
-        : name_(std::move(name)), calls_(calls), template_(std::make_unique<engine::Node>("Template")) {
+        : name_(std::move(name)),
+          calls_(calls),
+          template_(std::make_unique<engine::Node>("Template")) {
         label = &template_->CreateChild("Label").AddComponent<engine::Text>();
         label->font = kUntouched;
     }
@@ -42,7 +44,7 @@ public:
 
     engine::Text* label = nullptr;
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>& calls_;
     std::unique_ptr<engine::Node> template_;
@@ -52,15 +54,19 @@ private:
 // and a Fonts/ folder in which Korean, Japanese and Thai fonts exist (all drawn by whichever
 // system font is at hand) and the others do not.
 class FontManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::PlatformFolders::Ins().SetOverride(saves_.Path());
         const fs::path file = SystemFont();
         if (file.empty()) GTEST_SKIP() << "no system font to stand in for the game's fonts";
-        std::ofstream(fonts_.Path() / "manifest.json") << R"({"default": "NotoSansKR-Medium", "fonts": [
-            {"name": "NotoSansKR-Medium", "file": ")" << file.string() << R"("},
-            {"name": "Boku2-Bold", "file": ")" << file.string() << R"("},
-            {"name": "NotoSansThai-Bold", "file": ")" << file.string() << R"("}]})";
+        std::ofstream(fonts_.Path() / "manifest.json")
+            << R"({"default": "NotoSansKR-Medium", "fonts": [
+            {"name": "NotoSansKR-Medium", "file": ")"
+            << file.string() << R"("},
+            {"name": "Boku2-Bold", "file": ")"
+            << file.string() << R"("},
+            {"name": "NotoSansThai-Bold", "file": ")"
+            << file.string() << R"("}]})";
         ASSERT_TRUE(engine::TextEngine::Ins().UseFonts(fonts_.Path()));
 
         engine::Node& canvas = engine::UiRoot::Ins().Root();
@@ -103,10 +109,12 @@ protected:
     }
     // The texts every walk must reach: in the three roots, hidden or not, and in templates.
     std::vector<engine::Text*> Reached() const {
-        return {visible, hiddenText, subText, poolText, mainKeeper->label, subKeeper->label, poolKeeper->label};
+        return {visible,           hiddenText,       subText,          poolText,
+                mainKeeper->label, subKeeper->label, poolKeeper->label};
     }
     void ExpectReachedHave(const std::string& font) const {
-        for (const engine::Text* text : Reached()) EXPECT_EQ(text->font, font) << text->GetNode().Path();
+        for (const engine::Text* text : Reached())
+            EXPECT_EQ(text->font, font) << text->GetNode().Path();
         EXPECT_EQ(notUpdate->font, kUntouched);
         EXPECT_EQ(elsewhere->font, kUntouched);
     }
@@ -114,8 +122,8 @@ protected:
     engine::testing::TempFolder saves_, fonts_;  // outlive the context that writes into them
     engine::Context context_;
     std::vector<std::string> calls;
-    engine::Text *visible = nullptr, *hiddenText = nullptr, *notUpdate = nullptr, *subText = nullptr,
-                 *poolText = nullptr, *elsewhere = nullptr;
+    engine::Text *visible = nullptr, *hiddenText = nullptr, *notUpdate = nullptr,
+                 *subText = nullptr, *poolText = nullptr, *elsewhere = nullptr;
     TemplateKeeper *mainKeeper = nullptr, *subKeeper = nullptr, *poolKeeper = nullptr;
 };
 
@@ -123,10 +131,20 @@ TEST_F(FontManagerTest, EveryLanguageHasItsFontAndSpanishAndSimplifiedChineseTak
     const FontManager fonts;
     const std::string kr(FontManager::NotoSansKR);
     const std::pair<Languages, std::string> table[] = {
-        {Languages::KOR, kr}, {Languages::ENG, kr}, {Languages::JPN, "Boku2-Bold"}, {Languages::CNT, kr},
-        {Languages::PRT, kr}, {Languages::GER, kr}, {Languages::FRE, kr}, {Languages::RUS, kr},
-        {Languages::ESP, kr}, {Languages::IDN, kr}, {Languages::THA, "NotoSansThai-Bold"},
-        {Languages::VNM, "RobotoCondensed-Regular"}, {Languages::TUR, "OpenSans-Regular"}, {Languages::CNS, kr},
+        {Languages::KOR, kr},
+        {Languages::ENG, kr},
+        {Languages::JPN, "Boku2-Bold"},
+        {Languages::CNT, kr},
+        {Languages::PRT, kr},
+        {Languages::GER, kr},
+        {Languages::FRE, kr},
+        {Languages::RUS, kr},
+        {Languages::ESP, kr},
+        {Languages::IDN, kr},
+        {Languages::THA, "NotoSansThai-Bold"},
+        {Languages::VNM, "RobotoCondensed-Regular"},
+        {Languages::TUR, "OpenSans-Regular"},
+        {Languages::CNS, kr},
         {Languages::NONE, kr},
     };
     for (const auto& [language, font] : table)

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/audio/audio_fixture.h"
 #include "engine/core/diagnostics.h"
@@ -14,17 +13,23 @@
 
 namespace velmora::testing {
 
-inline std::filesystem::path DemoDataDir() { return std::filesystem::path(VELMORA_BINARY_DIR) / "data"; }
+inline std::filesystem::path DemoDataDir() {
+    return std::filesystem::path(VELMORA_BINARY_DIR) / "data";
+}
 
 class TransitionFixture : public engine::testing::AudioFixture {
-protected:
+  protected:
     void Json(const std::string& path, const nlohmann::json& json) { Text(path, json.dump(2)); }
     void Preset(const std::string& file, const TransitionPresetData& preset) {
         Json("Transition Data/" + file, preset.ToJson());
     }
-    void ClipFile(const std::string& name, const nlohmann::json& clip) { Json("Animation_Clips/" + name + ".json", clip); }
+    void ClipFile(const std::string& name, const nlohmann::json& clip) {
+        Json("Animation_Clips/" + name + ".json", clip);
+    }
 
-    static bool Reported(std::string_view text) { return engine::DiagnosticsLog::Ins().Contains(text); }
+    static bool Reported(std::string_view text) {
+        return engine::DiagnosticsLog::Ins().Contains(text);
+    }
     static size_t ReportCount() { return engine::DiagnosticsLog::Ins().Messages().size(); }
 };
 

@@ -18,7 +18,7 @@ namespace velmora {
 namespace {
 
 class TransitionRenderTest : public testing::TransitionFixture {
-protected:
+  protected:
     TransitionRenderTest() {
         engine::ResourceStore::Ins().SetRoot(testing::DemoDataDir());
         engine::Node& root = engine::UiRoot::Ins().Root();
@@ -26,7 +26,8 @@ protected:
         Panel(root, "Right", {0.5f, 0}, {1, 1}, {0.2f, 0.4f, 1.0f, 1});
         TransitionComponent::Install();
     }
-    static void Panel(engine::Node& parent, const char* name, engine::Vec2 min, engine::Vec2 max, engine::Color c) {
+    static void Panel(engine::Node& parent, const char* name, engine::Vec2 min, engine::Vec2 max,
+                      engine::Color c) {
         engine::Node& n = parent.CreateChild(name);
         n.SetAnchors(min, max);
         n.SetSizeDelta({0, 0});
@@ -53,7 +54,8 @@ TEST_F(TransitionRenderTest, HalfwayThroughTheBlackFadeEachColourIsHalfAsBright)
     };
     const engine::Rgba8 left = frame.At(60, 240), right = frame.At(210, 240);
     EXPECT_TRUE(near(left, 128, 77, 26)) << int(left.r) << "," << int(left.g) << "," << int(left.b);
-    EXPECT_TRUE(near(right, 26, 51, 128)) << int(right.r) << "," << int(right.g) << "," << int(right.b);
+    EXPECT_TRUE(near(right, 26, 51, 128))
+        << int(right.r) << "," << int(right.g) << "," << int(right.b);
 }
 
 TEST_F(TransitionRenderTest, EveryDemoPresetHalfwayForPeopleToLookAt) {

@@ -1,14 +1,13 @@
 // The screen transition: presets read from "Transition Data/", FadeOut / FadeIn / Flash timing
 // and callbacks on the virtual clock, the fallback for preset ids out of range, the cover on
 // top of everything swallowing taps, and bad preset files.
-#include "game/media/transition_component.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/ui/image_view.h"
 #include "engine/ui/ui_root.h"
+#include "game/media/transition_component.h"
 #include "game/media/transition_effect.h"
 #include "game/media/transition_fixture.h"
 
@@ -25,7 +24,8 @@ TransitionPresetData RedWipe() {
     p.fadeType = TransitionFadeType::EaseInOut;
     p.fadeColor = {1, 0, 0, 1};
     p.useShader = {true, false};
-    p.selectedShaders = {static_cast<int>(TransitionShader::Wipe), static_cast<int>(TransitionShader::Blinds), 4};
+    p.selectedShaders = {static_cast<int>(TransitionShader::Wipe),
+                         static_cast<int>(TransitionShader::Blinds), 4};
     p.parameters[0].spread = 0.25f;
     p.parameters[0].horizontalMovement = -1.0f;
     p.parameters[0].amount = 7.0f;  // not read by the wipe
@@ -41,7 +41,7 @@ TransitionPresetData WhiteFlash() {
 }
 
 class TransitionTest : public testing::TransitionFixture {
-protected:
+  protected:
     // Writes the three presets (out of name order on disk) and installs the component.
     TransitionComponent& InstallThree() {
         Preset("02_Flash.json", WhiteFlash());
@@ -80,7 +80,8 @@ TEST_F(TransitionTest, FadeOutOutOfRangeUsesPresetZeroAndCallsBackWhenCovered) {
     effect.materials = {static_cast<int>(TransitionShader::Iris), 3, 3};  // whatever was in force
 
     std::vector<double> calls;
-    const float duration = TransitionComponent::Get().FadeOut(5, 2.0f, [&] { calls.push_back(Now()); });
+    const float duration =
+        TransitionComponent::Get().FadeOut(5, 2.0f, [&] { calls.push_back(Now()); });
     EXPECT_EQ(duration, 2.0f);
     EXPECT_TRUE(Reported("transition preset 5 is out of range (3 presets); preset 0 is used"));
     EXPECT_EQ(effect.fadeColor, Color::Black());
@@ -161,7 +162,8 @@ TEST_F(TransitionTest, FadeOutThenFadeInRunEachCallbackOnceAtItsTime) {
     const double start = Now();
     TransitionComponent::Get().FadeOut(0, 1.0f, [&] {
         calls.emplace_back("covered", Now() - start);
-        TransitionComponent::Get().FadeIn(0, 0.5f, [&] { calls.emplace_back("clear", Now() - start); });
+        TransitionComponent::Get().FadeIn(0, 0.5f,
+                                          [&] { calls.emplace_back("clear", Now() - start); });
     });
     Run(3.0);
     ASSERT_EQ(calls.size(), 2u);
@@ -220,7 +222,7 @@ TEST_F(TransitionTest, ANegativeTimeIsReportedAndTheFadeIsImmediate) {
 
 // Takes taps; counts the clicks that reach it.
 class ClickCounter final : public engine::Component {
-public:
+  public:
     std::string_view TypeName() const override { return "ClickCounter"; }
     bool IsRaycastTarget() const override { return true; }
     uint32_t PointerHandlers() const override { return engine::kHandlesClick; }
@@ -245,7 +247,8 @@ TEST_F(TransitionTest, TheCoverStaysOnTopAndSwallowsTapsWhileOnScreen) {
     ui.Tap(centre);
     EXPECT_EQ(button.clicks, 1);  // nothing covers yet
 
-    TransitionComponent::Get().FadeOut(0, 1.0f, [] { TransitionComponent::Get().FadeIn(-1, 1.0f); });
+    TransitionComponent::Get().FadeOut(0, 1.0f,
+                                       [] { TransitionComponent::Get().FadeIn(-1, 1.0f); });
     ui.Tap(centre);
     Run(0.5);
     ui.Tap(centre);

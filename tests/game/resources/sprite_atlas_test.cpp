@@ -24,12 +24,13 @@ using engine::Atlas;
 std::shared_ptr<const Atlas> MakeAtlas(const std::string& name, std::vector<std::string> frames) {
     auto sheet = std::make_shared<const engine::Image>(4, 1);
     std::vector<Atlas::Frame> list;
-    for (size_t i = 0; i < frames.size(); ++i) list.push_back({frames[i], {static_cast<int>(i), 0, 1, 1}});
+    for (size_t i = 0; i < frames.size(); ++i)
+        list.push_back({frames[i], {static_cast<int>(i), 0, 1, 1}});
     return std::make_shared<const Atlas>(name, sheet, list);
 }
 
 class SpriteAtlasTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // "star" is in two atlases; the one loaded first must win.
         atlases_["Atlas/Achievement"] = MakeAtlas("Achievement", {"star", "medal"});
@@ -71,7 +72,7 @@ TEST_F(SpriteAtlasTest, LoadsTheEightAtlasesInTheBackgroundThenRunsTheActionOnce
     manager.Load([&] { ++done; });
     EXPECT_EQ(manager.LoadCount(), 8);
     EXPECT_FALSE(manager.IsLoaded());
-    EXPECT_TRUE(requested_.empty());  // nothing is read on the caller's frame
+    EXPECT_TRUE(requested_.empty());    // nothing is read on the caller's frame
     manager.Load([&] { done += 10; });  // while loading: waits for the same loads
     engine::Loop::Ins().RunFrames(1);
     EXPECT_TRUE(manager.IsLoaded());
@@ -152,7 +153,8 @@ TEST(SpriteAtlasFiles, ReadsAtlasesFromTheDataFolder) {
     engine::testing::TempFolder data;
     std::filesystem::create_directories(data / "Atlas");
     ASSERT_TRUE(engine::SavePng(engine::Image(2, 2, {9, 9, 9, 255}), data / "Atlas" / "Icon.png"));
-    std::ofstream(data / "Atlas" / "Icon.json") << R"({"name": "Icon", "frames": [{"name": "heart", "x": 1, "y": 0, "w": 1, "h": 2}]})";
+    std::ofstream(data / "Atlas" / "Icon.json")
+        << R"({"name": "Icon", "frames": [{"name": "heart", "x": 1, "y": 0, "w": 1, "h": 2}]})";
     engine::ResourceStore::Ins().SetRoot(data.Path());
     SpriteAtlas manager;
     manager.Load({});

@@ -1,8 +1,6 @@
 // The game screen and the scene moves on the demo data folder of the build: the title tap,
 // tab slides, play/pause, the back-key chain, the exit confirmation, saving on focus loss and
 // quit, and the ending, dream-ending, death and dream panels, all on the virtual clock.
-#include "game/screens/game_ui_component.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,18 +9,19 @@
 #include "engine/loop/loop.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/save_file.h"
+#include "engine/storage/storage_sandbox.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/app/core.h"
 #include "game/chat/vocabulary.h"
+#include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table_load.h"
 #include "game/ui/button.h"
 #include "game/ui/notification_utility.h"
 #include "game/ui/popup_message.h"
-#include "engine/storage/storage_sandbox.h"
 
 namespace velmora {
 namespace {
@@ -32,14 +31,15 @@ constexpr int kDemoEnd = 5001;  // an End row of the demo story
 constexpr engine::Vec2 kScreenCentre{540.0f, 960.0f};
 
 class GameScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const fs::path data = fs::path(VELMORA_BINARY_DIR) / "data";
         TableLoad::SetDataFolder(data.string());
         engine::ResourceStore::Ins().SetRoot(data);
         app_ = std::make_unique<AppMain>();
         app_->Start();
-        ASSERT_TRUE(loop().RunUntil([&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0))
+        ASSERT_TRUE(loop().RunUntil(
+            [&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0))
             << app_->BootError();
     }
     void TearDown() override { app_.reset(); }
@@ -68,7 +68,8 @@ protected:
     }
     static size_t StoredChatRows() { return DataManager::LoadChatData().size(); }
 
-    engine::testing::StorageSandbox sandbox_{engine::testing::StorageSandbox::Preferences::InMemory};
+    engine::testing::StorageSandbox sandbox_{
+        engine::testing::StorageSandbox::Preferences::InMemory};
     std::unique_ptr<AppMain> app_;
 };
 
@@ -150,10 +151,11 @@ TEST_P(TabSlideTest, SlidesOldOutAndNewInOverPointFourSecondsEasedOut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, TabSlideTest,
-                         ::testing::Values(SlideCase{TabUIType::Chat, TabUIType::Timeline, -1.0f},
-                                           SlideCase{TabUIType::Timeline, TabUIType::Achievement, 1.0f},
-                                           SlideCase{TabUIType::History, TabUIType::CharacterList, -1.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Directions, TabSlideTest,
+    ::testing::Values(SlideCase{TabUIType::Chat, TabUIType::Timeline, -1.0f},
+                      SlideCase{TabUIType::Timeline, TabUIType::Achievement, 1.0f},
+                      SlideCase{TabUIType::History, TabUIType::CharacterList, -1.0f}));
 
 TEST_F(GameScreenTest, ASecondSwitchEndsTheFirstAtOnceAndSwitchesAreIgnoredWhileNotInteractable) {
     EnterGame();
@@ -214,7 +216,8 @@ TEST_F(GameScreenTest, BackKeyPausesThenAsksThenClosesTheQuestionAndGoesHomeFrom
     PressEscape();
     PopupMessage* question = OpenMessage();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->mainText->text, DataBaseManager::Ins().Lang(GameUIComponent::kExitMessageText).content);
+    EXPECT_EQ(question->mainText->text,
+              DataBaseManager::Ins().Lang(GameUIComponent::kExitMessageText).content);
     PressEscape();
     EXPECT_EQ(OpenMessage(), nullptr);
     EXPECT_FALSE(loop().QuitRequested());
@@ -260,7 +263,8 @@ TEST_F(GameScreenTest, FocusLossSavesAndPausesWhenSavingIsOnAndQuitAlwaysSaves) 
         bool focused;
         bool saves;
     };
-    for (const Case c : {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
+    for (const Case c :
+         {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
         SCOPED_TRACE(testing::Message() << "enabled " << c.saveEnabled << " focused " << c.focused);
         DataManager::SetEnableSaveGameData(c.saveEnabled);
         chat().Play_Pause_Toggle(true);
@@ -300,7 +304,8 @@ TEST_F(GameScreenTest, EndingOpensAfterThreeSecondsAcceptsATapLateAndRestartsThe
     engine::UiRoot::Ins().Tap(kScreenCentre);
     EXPECT_FALSE(end.interactable);
     engine::UiRoot::Ins().Tap(kScreenCentre);  // during the fade: nothing more
-    ASSERT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 3.0));
+    ASSERT_TRUE(
+        loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 3.0));
     EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), opened + 1);
     EXPECT_EQ(DataManager::Id(), Core::System().Setting().ToInt("DEFAULT_CHAT_DATA_ID"));
     EXPECT_FALSE(end.IsShown());
@@ -317,7 +322,8 @@ TEST_F(GameScreenTest, DreamEndingTapFadesOverTwoSecondsIntoTheNextChapter) {
     loop().RunFor(1.9);
     EXPECT_TRUE(end.IsShown());
     EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), opened);
-    ASSERT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 3.0));
+    ASSERT_TRUE(
+        loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 3.0));
     EXPECT_FALSE(end.IsShown());
 }
 

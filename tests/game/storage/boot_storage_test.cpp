@@ -7,8 +7,8 @@
 #include "game/app/command_line.h"
 #include "game/media/sound_manager.h"
 #include "game/media/sound_manager2.h"
-#include "game/tables/table_load.h"
 #include "game/support/game_fixtures.h"
+#include "game/tables/table_load.h"
 #include "storage_fixture.h"
 
 namespace velmora::testing {

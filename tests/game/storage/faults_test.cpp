@@ -50,7 +50,10 @@ const std::pair<const char*, std::function<void()>> kWrites[] = {
          DataManager::SetId(kFirstNode + 900);
          DataManager::SaveGameDataToAutoSavedGameData();
      }},
-    {"chat log", [] { DataManager::SaveChatData({{kFirstNode + 900, 10, true}}); }},
+    {"chat log",
+     [] {
+         DataManager::SaveChatData({{kFirstNode + 900, 10, true}});
+     }},
     {"event", [] { DataManager::SetEventContains(77); }},
     {"event reset", [] { DataManager::ResetEventLog(); }},
     {"background", [] { DataManager::SetBackGroundImg("bg_fault"); }},
@@ -83,8 +86,8 @@ TEST_F(FaultsTest, AFailedWriteLeavesEveryFileAsItWasAndIsReported) {
 }
 
 TEST_F(FaultsTest, ACrashBeforeTheRenameLeavesTheOldDocumentForTheNextStart) {
-    for (WriteStep step : {WriteStep::WriteTemporary, WriteStep::FlushTemporary,
-                           WriteStep::RenameOverTarget}) {
+    for (WriteStep step :
+         {WriteStep::WriteTemporary, WriteStep::FlushTemporary, WriteStep::RenameOverTarget}) {
         SCOPED_TRACE(static_cast<int>(step));
         const auto before = Snapshot();
         FailAt(step, FaultAction::Crash);

@@ -13,17 +13,26 @@ TEST(DeviceLanguage, LocalesMapToTheirInterfaceLanguage) {
         const char* locale;
         Languages expected;
     } cases[] = {
-        {"ko_KR.UTF-8", Languages::KOR},  {"ja_JP.UTF-8", Languages::JPN},
+        {"ko_KR.UTF-8", Languages::KOR},
+        {"ja_JP.UTF-8", Languages::JPN},
         {"zh_CN.UTF-8", Languages::CNT},  // simplified Chinese too
-        {"zh_TW.UTF-8", Languages::CNT},  {"zh-Hant", Languages::CNT},
-        {"de_AT@euro", Languages::GER},   {"fr_CA", Languages::FRE},
-        {"ru_RU.KOI8-R", Languages::RUS}, {"id_ID.UTF-8", Languages::IDN},
-        {"in_ID", Languages::IDN},        {"th_TH.UTF-8", Languages::THA},
-        {"vi_VN", Languages::VNM},        {"DE_de", Languages::GER},
+        {"zh_TW.UTF-8", Languages::CNT},
+        {"zh-Hant", Languages::CNT},
+        {"de_AT@euro", Languages::GER},
+        {"fr_CA", Languages::FRE},
+        {"ru_RU.KOI8-R", Languages::RUS},
+        {"id_ID.UTF-8", Languages::IDN},
+        {"in_ID", Languages::IDN},
+        {"th_TH.UTF-8", Languages::THA},
+        {"vi_VN", Languages::VNM},
+        {"DE_de", Languages::GER},
         // Interface languages the device table does not list fall back to English.
-        {"pt_BR.UTF-8", Languages::ENG},  {"es_MX", Languages::ENG},
-        {"tr_TR.UTF-8", Languages::ENG},  {"en_GB.UTF-8", Languages::ENG},
-        {"", Languages::ENG},             {"C", Languages::ENG},
+        {"pt_BR.UTF-8", Languages::ENG},
+        {"es_MX", Languages::ENG},
+        {"tr_TR.UTF-8", Languages::ENG},
+        {"en_GB.UTF-8", Languages::ENG},
+        {"", Languages::ENG},
+        {"C", Languages::ENG},
     };
     for (const auto& c : cases) EXPECT_EQ(LanguageForLocale(c.locale), c.expected) << c.locale;
 }
@@ -40,7 +49,7 @@ TEST(DeviceLanguage, TheMessageLocaleIsChosenLikeGettext) {
         {{{"LANG", "ko_KR"}, {"LC_MESSAGES", "ja_JP"}, {"LC_ALL", "fr_FR"}}, "fr_FR"},
         {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:en"}}, "de"},  // the list's first entry
         {{{"LC_ALL", ""}, {"LANG", "th_TH"}}, "th_TH"},            // an empty value is unset
-        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}}, ""},  // the C locale ignores LANGUAGE
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}}, ""},           // the C locale ignores LANGUAGE
         {{{"LANGUAGE", "de"}}, ""},
     };
     for (const auto& c : cases) {
@@ -62,7 +71,8 @@ TEST_F(OptionsTest, FirstStartTakesTheDeviceLanguageAndKeepsIt) {
     const struct {
         const char* locale;
         Languages expected;
-    } cases[] = {{"pt_BR.UTF-8", Languages::ENG}, {"zh_CN.UTF-8", Languages::CNT},
+    } cases[] = {{"pt_BR.UTF-8", Languages::ENG},
+                 {"zh_CN.UTF-8", Languages::CNT},
                  {"ja_JP.UTF-8", Languages::JPN}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -187,8 +197,8 @@ TEST_F(OptionsTest, TheNoticeIsSkippedOnFirstEntryAndOnTheDayItWasClosed) {
     const struct {
         const char* what;
         WallTime now;
-        bool close;          // the player closes the notice shown on this entry
-        bool closedToday;    // GetNoticeForceCloseCheckDAY
+        bool close;        // the player closes the notice shown on this entry
+        bool closedToday;  // GetNoticeForceCloseCheckDAY
     } entries[] = {
         {"first entry ever: skipped", Utc(2024, 5, 10, 9), false, true},
         {"second entry the same day: shown", Utc(2024, 5, 10, 11), true, false},

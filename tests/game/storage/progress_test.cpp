@@ -26,9 +26,9 @@ TEST_F(ProgressTest, AdjustClampsTheStatButTheToastCarriesTheRequestedChange) {
     const struct {
         int start, change, expected;
     } cases[] = {
-        {95, 10, kStatMax},    // clamped at the top; the toast still says 10
-        {5, -10, kStatMin},    // clamped at the bottom
-        {40, 0, 40},           // a change of nothing is still a toast
+        {95, 10, kStatMax},             // clamped at the top; the toast still says 10
+        {5, -10, kStatMin},             // clamped at the bottom
+        {40, 0, 40},                    // a change of nothing is still a toast
         {kStatMax + 20, -5, kStatMax},  // a value set out of range comes back inside
     };
     DataManager::SetCharacterUnLock(0);
@@ -204,9 +204,9 @@ TEST_F(ProgressTest, EventsAreKeysAndTheResetRemovesOnlyThem) {
     EXPECT_FALSE(DataManager::GetEventContains(3));
     DataManager::UnsetEventContains(3);  // already gone: nothing happens
 
-    const std::vector<std::string> others{"BackGroundImg", "BackgroundMusicHistory",
-                                          "CharactersData", "ChatID", "RouteId",
-                                          "TimeLineChatID"};
+    const std::vector<std::string> others{"BackGroundImg",  "BackgroundMusicHistory",
+                                          "CharactersData", "ChatID",
+                                          "RouteId",        "TimeLineChatID"};
     DataManager::ResetEventLog();
     EXPECT_EQ(Files().ListKeys(kAuto), others);
     EXPECT_EQ(Files().Load<int>(kAuto, "ChatID"), kFirstNode + 500);
@@ -227,7 +227,8 @@ TEST_F(ProgressTest, NewGameClearsEventsStatsAndTheChatLogButNotUnlocks) {
     EXPECT_TRUE(DataManager::GetAchievementState(1));
     EXPECT_EQ(DataManager::Id(), kFirstNode);
     EXPECT_EQ(DataManager::TimeLineChatID(), kFirstNode + 800);
-    EXPECT_EQ(Files().Load<engine::SaveRecordList>(kAuto, "ChatDataList"), engine::SaveRecordList{});
+    EXPECT_EQ(Files().Load<engine::SaveRecordList>(kAuto, "ChatDataList"),
+              engine::SaveRecordList{});
 }
 
 TEST_F(ProgressTest, TicketsNeverGoBelowZeroAndSurviveARestart) {
@@ -284,8 +285,9 @@ TEST(UtcTimeText, ReadsWhatItWritesAndRejectsTheRest) {
                               Utc(2099, 12, 31, 0, 0, 1)};
     for (const WallTime t : times) EXPECT_EQ(ParseUtcTime(FormatUtcTime(t)), t);
     EXPECT_EQ(ParseUtcTime(" 2024-05-01T09:30:00Z\n"), Utc(2024, 5, 1, 9, 30, 0));
-    for (const char* bad : {"", "2024-05-01", "2024-05-01T09:30:00", "2024-05-01T09:30:00+02:00",
-                            "2024-02-30T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T09:30:00Zx"})
+    for (const char* bad :
+         {"", "2024-05-01", "2024-05-01T09:30:00", "2024-05-01T09:30:00+02:00",
+          "2024-02-30T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T09:30:00Zx"})
         EXPECT_THROW(ParseUtcTime(bad), std::runtime_error) << bad;
 }
 

@@ -20,8 +20,9 @@ TEST(SerializationDic, WritesParallelArraysInInsertionOrderAndReadsThemBack) {
     sizes.Insert("AppVersion", 3);
     sizes.Insert("atlas-bundle", 12);
     const Json json = SerializationDicStringLong(sizes).ToJson();
-    EXPECT_EQ(json.dump(),
-              R"({"keys":["table-bundle","AppVersion","atlas-bundle"],"values":[5000000000,3,12]})");
+    EXPECT_EQ(
+        json.dump(),
+        R"({"keys":["table-bundle","AppVersion","atlas-bundle"],"values":[5000000000,3,12]})");
     EXPECT_EQ(Pairs(SerializationDicStringLong::FromJson(json)),
               (std::vector<std::pair<std::string, int64_t>>{
                   {"table-bundle", 5'000'000'000}, {"AppVersion", 3}, {"atlas-bundle", 12}}));

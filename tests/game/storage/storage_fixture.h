@@ -37,7 +37,7 @@ using engine::testing::FileBytes;
 using engine::testing::PutFileBytes;
 
 inline constexpr int kFirstNode = 10000100;  // DEFAULT_CHAT_DATA_ID: chapter 1, first node
-inline constexpr int kDefaultStat = 50;       // DEFAULT_CHARACTER_STAT
+inline constexpr int kDefaultStat = 50;      // DEFAULT_CHARACTER_STAT
 inline constexpr int kStatMin = 0;
 inline constexpr int kStatMax = 100;
 inline constexpr int kDefaultTickets = 3;     // USER_TICKET_DEFAULT_AMOUNT
@@ -100,9 +100,7 @@ class StorageTest : public ::testing::Test {
         return names;
     }
 
-    void SetLocale(std::map<std::string, std::string> env) {
-        environment_ = std::move(env);
-    }
+    void SetLocale(std::map<std::string, std::string> env) { environment_ = std::move(env); }
     void SetNow(WallTime now) { now_ = now; }
 
     // Declared before the context, which reads them until it goes.
@@ -123,12 +121,16 @@ class StorageTest : public ::testing::Test {
         WallClock::Ins().SetSource([this] { return now_; });
 
         const std::pair<const char*, int> ints[] = {
-            {"DEFAULT_CHAT_DATA_ID", kFirstNode},  {"DEFAULT_ROUTE_ID", 1},
-            {"DEFAULT_CHARACTER_STAT", kDefaultStat}, {"CHARACTER_STAT_MIN", kStatMin},
-            {"CHARACTER_STAT_MAX", kStatMax},      {"USER_TICKET_DEFAULT_AMOUNT", kDefaultTickets},
+            {"DEFAULT_CHAT_DATA_ID", kFirstNode},
+            {"DEFAULT_ROUTE_ID", 1},
+            {"DEFAULT_CHARACTER_STAT", kDefaultStat},
+            {"CHARACTER_STAT_MIN", kStatMin},
+            {"CHARACTER_STAT_MAX", kStatMax},
+            {"USER_TICKET_DEFAULT_AMOUNT", kDefaultTickets},
         };
         int num = 1;
-        for (const auto& [key, value] : ints) AddSetting(num++, key, value, static_cast<float>(value));
+        for (const auto& [key, value] : ints)
+            AddSetting(num++, key, value, static_cast<float>(value));
         AddSetting(num++, "INTERSTITIAL_AD_COOL_SEC_TIME_MAX", 0, kAdCoolTime);
         AddSetting(num++, "DEFAULT_GAME_SPEED", 0, kDefaultSpeed);
         AddCharacters(static_cast<int>(kCharacterRows));

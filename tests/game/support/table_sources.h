@@ -22,7 +22,8 @@ inline std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 // Rows of a table source as column -> value maps (comment and blank lines skipped).
-inline std::vector<std::map<std::string, std::string>> TableSourceRows(const std::filesystem::path& file) {
+inline std::vector<std::map<std::string, std::string>> TableSourceRows(
+    const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<std::string> header;
     std::vector<std::map<std::string, std::string>> rows;

@@ -181,10 +181,27 @@ std::string ReferenceRepair(std::string_view in) {
 // Random texts of every length up to a few blocks of the vectorised check, mixing valid
 // sequences, stray bytes and cut sequences at every offset, against the reference.
 TEST(BinaryEncoding, Utf8RepairMatchesTheReferenceOnRandomText) {
-    const std::string pieces[] = {"a", "Z ", "é", "한", "😀", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBF",
-                                  "\x80", "\xBF", "\xC0", "\xC1\x80", "\xC3", "\xE0\x9F\x80",
-                                  "\xED\xA0\x80", "\xED\x9F\xBF", "\xE2\x82", "\xF0\x90",
-                                  "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5", "\xFF",
+    const std::string pieces[] = {"a",
+                                  "Z ",
+                                  "é",
+                                  "한",
+                                  "😀",
+                                  "\xF4\x8F\xBF\xBF",
+                                  "\xEF\xBF\xBF",
+                                  "\x80",
+                                  "\xBF",
+                                  "\xC0",
+                                  "\xC1\x80",
+                                  "\xC3",
+                                  "\xE0\x9F\x80",
+                                  "\xED\xA0\x80",
+                                  "\xED\x9F\xBF",
+                                  "\xE2\x82",
+                                  "\xF0\x90",
+                                  "\xF0\x8F\xBF\xBF",
+                                  "\xF4\x90\x80\x80",
+                                  "\xF5",
+                                  "\xFF",
                                   std::string(31, 'x')};
     std::mt19937 rng(12345);
     for (int round = 0; round < 20000; ++round) {

@@ -172,7 +172,7 @@ TEST_F(ButtonTest, DestroyingTheButtonMidTransitionIsSafe) {
 // --- The pulse ----------------------------------------------------------------------------
 
 class AlphaFadeTest : public WidgetTest {
-protected:
+  protected:
     static constexpr double kDelay = 0.5;
 
     ButtonAlphaFadeEffect& AddEffect() {
@@ -244,7 +244,8 @@ TEST_F(AlphaFadeTest, DestroyingThePulsingNodeEndsThePulse) {
 // button and a pulse on it must not reach the manager while they are torn down.
 TEST(WidgetTeardownTest, PressedAndPulsingWidgetsGoWithTheContextInAnyOrder) {
     engine::Context context;
-    engine::Node& node = engine::testing::Child(engine::UiRoot::Ins().Root(), "Ok", engine::testing::TopLeft(0, 0, 100, 100));
+    engine::Node& node = engine::testing::Child(engine::UiRoot::Ins().Root(), "Ok",
+                                                engine::testing::TopLeft(0, 0, 100, 100));
     node.AddComponent<engine::ImageView>();
     node.AddComponent<Button>();
     node.AddComponent<ButtonAlphaFadeEffect>().m_DelayTime = 0.0f;

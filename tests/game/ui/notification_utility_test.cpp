@@ -20,16 +20,16 @@ constexpr double kFrame = 1.0 / 60.0;  // the virtual clock's step
 
 // One toast as the player saw it: what it said and when it moved.
 struct Shown {
-    std::string text;       // the main text, or the second text of an alert
+    std::string text;  // the main text, or the second text of an alert
     bool thumbnail = false;
-    double start = 0;       // game seconds: the banner began to move in
-    double arrived = -1;    // reached the top edge
-    double leaving = -1;    // began to move out
-    double gone = -1;       // back above the top edge, the banner free again
+    double start = 0;     // game seconds: the banner began to move in
+    double arrived = -1;  // reached the top edge
+    double leaving = -1;  // began to move out
+    double gone = -1;     // back above the top edge, the banner free again
 };
 
 class NotificationTest : public PopupTest {
-protected:
+  protected:
     NotificationTest() {
         AddText(Define::ACHIEVEMENT_UNLOCK_TXT, "Achievement unlocked!");
         AddText(Define::ALBUM_UNLOCK_TXT, "New album entry unlocked!");
@@ -58,9 +58,15 @@ protected:
     static float Y() { return Root().AnchoredPosition().y; }
     static float Height() { return Root().Size().y; }
     static engine::Node& Part(const char* path) { return *Root().Find(path); }
-    static const engine::Text& Main() { return *Part("Background/MainText").GetComponent<engine::Text>(); }
-    static const engine::Text& Second() { return *Part("Background/SecondText").GetComponent<engine::Text>(); }
-    static float BackgroundAlpha() { return Part("Background").GetComponent<engine::ImageView>()->color.a; }
+    static const engine::Text& Main() {
+        return *Part("Background/MainText").GetComponent<engine::Text>();
+    }
+    static const engine::Text& Second() {
+        return *Part("Background/SecondText").GetComponent<engine::Text>();
+    }
+    static float BackgroundAlpha() {
+        return Part("Background").GetComponent<engine::ImageView>()->color.a;
+    }
 
     // Runs the loop for `seconds` and writes down every toast: its text and its moves.
     std::vector<Shown> Watch(double seconds) {
@@ -75,7 +81,8 @@ protected:
             const bool running = Banner().IsRunning();
             if (running && !wasRunning) {
                 const bool alert = Second().GetNode().ActiveSelf();
-                seen.push_back({alert ? Second().text : Main().text, Part("Background/Thumbnail").ActiveSelf(), now});
+                seen.push_back({alert ? Second().text : Main().text,
+                                Part("Background/Thumbnail").ActiveSelf(), now});
             }
             if (!seen.empty()) {
                 Shown& s = seen.back();
@@ -100,7 +107,8 @@ TEST_F(NotificationTest, StatChangeTextNamesTheColourAndTheRequestedAmount) {
         {0, "Mira's trust  <color=green>0</color>"},
         {12, "Mira's trust  <color=green>12</color>"},  // no plus sign
     };
-    for (const Case& c : cases) EXPECT_EQ(NotificationUtility::StatChangeText("Mira's trust", c.amount), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(NotificationUtility::StatChangeText("Mira's trust", c.amount), c.expected);
 }
 
 TEST_F(NotificationTest, InitializeEmptiesTheQueueAndHidesTheBannerAboveTheTopEdge) {
@@ -143,7 +151,8 @@ TEST_F(NotificationTest, AToastSlidesInStaysForTheDelayAndSlidesOut) {
 
     // Stays for delayToDisappear, then leaves over 0.85 s with an out-exponential ease.
     const double delay = Banner().delayToDisappear;
-    Run(started + NotificationUtility::kSlideSeconds + delay - engine::Loop::Ins().Now() - 2 * kFrame);
+    Run(started + NotificationUtility::kSlideSeconds + delay - engine::Loop::Ins().Now() -
+        2 * kFrame);
     EXPECT_EQ(Y(), 0.0f);
     Run(4 * kFrame);
     EXPECT_GT(Y(), 0.0f);
@@ -180,9 +189,11 @@ TEST_F(NotificationTest, QueuedToastsAreShownOneAfterAnotherEachForTheFullDelay)
         SCOPED_TRACE(seen[i].text);
         EXPECT_EQ(seen[i].text, expected[i].first);
         EXPECT_EQ(seen[i].thumbnail, expected[i].second);
-        EXPECT_NEAR(seen[i].arrived - seen[i].start, NotificationUtility::kSlideSeconds, 1.5 * kFrame);
+        EXPECT_NEAR(seen[i].arrived - seen[i].start, NotificationUtility::kSlideSeconds,
+                    1.5 * kFrame);
         EXPECT_NEAR(seen[i].leaving - seen[i].arrived, delay, 2.5 * kFrame);
-        EXPECT_NEAR(seen[i].gone - seen[i].leaving, NotificationUtility::kSlideSeconds, 2.5 * kFrame);
+        EXPECT_NEAR(seen[i].gone - seen[i].leaving, NotificationUtility::kSlideSeconds,
+                    2.5 * kFrame);
         // The next one waits for the banner to be gone, and starts in the frame after.
         if (i > 0) {
             EXPECT_NEAR(seen[i].start - seen[i - 1].gone, kFrame, kFrame / 2);
@@ -228,11 +239,13 @@ TEST_F(NotificationTest, ClosingSkipsTheRestOfTheDelayAndTheNextOneFollows) {
     const std::vector<Shown> seen = Watch(1.0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, "Mira's trust  <color=green>5</color>");
-    EXPECT_LT(seen[0].start, engine::Loop::Ins().Now());  // came long before the first delay was over
+    EXPECT_LT(seen[0].start,
+              engine::Loop::Ins().Now());  // came long before the first delay was over
 
     // Closing while it still slides in turns it back from where it is.
     NotificationUtility::Append("short");
-    Run(Banner().delayToDisappear + 2 * NotificationUtility::kSlideSeconds);  // the second one leaves
+    Run(Banner().delayToDisappear +
+        2 * NotificationUtility::kSlideSeconds);  // the second one leaves
     Run(0.3);
     ASSERT_TRUE(Banner().IsRunning());
     ASSERT_GT(Y(), 0.0f);
@@ -263,7 +276,8 @@ TEST(NotificationWithoutTemplate, MessagesWaitInTheQueue) {
     engine::Loop::Ins().RunFor(1.0);
     EXPECT_EQ(NotificationRequests::Ins().Pending().size(), 2u);
     EXPECT_FALSE(NotificationUtility::Ins()->IsRunning());
-    EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains("template Prefabs/Notification/NotificationBanner: not found"));
+    EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains(
+        "template Prefabs/Notification/NotificationBanner: not found"));
 }
 
 TEST(NotificationBeforeStart, InsIsNoneUntilInitialized) {

@@ -27,11 +27,11 @@
 namespace velmora::testing {
 
 class PopupTest : public ::testing::Test {
-protected:
+  protected:
     PopupTest() {
         engine::TweenManager::Ins();  // before the canvas, as the start-up orders them
-        engine::ResourceStore::Ins().SetRoot(std::filesystem::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" /
-                                             "demo");
+        engine::ResourceStore::Ins().SetRoot(std::filesystem::path(VELMORA_TEST_SOURCE_DIR) / ".." /
+                                             "content" / "demo");
         recording_ = UseRecordingAudio(Define::UI_CLICK_EFM);
     }
 
@@ -40,7 +40,8 @@ protected:
     size_t ClickSounds() const { return recording_->CallsOf("play", Define::UI_CLICK_EFM).size(); }
     static const engine::DiagnosticsLog& Log() { return engine::DiagnosticsLog::Ins(); }
 
-    engine::testing::StorageSandbox sandbox_{engine::testing::StorageSandbox::Preferences::InMemory};
+    engine::testing::StorageSandbox sandbox_{
+        engine::testing::StorageSandbox::Preferences::InMemory};
     engine::RecordingBackend* recording_ = nullptr;
 };
 

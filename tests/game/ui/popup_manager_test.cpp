@@ -19,7 +19,7 @@ namespace velmora::testing {
 namespace {
 
 class PopupManagerTest : public PopupTest {
-protected:
+  protected:
     static PopupManager& Manager() { return PopupManager::Ins(); }
     static engine::Node& Row(int id) { return Manager().GetPopup(id)->m_buttonPanel->GetNode(); }
     static Button& RowButton(int id, size_t index) {
@@ -35,7 +35,8 @@ protected:
 TEST_F(PopupManagerTest, EveryItemHasOneHiddenInstanceAndTheErrorSinkNeedsNoManager) {
     EXPECT_FALSE(PopupManager::Error("Character:3 is not UnLocked!!!"));
     EXPECT_TRUE(Log().Contains("Character:3 is not UnLocked!!!"));
-    EXPECT_EQ(engine::Context::Current().Find<PopupManager>(), nullptr);  // nothing was built for it
+    EXPECT_EQ(engine::Context::Current().Find<PopupManager>(),
+              nullptr);  // nothing was built for it
 
     engine::DiagnosticsLog::Ins().Clear();
     ASSERT_EQ(Manager().Items().size(), 5u);
@@ -151,7 +152,8 @@ TEST_F(PopupManagerTest, ClosingGivesPanelBlocksAndButtonsBackForTheNextPopup) {
     enabled.eventAction = [&] { ++second; };
     const int b = Manager().MakePopupObject(Manager().SCENE, "Ads", true, 800, 700, 100, true);
     Manager().AddButton(b, 200, 60, 100, {enabled});
-    for (const auto& item : Manager().Items()) EXPECT_EQ(item.pool->TotalCount(), 1u) << item.itemName;
+    for (const auto& item : Manager().Items())
+        EXPECT_EQ(item.pool->TotalCount(), 1u) << item.itemName;
     Tap(RowButton(b, 0).GetNode());
     EXPECT_EQ(second, 1);
     EXPECT_EQ(first, 0);
@@ -160,7 +162,8 @@ TEST_F(PopupManagerTest, ClosingGivesPanelBlocksAndButtonsBackForTheNextPopup) {
 
 TEST_F(PopupManagerTest, BackgroundTouchClosesOnlyWhenAllowedAndTheCloseButtonAlways) {
     const engine::Vec2 corner{20, 20};  // on the dimmed screen, off the panel
-    const int keeps = Manager().MakePopupObject(Manager().SCENE, "Keep", true, 800, 600, 100, false);
+    const int keeps =
+        Manager().MakePopupObject(Manager().SCENE, "Keep", true, 800, 600, 100, false);
     engine::UiRoot::Ins().Tap(corner);
     EXPECT_TRUE(Manager().IsShowPopup(keeps));
     Tap(Manager().GetPopup(keeps)->m_panelImage->GetNode());  // the panel itself never closes it
@@ -168,7 +171,8 @@ TEST_F(PopupManagerTest, BackgroundTouchClosesOnlyWhenAllowedAndTheCloseButtonAl
     Tap(Manager().GetPopup(keeps)->m_closeButton->GetNode());
     EXPECT_FALSE(Manager().IsShowPopup(keeps));
 
-    const int closes = Manager().MakePopupObject(Manager().SCENE, "Touch", false, 800, 600, 100, true);
+    const int closes =
+        Manager().MakePopupObject(Manager().SCENE, "Touch", false, 800, 600, 100, true);
     Tap(*Manager().GetPopup(closes)->m_contentPanel);
     EXPECT_TRUE(Manager().IsShowPopup(closes));
     engine::UiRoot::Ins().Tap(corner);
@@ -228,12 +232,14 @@ TEST_F(PopupManagerTest, CustomContentMovesIntoThePopupAndGoesWithIt) {
     EXPECT_TRUE(Log().Contains("content type 1 does not match its option"));
     const engine::Node& content = *Manager().GetPopup(other)->m_contentPanel;
     size_t blocks = 0;
-    for (size_t i = 0; i < content.ChildCount(); ++i) blocks += content.ChildAt(i).IsDestroyed() ? 0 : 1;
+    for (size_t i = 0; i < content.ChildCount(); ++i)
+        blocks += content.ChildAt(i).IsDestroyed() ? 0 : 1;
     EXPECT_EQ(blocks, 1u);  // the notice's text only (the old content waits for the sweep)
 }
 
 TEST_F(PopupManagerTest, BackKeyClosesAManagerPopupFirstThenAMessageThenFallsThrough) {
-    PopupMessage* message = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::NoButton);
+    PopupMessage* message =
+        PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::NoButton);
     message->SetupElement("Quit?");
     const int older = Manager().Notice_NoBtn("A", "older");
     const int newer = Manager().Notice_NoBtn("B", "newer");
@@ -255,7 +261,8 @@ TEST_F(PopupManagerTest, TheNoticeUsesItsOwnPanelAndTitleText) {
     const int id = Manager().GameAdLickNotice({}, true);
     UI_PopupMain* notice = Manager().GetPopup(id);
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->GetNode().GetComponent<engine::TemplateInstance>()->Path(), PopupManager::GAME_AD_NOTICE_PATH);
+    EXPECT_EQ(notice->GetNode().GetComponent<engine::TemplateInstance>()->Path(),
+              PopupManager::GAME_AD_NOTICE_PATH);
     EXPECT_EQ(notice->m_title->text, "More stories");
     EXPECT_EQ(notice->m_popupPanel->Size(), (engine::Vec2{800, 1312}));
     EXPECT_FLOAT_EQ(notice->m_title->GetNode().Size().y, 130);

@@ -21,7 +21,7 @@ namespace {
 using Type = PopupMessageUtility::MessageType;
 
 class PopupMessageTest : public PopupTest {
-protected:
+  protected:
     static PopupMessageUtility& Utility() { return PopupMessageUtility::Get(); }
     // The height of `lines` lines in `text`'s style, as the text layer measures it.
     static float LinesHeight(const engine::Text& text, int lines) {
@@ -39,7 +39,8 @@ TEST_F(PopupMessageTest, TemplatesOfEveryTypeLoadCleanlyAndStartHidden) {
         EXPECT_EQ(pool.FreeCount(), 1u) << pool.Path();
     }
     EXPECT_TRUE(Log().Messages().empty()) << Log().Messages().front();
-    EXPECT_EQ(engine::UiRoot::Ins().Root().FindWithTag(AppMain::TagPopUpRoot), nullptr);  // nothing shown yet
+    EXPECT_EQ(engine::UiRoot::Ins().Root().FindWithTag(AppMain::TagPopUpRoot),
+              nullptr);  // nothing shown yet
 }
 
 // The box is at least defaultMessageHeight and otherwise holds the text, the padding and, with
@@ -58,8 +59,18 @@ TEST_F(PopupMessageTest, LayoutFitsTextAndButtons) {
         {"no button, eight lines", Type::NoButton, "1\n2\n3\n4\n5\n6\n7\n8", 8, {}, 0},
         {"one button, short text", Type::OneButton, "The save data is damaged.", 1, {"OK"}, 1},
         {"one button, five lines", Type::OneButton, "one\ntwo\nthree\nfour\nfive", 5, {"OK"}, 1},
-        {"two buttons, second taller", Type::TwoButton, "Quit?", 1, {"Yes", "Not now, maybe later"}, 2},
-        {"two buttons, first taller", Type::TwoButton, "Quit?", 1, {"Not now, maybe later", "Yes"}, 2},
+        {"two buttons, second taller",
+         Type::TwoButton,
+         "Quit?",
+         1,
+         {"Yes", "Not now, maybe later"},
+         2},
+        {"two buttons, first taller",
+         Type::TwoButton,
+         "Quit?",
+         1,
+         {"Not now, maybe later", "Yes"},
+         2},
         {"two buttons, equal", Type::TwoButton, "Quit?", 1, {"Yes", "No"}, 1},
     };
     for (const Case& c : cases) {
@@ -67,9 +78,16 @@ TEST_F(PopupMessageTest, LayoutFitsTextAndButtons) {
         PopupMessage* m = Utility().CreateMessage(c.type);
         ASSERT_NE(m, nullptr);
         switch (c.labels.size()) {
-            case 0: m->SetupElement(c.text); break;
-            case 1: m->SetupElement(c.text, c.labels[0], [] {}); break;
-            default: m->SetupElement(c.text, c.labels[0], [] {}, c.labels[1], [] {}); break;
+            case 0:
+                m->SetupElement(c.text);
+                break;
+            case 1:
+                m->SetupElement(c.text, c.labels[0], [] {});
+                break;
+            default:
+                m->SetupElement(
+                    c.text, c.labels[0], [] {}, c.labels[1], [] {});
+                break;
         }
         const float textHeight = LinesHeight(*m->mainText, c.textLines);
         EXPECT_FLOAT_EQ(m->mainText->GetNode().Size().y, textHeight);
@@ -77,8 +95,9 @@ TEST_F(PopupMessageTest, LayoutFitsTextAndButtons) {
 
         float content = textHeight + m->contentPadding;
         if (!c.labels.empty()) {
-            const engine::Vec2 button{m->buttonTextMaxWidth + m->buttonPadding.x,
-                                      LinesHeight(*m->buttons[0]->Label(), c.tallestLabelLines) + m->buttonPadding.y};
+            const engine::Vec2 button{
+                m->buttonTextMaxWidth + m->buttonPadding.x,
+                LinesHeight(*m->buttons[0]->Label(), c.tallestLabelLines) + m->buttonPadding.y};
             for (size_t i = 0; i < c.labels.size(); ++i) {
                 EXPECT_FLOAT_EQ(m->buttons[i]->GetNode().Size().x, button.x) << "button " << i;
                 EXPECT_FLOAT_EQ(m->buttons[i]->GetNode().Size().y, button.y) << "button " << i;
@@ -133,7 +152,9 @@ TEST_F(PopupMessageTest, ButtonsRunTheirActionsAndDisposeRunsTheCloseActionOnceA
     PopupMessage* again = Utility().CreateMessage(Type::TwoButton);
     EXPECT_EQ(again, m);
     EXPECT_EQ(pool.TotalCount(), 1u);
-    again->SetupElement("Quit?", "Quit", [&] { events.push_back("quit"); }, "Stay", [&] { events.push_back("stay"); });
+    again->SetupElement(
+        "Quit?", "Quit", [&] { events.push_back("quit"); }, "Stay",
+        [&] { events.push_back("stay"); });
     Tap(again->buttons[0]->GetNode());
     EXPECT_EQ(events, (std::vector<std::string>{"quit"}));
     EXPECT_TRUE(again->IsShown());  // a button never closes its message by itself
@@ -142,7 +163,8 @@ TEST_F(PopupMessageTest, ButtonsRunTheirActionsAndDisposeRunsTheCloseActionOnceA
 }
 
 TEST_F(PopupMessageTest, TheDimmedScreenTakesTapsAwayFromWhatLiesBeneath) {
-    engine::Node& screen = engine::testing::Child(engine::UiRoot::Ins().Root(), "Screen", engine::testing::Stretch());
+    engine::Node& screen =
+        engine::testing::Child(engine::UiRoot::Ins().Root(), "Screen", engine::testing::Stretch());
     auto& below = engine::testing::Child(screen, "Below", engine::testing::TopLeft(0, 0, 1080, 300))
                       .AddComponent<engine::ImageView>();
     int belowClicks = 0;
@@ -158,12 +180,15 @@ TEST_F(PopupMessageTest, TheDimmedScreenTakesTapsAwayFromWhatLiesBeneath) {
     EXPECT_EQ(belowClicks, 1);
 }
 
-TEST_F(PopupMessageTest, ASecondMessageOfTheSameTypeTakesANewInstanceAndCloseEndsOnlyTheCurrentOne) {
+TEST_F(PopupMessageTest,
+       ASecondMessageOfTheSameTypeTakesANewInstanceAndCloseEndsOnlyTheCurrentOne) {
     int firstClosed = 0, secondClosed = 0;
     PopupMessage* first = Utility().CreateMessage(Type::OneButton);
-    first->SetupElement("first", "OK", [] {}, [&] { ++firstClosed; });
+    first->SetupElement(
+        "first", "OK", [] {}, [&] { ++firstClosed; });
     PopupMessage* second = Utility().CreateMessage(Type::OneButton);
-    second->SetupElement("second", "OK", [] {}, [&] { ++secondClosed; });
+    second->SetupElement(
+        "second", "OK", [] {}, [&] { ++secondClosed; });
     ASSERT_NE(first, second);
     EXPECT_EQ(Utility().Pool(Type::OneButton).TotalCount(), 2u);
     EXPECT_EQ(Utility().CurrentMessage(), second);
@@ -217,8 +242,10 @@ TEST_F(PopupMessageTest, TheScreensOwnPopUpRootIsUsedWhenThereIsOne) {
 TEST_F(PopupMessageTest, TooFewButtonsInATemplateIsReportedAndTheRestStillWorks) {
     int clicks = 0;
     PopupMessage* m = Utility().CreateMessage(Type::OneButton);
-    m->SetupElement("Two answers?", "A", [&] { ++clicks; }, "B", [] {});
-    EXPECT_TRUE(Log().Contains("PopupMessage: 2 buttons asked of Prefabs/PopupMessage/Message_OneButton, which has 1"));
+    m->SetupElement(
+        "Two answers?", "A", [&] { ++clicks; }, "B", [] {});
+    EXPECT_TRUE(Log().Contains(
+        "PopupMessage: 2 buttons asked of Prefabs/PopupMessage/Message_OneButton, which has 1"));
     Tap(m->buttons[0]->GetNode());
     EXPECT_EQ(clicks, 1);
 }

@@ -28,31 +28,37 @@ constexpr engine::Color kScreen{0x1b / 255.0f, 0x23 / 255.0f, 0x33 / 255.0f, 1};
 constexpr engine::Color kPanel{0x26 / 255.0f, 0x30 / 255.0f, 0x4a / 255.0f, 1};   // #26304a
 
 class PopupRenderTest : public PopupTest {
-protected:
+  protected:
     PopupRenderTest() {
         const fs::path fonts = fs::path(VELMORA_BINARY_DIR) / "data" / "Fonts";
-        realFonts_ = fs::exists(fonts / "manifest.json") && engine::TextEngine::Ins().UseFonts(fonts);
+        realFonts_ =
+            fs::exists(fonts / "manifest.json") && engine::TextEngine::Ins().UseFonts(fonts);
         BuildScreen();
     }
 
     // A chat screen under everything: a header and two message bubbles.
     static void BuildScreen() {
-        engine::Node& screen = engine::testing::Child(engine::UiRoot::Ins().Root(), "GameUI", engine::testing::Stretch());
+        engine::Node& screen = engine::testing::Child(engine::UiRoot::Ins().Root(), "GameUI",
+                                                      engine::testing::Stretch());
         screen.AddComponent<engine::ImageView>().color = kScreen;
-        engine::Node& header = engine::testing::Child(screen, "Header", engine::testing::TopLeft(0, 0, 1080, 180));
+        engine::Node& header =
+            engine::testing::Child(screen, "Header", engine::testing::TopLeft(0, 0, 1080, 180));
         header.AddComponent<engine::ImageView>().color = kPanel;
-        auto& title = engine::testing::Child(header, "Title", engine::testing::TopLeft(48, 0, 900, 180))
-                          .AddComponent<engine::Text>();
+        auto& title =
+            engine::testing::Child(header, "Title", engine::testing::TopLeft(48, 0, 900, 180))
+                .AddComponent<engine::Text>();
         title.text = "Mira";
         title.fontSize = 52;
         title.bold = true;
         title.verticalAlign = engine::VAlign::Middle;
         const auto bubble = [&](float y, bool right, const char* text) {
-            engine::Node& box = engine::testing::Child(screen, "Bubble",
-                                                       engine::testing::TopLeft(right ? 420 : 40, y, 620, 150));
-            box.AddComponent<engine::ImageView>().color = right ? engine::Color{0.424f, 0.549f, 1, 1} : kPanel;
-            auto& label = engine::testing::Child(box, "Text", engine::testing::TopLeft(36, 0, 548, 150))
-                              .AddComponent<engine::Text>();
+            engine::Node& box = engine::testing::Child(
+                screen, "Bubble", engine::testing::TopLeft(right ? 420 : 40, y, 620, 150));
+            box.AddComponent<engine::ImageView>().color =
+                right ? engine::Color{0.424f, 0.549f, 1, 1} : kPanel;
+            auto& label =
+                engine::testing::Child(box, "Text", engine::testing::TopLeft(36, 0, 548, 150))
+                    .AddComponent<engine::Text>();
             label.text = text;
             label.fontSize = 40;
             label.verticalAlign = engine::VAlign::Middle;
@@ -100,28 +106,33 @@ TEST_F(PopupRenderTest, AMessageWithAToastOverTheChat) {
     NotificationUtility::Append(1, -3);
     Run(1.0);  // the toast has arrived
 
-    PopupMessage* m = PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
-    m->SetupElement("Restart from this checkpoint? Your current stats and events will be replaced.", "Yes", [] {},
-                    "Not now", [] {});
+    PopupMessage* m =
+        PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
+    m->SetupElement(
+        "Restart from this checkpoint? Your current stats and events will be replaced.", "Yes",
+        [] {}, "Not now", [] {});
     Frames(1);
     const engine::Image image = Render("popups_message");
-    if (!realFonts_) GTEST_LOG_(INFO) << "fixed-metric text boxes: build velmora_fonts for real glyphs";
+    if (!realFonts_)
+        GTEST_LOG_(INFO) << "fixed-metric text boxes: build velmora_fonts for real glyphs";
 
     // The screen beneath is dimmed, the panel is its own colour, the toast sits at the top.
     const engine::Color dimmed = At(image, 1040, 1880);
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, kScreen.r + kScreen.g + kScreen.b);
     const engine::Rect box = m->background->WorldRect();
     ExpectNear(At(image, box.x + 20, box.y + box.h / 2), kPanel, "panel edge");
-    const engine::Rect toast = NotificationUtility::Ins()->Banner()->Find("Background")->WorldRect();
+    const engine::Rect toast =
+        NotificationUtility::Ins()->Banner()->Find("Background")->WorldRect();
     EXPECT_GE(toast.y, 0.0f);
     EXPECT_LT(toast.y + toast.h, 300.0f);
     // 80 % panel over the dimmed screen; behind the dim it would be far darker.
-    ExpectNear(At(image, toast.x + toast.w / 2, toast.y + 12), kPanel, "toast, in front of the popup", 0.04f);
+    ExpectNear(At(image, toast.x + toast.w / 2, toast.y + 12), kPanel,
+               "toast, in front of the popup", 0.04f);
 }
 
 TEST_F(PopupRenderTest, APanelPopupWithTitleTextAndTwoButtons) {
-    const int id = PopupManager::Ins().Confirm_Ok_Cancel("Checkpoint", "Start again from the beginning of chapter 2?",
-                                                         {}, {}, "Yes", "No");
+    const int id = PopupManager::Ins().Confirm_Ok_Cancel(
+        "Checkpoint", "Start again from the beginning of chapter 2?", {}, {}, "Yes", "No");
     const engine::Image image = Render("popups_panel");
     const engine::Rect panel = PopupManager::Ins().GetPopup(id)->m_popupPanel->WorldRect();
     EXPECT_FLOAT_EQ(panel.w, 800);

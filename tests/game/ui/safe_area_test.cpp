@@ -1,11 +1,10 @@
-#include "game/ui/safe_area_component.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/context.h"
 #include "engine/platform/device_info.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_test_support.h"
+#include "game/ui/safe_area_component.h"
 
 namespace velmora::testing {
 namespace {

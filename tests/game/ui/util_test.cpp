@@ -37,7 +37,8 @@ TEST(UtilTextTest, StringSplitCutsAtEverySeparatorWhateverTheCount) {
         {kMissing, ",", 2, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Util::StringSplit(c.text, c.separators, c.count), c.parts) << c.text.value_or("(missing)");
+        EXPECT_EQ(Util::StringSplit(c.text, c.separators, c.count), c.parts)
+            << c.text.value_or("(missing)");
 }
 
 TEST(UtilTextTest, StringSplit2IntKeepsTheIntegerPartsInOrder) {
@@ -46,12 +47,9 @@ TEST(UtilTextTest, StringSplit2IntKeepsTheIntegerPartsInOrder) {
         Ints values;
     };
     const Case cases[] = {
-        {"1,x,3", {1, 3}},
-        {" 4 , -5,+6", {4, -5, 6}},
-        {"7,,8,", {7, 8}},
-        {"2147483647,2147483648,-2147483648", {2147483647, -2147483647 - 1}},
-        {"1.5,0x10,+-1", {}},
-        {"", {}},
+        {"1,x,3", {1, 3}},    {" 4 , -5,+6", {4, -5, 6}},
+        {"7,,8,", {7, 8}},    {"2147483647,2147483648,-2147483648", {2147483647, -2147483647 - 1}},
+        {"1.5,0x10,+-1", {}}, {"", {}},
         {kMissing, {}},
     };
     for (const Case& c : cases)
@@ -68,28 +66,29 @@ TEST(UtilTextTest, CheckStrInTextAndStringRemoveSplitText) {
         std::string_view text, separator, expected;
     };
     const Case cases[] = {
-        {"icon_01@2x", "@", "icon_01"},
-        {"a|b|c", "|", "a"},
-        {"a::b", "::", "a"},
+        {"icon_01@2x", "@", "icon_01"},  {"a|b|c", "|", "a"}, {"a::b", "::", "a"},
         {"@begins", "@", "@begins"},  // a leading separator leaves the text as it is
-        {"none here", "@", "none here"},
-        {"", "@", ""},
+        {"none here", "@", "none here"}, {"", "@", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Util::StringRemoveSplitText(c.text, c.separator), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Util::StringRemoveSplitText(c.text, c.separator), c.expected) << c.text;
 }
 
 TEST(UtilTest, CheckNoFillIsTrueOnlyForTheNoAdvertisementCodes) {
-    for (int code = -1; code <= 12; ++code) EXPECT_EQ(Util::CheckNoFill(code), code == 3 || code == 9) << code;
+    for (int code = -1; code <= 12; ++code)
+        EXPECT_EQ(Util::CheckNoFill(code), code == 3 || code == 9) << code;
 }
 
 // --- Layout and timing ---------------------------------------------------------------------
 
 class UtilLayoutTest : public ::testing::Test {
-protected:
+  protected:
     UtilLayoutTest() {
         engine::TweenManager::Ins();
-        panel = &engine::testing::Child(engine::UiRoot::Ins().Root(), "Panel", engine::testing::TopLeft(0, 0, 400, 300));
-        engine::Node& label = engine::testing::Child(*panel, "Label", engine::testing::TopLeft(0, 0, 300, 50));
+        panel = &engine::testing::Child(engine::UiRoot::Ins().Root(), "Panel",
+                                        engine::testing::TopLeft(0, 0, 400, 300));
+        engine::Node& label =
+            engine::testing::Child(*panel, "Label", engine::testing::TopLeft(0, 0, 300, 50));
         text = &label.AddComponent<engine::Text>();
         text->fontSize = 30;
         text->lineSpacing = 2;
@@ -112,7 +111,8 @@ TEST_F(UtilLayoutTest, ResizeRectByTextCountsLinesAndLongLinesTwice) {
         {"0123456789", 100, 100 + 32 * 1},
         {"0123456789A", 100, 100 + 32 * 2},
         {"one\ntwo\nthree", 100, 100 + 32 * 3},
-        {"가나다라마바사아자차카\nok", 0, 300 + 32 * 3},  // characters, not bytes; 0 keeps the height
+        {"가나다라마바사아자차카\nok", 0,
+         300 + 32 * 3},  // characters, not bytes; 0 keeps the height
         {"", 10, 10 + 32 * 1},
     };
     for (const Case& c : cases) {
@@ -132,7 +132,8 @@ TEST_F(UtilLayoutTest, TweenUIShowSlidesInAndCallsBackAsItStarts) {
     engine::Loop::Ins().RunFrames(1);
     EXPECT_EQ(started, 1);
     engine::Loop::Ins().RunFor(0.25 - 1.0 / 60);
-    const float expected = 400.0f * static_cast<float>(1.0 - engine::EaseValue(engine::Ease::OutCubic, 0.5));
+    const float expected =
+        400.0f * static_cast<float>(1.0 - engine::EaseValue(engine::Ease::OutCubic, 0.5));
     EXPECT_NEAR(panel->AnchoredPosition().x, expected, 0.01f);  // out-cubic, half way in time
     engine::Loop::Ins().RunFor(0.25);
     EXPECT_FLOAT_EQ(panel->AnchoredPosition().x, 0.0f);

@@ -27,9 +27,9 @@ inline std::ostream& operator<<(std::ostream& os, const engine::Color& c) {
 }
 
 class WidgetTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr engine::Vec2 kInside{200, 150};  // the button's centre, canvas units
-    static constexpr float kDuration = 0.25f;         // 15 frames of the virtual clock, exact in float
+    static constexpr float kDuration = 0.25f;  // 15 frames of the virtual clock, exact in float
     static constexpr float kPressedScale = 0.9f;
     static constexpr float kDisabledScale = 0.8f;
     static constexpr engine::Color kNormal{1, 1, 1, 1};
@@ -39,7 +39,8 @@ protected:
     WidgetTest() {
         engine::TweenManager::Ins();  // before the canvas, as the start-up orders them
         recording_ = UseRecordingAudio(Define::UI_CLICK_EFM);
-        node = &engine::testing::Child(engine::UiRoot::Ins().Root(), "Ok", engine::testing::TopLeft(100, 100, 200, 100));
+        node = &engine::testing::Child(engine::UiRoot::Ins().Root(), "Ok",
+                                       engine::testing::TopLeft(100, 100, 200, 100));
         graphic = &node->AddComponent<engine::ImageView>();
         button = &node->AddComponent<Button>();
         button->transitionDuration = kDuration;

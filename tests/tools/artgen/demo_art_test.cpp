@@ -36,7 +36,6 @@ const fs::path kArt =
     fs::path(VELMORA_BINARY_DIR) / "content" / "art";  // artgen's output in the build
 const fs::path& kContent = kDemoContent;
 
-
 std::vector<fs::path> ContentFiles(const std::string& pattern) {
     const std::regex match(pattern);
     std::vector<fs::path> files;

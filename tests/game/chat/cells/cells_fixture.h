@@ -33,8 +33,8 @@
 #include "game/chat/chat_popovers.h"
 #include "game/chat/chat_ui_component.h"
 #include "game/chat/prefab_manager.h"
-#include "game/support/game_fixtures.h"
 #include "game/storage/data_manager.h"
+#include "game/support/game_fixtures.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
 

@@ -75,7 +75,8 @@ TEST_F(DemoChapterTest, PlaysFromTheFirstNodeThroughTheChoiceToItsDreamEnding) {
     // Headless there are no pictures; the script itself must be clean.
     EXPECT_FALSE(Reported("ID:") || Reported("id:")) << DiagnosticsTranscript();
 
-    if (std::getenv("VELMORA_UPDATE_TRANSCRIPTS")) std::ofstream(kExpected, std::ios::binary) << transcript;
+    if (std::getenv("VELMORA_UPDATE_TRANSCRIPTS"))
+        std::ofstream(kExpected, std::ios::binary) << transcript;
     EXPECT_EQ(transcript, ReadText(kExpected)) << "diagnostics:\n" << DiagnosticsTranscript();
 }
 

@@ -42,10 +42,8 @@ struct ScriptRow {
     int thumbnail = 0;
     int nameCode = 0;
     bool random = false;
-    std::array<std::array<std::string, 3>, 4> commands{{{"None", "None", ""},
-                                                        {"None", "None", ""},
-                                                        {"None", "None", ""},
-                                                        {"None", "None", ""}}};
+    std::array<std::array<std::string, 3>, 4> commands{
+        {{"None", "None", ""}, {"None", "None", ""}, {"None", "None", ""}, {"None", "None", ""}}};
 
     // Left-hand message of speaker (picture, name).
     ScriptRow& Left(int picture, int name) {
@@ -68,7 +66,8 @@ struct ScriptRow {
     }
     // Command slot `slot` (1..4).
     ScriptRow& Cmd(int slot, std::string command, std::string param, std::string value) {
-        commands[static_cast<size_t>(slot - 1)] = {std::move(command), std::move(param), std::move(value)};
+        commands[static_cast<size_t>(slot - 1)] = {std::move(command), std::move(param),
+                                                   std::move(value)};
         return *this;
     }
 
@@ -100,7 +99,7 @@ struct FakeGameScreen final : IChatGameScreen {
 };
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     RunnerTest() {
         DataManager::SetLanguageSetting(Languages::ENG);
         DataManager::SetChatAppearingSpeed(1.0f);
@@ -135,7 +134,9 @@ protected:
     std::string Transcript() { return ChatTranscript(List()); }
     engine::Loop& Loop() { return engine::Loop::Ins(); }
     bool Reported(std::string_view text) { return engine::DiagnosticsLog::Ins().Contains(text); }
-    size_t RunnerTasks() { return engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()); }
+    size_t RunnerTasks() {
+        return engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner());
+    }
     // Runs frames until `done` holds; false after `seconds` of game time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 30.0) {
         return Loop().RunUntil(done, seconds);
@@ -144,11 +145,12 @@ protected:
         return RunUntil([&] { return List().size() >= count; }, seconds);
     }
 
-    engine::testing::StorageSandbox sandbox_{engine::testing::StorageSandbox::Preferences::InMemory};
+    engine::testing::StorageSandbox sandbox_{
+        engine::testing::StorageSandbox::Preferences::InMemory};
     FakeGameScreen screen_;
     std::unique_ptr<StandInChatTab> tab_ = MakeTab();
 
-private:
+  private:
     std::unique_ptr<StandInChatTab> MakeTab() {
         StandInChatTab::Options options;
         options.gameScreen = &screen_;
@@ -156,9 +158,11 @@ private:
     }
 
     template <typename R>
-    static void LoadLocalized(const char* table, const std::vector<std::pair<int, std::string>>& texts) {
+    static void LoadLocalized(const char* table,
+                              const std::vector<std::pair<int, std::string>>& texts) {
         std::string source = storyc::HeaderRow(table) + "\n";
-        for (const auto& [num, text] : texts) source += std::to_string(num) + "\t\t\t" + text + "\n";
+        for (const auto& [num, text] : texts)
+            source += std::to_string(num) + "\t\t\t" + text + "\n";
         const storyc::BuildResult built = storyc::BuildTable(std::string(table) + ".tsv", source);
         ASSERT_TRUE(built.ok()) << built.errors.front().ToString();
         ParseTableBytes<R>(built.bytes, table);

@@ -28,8 +28,8 @@ float TopInView(engine::ListView& list, int index) {
 std::vector<ScriptRow> Messages(int count, const std::string& after = "0") {
     std::vector<ScriptRow> rows;
     for (int i = 1; i <= count; ++i)
-        rows.push_back(Row(N(100 * i), "NormalDialog", i == count ? after : Id(100 * (i + 1)))
-                           .Left(2, 101));
+        rows.push_back(
+            Row(N(100 * i), "NormalDialog", i == count ? after : Id(100 * (i + 1))).Left(2, 101));
     return rows;
 }
 
@@ -68,8 +68,8 @@ TEST_F(RunnerTest, CellsMeasureTheirEntriesAndEntriesWithoutANodeOrTemplateGetNo
     LoadScript(Messages(2));
     Runner().Initialize();
     tab_->Cells().RemoveTemplate(K::ChatCell_NormalDialog_Left);
-    Runner().SetSaveChatDataList({{N(100), 0, true}, {N(100), 0, false}, {N(999), 35, false},
-                                  {N(200), 0, false}});
+    Runner().SetSaveChatDataList(
+        {{N(100), 0, true}, {N(100), 0, false}, {N(999), 35, false}, {N(200), 0, false}});
     Runner().ResizeScrollRect(true);
     engine::ListView& list = tab_->List();
     EXPECT_EQ(List()[0].height, 100.0f);  // the speaker line
@@ -107,7 +107,7 @@ TEST_F(RunnerTest, ReplacingTheListReadsEveryHeightAgainAppendingOnlyTheNewOnes)
 
 struct TrimCase {
     const char* name;
-    float padding;                  // bottom padding before the relayout
+    float padding;  // bottom padding before the relayout
     std::vector<SavedChatData> list;
     float expected;
 };
@@ -127,18 +127,21 @@ TEST_P(RunnerTrimTest, RelayoutTrimsTheBottomPaddingByTheLastMessageAndItsHeader
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerTrimTest,
-    ::testing::Values(
-        TrimCase{"DefaultIsLeftAlone", 100, {{N(100), 0, false}}, 100},
-        TrimCase{"LastMessage", 500, {{N(100), 0, false}, {N(200), 0, false}}, 500 - 150},
-        TrimCase{"LastMessageAndItsHeader", 500, {{N(200), 0, true}, {N(200), 0, false}},
-                 500 - 150 - 110},
-        TrimCase{"NeverBelowTheDefault", 180, {{N(100), 0, false}}, 100},
-        TrimCase{"EmptyListIsLeftAlone", 700, {}, 700}),
+    ::testing::Values(TrimCase{"DefaultIsLeftAlone", 100, {{N(100), 0, false}}, 100},
+                      TrimCase{
+                          "LastMessage", 500, {{N(100), 0, false}, {N(200), 0, false}}, 500 - 150},
+                      TrimCase{"LastMessageAndItsHeader",
+                               500,
+                               {{N(200), 0, true}, {N(200), 0, false}},
+                               500 - 150 - 110},
+                      TrimCase{"NeverBelowTheDefault", 180, {{N(100), 0, false}}, 100},
+                      TrimCase{"EmptyListIsLeftAlone", 700, {}, 700}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RunnerTest, SnapToTopOnAMessageKeepsItAtTheTopAndTheNextMessagesFillTheViewDownwards) {
     std::vector<ScriptRow> rows = Messages(12, Id(1300));
-    rows.push_back(Row(N(1300), "NormalDialog", Id(1400)).Left(2, 101).Cmd(1, "SnapToTop", "None", ""));
+    rows.push_back(
+        Row(N(1300), "NormalDialog", Id(1400)).Left(2, 101).Cmd(1, "SnapToTop", "None", ""));
     rows.push_back(Row(N(1400), "NormalDialog", Id(1500)).Left(2, 101));
     rows.push_back(Row(N(1500), "NormalDialog", "0").Left(2, 101));
     LoadScript(rows);
@@ -195,8 +198,8 @@ TEST_F(RunnerTest, RestoreAtASavedNodeShowsTheListUpToTheNodeBeforeAndPlaysItAga
     LoadTexts({{N(100), "one"}, {N(200), "two"}, {N(300), "three"}});
     LoadNames({{101, "Mira"}});
     DataManager::SetId(N(300));
-    DataManager::SaveChatData({{N(100), 100, true}, {N(100), 140, false}, {N(200), 140, false},
-                               {N(300), 140, false}});
+    DataManager::SaveChatData(
+        {{N(100), 100, true}, {N(100), 140, false}, {N(200), 140, false}, {N(300), 140, false}});
 
     // What the game screen does when it opens.
     Runner().Initialize();
@@ -211,7 +214,7 @@ TEST_F(RunnerTest, RestoreAtASavedNodeShowsTheListUpToTheNodeBeforeAndPlaysItAga
 }
 
 class HandOverTest : public RunnerTest {
-protected:
+  protected:
     static constexpr int kChapter4First = FirstNodeOf(4);
 
     void SetUp() override {
@@ -221,8 +224,8 @@ protected:
         ASSERT_TRUE(built.ok());
         ParseTableBytes<ChatData4>(built.bytes, "ChatData4");
         const storyc::BuildResult texts = storyc::BuildTable(
-            "Chat4KOR.tsv", storyc::HeaderRow("Chat4KOR") + "\n" +
-                                std::to_string(kChapter4First) + "\t\t\tChapter four\n");
+            "Chat4KOR.tsv", storyc::HeaderRow("Chat4KOR") + "\n" + std::to_string(kChapter4First) +
+                                "\t\t\tChapter four\n");
         ASSERT_TRUE(texts.ok());
         ParseTableBytes<Chat4KOR>(texts.bytes, "Chat4KOR");
     }
@@ -282,7 +285,8 @@ TEST_F(HandOverTest, OptionLeadingIntoAnotherChapterHandsOverAfterItsCommands) {
 }
 
 TEST_F(RunnerTest, DestroyingARunnerStopsItsTasksButNotThoseOfTheRunnerThatReplacedIt) {
-    LoadScript({Row(N(100), "NormalDialog", Id(200), 1.0f), Row(N(200), "NormalDialog", "0", 1.0f)});
+    LoadScript(
+        {Row(N(100), "NormalDialog", Id(200), 1.0f), Row(N(200), "NormalDialog", "0", 1.0f)});
     Open(N(100));
     Loop().RunFor(0.5);
     StandInChatTab replacement;  // the game screen built anew
@@ -320,8 +324,8 @@ struct BadCase {
     const char* name;
     std::vector<ScriptRow> rows;
     int start;
-    const char* report;   // what the error sink receives
-    size_t entries;       // entries shown before the chain stops
+    const char* report;       // what the error sink receives
+    size_t entries;           // entries shown before the chain stops
     bool setsEvent5 = false;  // the failing node sets event 5: its commands still run
 };
 
@@ -340,30 +344,48 @@ TEST_P(RunnerBadDataTest, ChainReportsAndStopsWithoutCrashingOrHanging) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, RunnerBadDataTest,
-    ::testing::Values(
-        BadCase{"CurrentNodeMissing", {Row(N(100), "NormalDialog", "0")}, 999,
-                "id:10000999 / Table.ChatData is none !!", 0},
-        BadCase{"NextNodeMissing", {Row(N(100), "NormalDialog", Id(999))}, 100,
-                "id:10000999 / Table.ChatData is none !!", 1},
-        BadCase{"NoNextIds",
-                {Row(N(100), "NormalDialog", "").Cmd(1, "Set", "Event", "5")}, 100,
-                "ID:10000100/nextIndices is null !!! ", 1, true},
-        BadCase{"RandomWithoutNextIds", {Row(N(100), "Blank", "").Random()}, 100,
-                "ID:10000100/nextIndices is null !!! ", 0},
-        BadCase{"FailedConditionWithOneNextId",
-                {Row(N(100), "NormalDialog", Id(200))
-                     .Cmd(1, "Set", "Event", "5")
-                     .Cmd(2, "Contains", "Event", "77"),
-                 Row(N(200), "NormalDialog", "0")},
-                100, "ID:10000100/nextIndices has no entry for a failed condition !!! ", 1, true},
-        BadCase{"NodeTypeOutsideTheVocabulary",
-                {Row(N(100), "NormalDialog", Id(200)), Row(N(200), "42", Id(300)),
-                 Row(N(300), "NormalDialog", "0")},
-                100, "ID:10000200/type:42 is not a node type", 1}),
+    ::testing::Values(BadCase{"CurrentNodeMissing",
+                              {Row(N(100), "NormalDialog", "0")},
+                              999,
+                              "id:10000999 / Table.ChatData is none !!",
+                              0},
+                      BadCase{"NextNodeMissing",
+                              {Row(N(100), "NormalDialog", Id(999))},
+                              100,
+                              "id:10000999 / Table.ChatData is none !!",
+                              1},
+                      BadCase{"NoNextIds",
+                              {Row(N(100), "NormalDialog", "").Cmd(1, "Set", "Event", "5")},
+                              100,
+                              "ID:10000100/nextIndices is null !!! ",
+                              1,
+                              true},
+                      BadCase{"RandomWithoutNextIds",
+                              {Row(N(100), "Blank", "").Random()},
+                              100,
+                              "ID:10000100/nextIndices is null !!! ",
+                              0},
+                      BadCase{"FailedConditionWithOneNextId",
+                              {Row(N(100), "NormalDialog", Id(200))
+                                   .Cmd(1, "Set", "Event", "5")
+                                   .Cmd(2, "Contains", "Event", "77"),
+                               Row(N(200), "NormalDialog", "0")},
+                              100,
+                              "ID:10000100/nextIndices has no entry for a failed condition !!! ",
+                              1,
+                              true},
+                      BadCase{"NodeTypeOutsideTheVocabulary",
+                              {Row(N(100), "NormalDialog", Id(200)), Row(N(200), "42", Id(300)),
+                               Row(N(300), "NormalDialog", "0")},
+                              100,
+                              "ID:10000200/type:42 is not a node type",
+                              1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RunnerTest, MissingTextShowsItsPlaceholderAndUnknownCommandsActAsNone) {
-    LoadScript({Row(N(100), "NormalDialog", Id(200)).Cmd(1, "77", "None", "").Cmd(2, "Param", "Event", "1"),
+    LoadScript({Row(N(100), "NormalDialog", Id(200))
+                    .Cmd(1, "77", "None", "")
+                    .Cmd(2, "Param", "Event", "1"),
                 Row(N(200), "NormalDialog", "0")});
     Open(N(100));
     ASSERT_TRUE(RunUntilEntries(2));

@@ -29,9 +29,16 @@ TEST_F(RunnerTest, SpeakerHeaderOnceForARunOfMessagesAgainAfterAChoiceOrMonologN
         Row(N(900), "NormalDialog", Id(1000)).Left(2, 101),
         Row(N(1000), "NormalDialog", "0").Left(2, 101).Centre(),  // keeps its speaker
     });
-    LoadTexts({{N(100), "Hi"}, {N(200), "Are you there?"}, {N(300), "Hello?"},
-               {N(400), "Yes/No"}, {N(500), "Good."}, {N(600), "(thinking)"},
-               {N(700), "Anyway."}, {N(800), "Me."}, {N(900), "Back."}, {N(1000), "Centred."}});
+    LoadTexts({{N(100), "Hi"},
+               {N(200), "Are you there?"},
+               {N(300), "Hello?"},
+               {N(400), "Yes/No"},
+               {N(500), "Good."},
+               {N(600), "(thinking)"},
+               {N(700), "Anyway."},
+               {N(800), "Me."},
+               {N(900), "Back."},
+               {N(1000), "Centred."}});
     LoadNames({{101, "Mira"}});
 
     Open(N(100));
@@ -56,8 +63,8 @@ TEST_F(RunnerTest, SpeakerHeaderOnceForARunOfMessagesAgainAfterAChoiceOrMonologN
 
 TEST_F(RunnerTest, SpeakerHeaderFollowsAChangeOfPictureOrName) {
     LoadScript({Row(N(100), "NormalDialog", Id(200)).Left(2, 101),
-                Row(N(200), "Image", Id(300)).Left(3, 101),     // same name, other picture
-                Row(N(300), "Artifact", Id(400)).Left(3, 102),  // other name
+                Row(N(200), "Image", Id(300)).Left(3, 101),          // same name, other picture
+                Row(N(300), "Artifact", Id(400)).Left(3, 102),       // other name
                 Row(N(400), "SystemMessage", Id(500)).Left(3, 102),  // no header for this type
                 Row(N(500), "Stat", Id(600)).Left(3, 102),  // the speaker of the line before
                 Row(N(600), "Stat", "0").Left(3, 103)});
@@ -82,7 +89,7 @@ TEST_F(RunnerTest, SpeakerHeaderFollowsAChangeOfPictureOrName) {
 struct ChoiceCase {
     const char* name;
     const char* type;
-    const char* next;         // next ids by letter: A..D are message nodes, 0 none
+    const char* next;  // next ids by letter: A..D are message nodes, 0 none
     int option;
     int expectedNode;         // the node shown after the pick; 400 = the choice again
     std::vector<int> events;  // events set by the commands that ran (slot n sets event 10 + n)
@@ -94,8 +101,10 @@ TEST_P(RunnerChoiceTest, OptionLeadsToItsNextIdAndRunsItsCommands) {
     const ChoiceCase& c = GetParam();
     std::string next;
     for (const char* p = c.next; *p; ++p) {
-        if (*p >= 'A' && *p <= 'D') next += Id(500 + 100 * (*p - 'A'));
-        else next += *p;
+        if (*p >= 'A' && *p <= 'D')
+            next += Id(500 + 100 * (*p - 'A'));
+        else
+            next += *p;
     }
     ScriptRow choice = Row(N(400), c.type, next);
     for (int slot = 1; slot <= 4; ++slot)
@@ -191,13 +200,14 @@ TEST_F(RunnerTest, RandomNextDrawsFromEveryNextIdWithoutTestingConditions) {
 
 struct ConditionCase {
     const char* name;
-    bool event7;           // event 7 happened
-    const char* slot2;     // value of the Contains/Event test in slot 2
-    int expectedNode;      // 500: all held, 600: one failed
-    bool slot2Reported;    // the bad value of slot 2 was tested (and reported)
+    bool event7;         // event 7 happened
+    const char* slot2;   // value of the Contains/Event test in slot 2
+    int expectedNode;    // 500: all held, 600: one failed
+    bool slot2Reported;  // the bad value of slot 2 was tested (and reported)
 };
 
-class RunnerConditionTest : public RunnerTest, public ::testing::WithParamInterface<ConditionCase> {};
+class RunnerConditionTest : public RunnerTest,
+                            public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(RunnerConditionTest, ConditionsAreTestedInSlotOrderUpToTheFirstFalse) {
     const ConditionCase& c = GetParam();
@@ -234,7 +244,7 @@ TEST_F(RunnerTest, AnimationStopsTheChainUntilItsPopoverReportsTheEnd) {
     EXPECT_FALSE(Runner().GetScroller().ScrollEnabled());
     ASSERT_EQ(List().size(), 1u);  // the animation's blank entry
     EXPECT_EQ(RunnerTasks(), 0u);
-    Runner().OnChatAreaClick();  // taps do nothing over an animation
+    Runner().OnChatAreaClick();   // taps do nothing over an animation
     Runner().ContinueToNextId();  // the animation ended
     ASSERT_TRUE(RunUntilEntries(2));
     EXPECT_FALSE(tab_->Animation().IsShowing());
@@ -300,8 +310,8 @@ TEST_F(RunnerTest, FocusedMessagePadsTheListWhileItsPopoverIsOpen) {
 
 TEST_F(RunnerTest, SoundOnlyNodeShowsNothingAndDoesNotWait) {
     LoadScript({Row(N(100), "NormalDialog", Id(200)),
-                Row(N(200), "Blank_Playsound", Id(300), 10.0f),
-                Row(N(300), "Blank", Id(400), 0.5f), Row(N(400), "NormalDialog", "0")});
+                Row(N(200), "Blank_Playsound", Id(300), 10.0f), Row(N(300), "Blank", Id(400), 0.5f),
+                Row(N(400), "NormalDialog", "0")});
     Open(N(100));
     ASSERT_TRUE(RunUntil([&] { return DataManager::Id() == N(200); }));
     Loop().RunFrame();

@@ -12,9 +12,9 @@ namespace {
 
 struct DelayCase {
     const char* name;
-    float delay;    // seconds in the script
-    float speed;    // chat speed option
-    double shownAt; // game seconds after the node starts
+    float delay;     // seconds in the script
+    float speed;     // chat speed option
+    double shownAt;  // game seconds after the node starts
 };
 
 class RunnerDelayTest : public RunnerTest, public ::testing::WithParamInterface<DelayCase> {};
@@ -166,7 +166,7 @@ TEST_F(RunnerTest, PauseButtonPausesAndPlayButtonJumpsToTheEndAndResumes) {
 
 // Enough messages to scroll, then the player scrolls up.
 class ScrolledAwayTest : public RunnerTest {
-protected:
+  protected:
     void SetUp() override {
         std::vector<ScriptRow> rows;
         for (int i = 1; i <= 20; ++i)
