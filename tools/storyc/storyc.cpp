@@ -11,7 +11,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "game/chat/vocabulary.h"
+#include "game/story/vocabulary.h"
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
 #include "game/tables/table_load.h"

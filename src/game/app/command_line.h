@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/languages.h"
+#include "game/story/languages.h"
 
 namespace velmora {
 

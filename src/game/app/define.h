@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app/languages.h"
-#include "game/chat/node_id.h"
+#include "game/story/languages.h"
+#include "game/story/node_id.h"
 
 namespace velmora {
 

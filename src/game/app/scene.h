@@ -14,7 +14,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/component.h"
 #include "engine/ui/node.h"
-#include "game/app/languages.h"
+#include "game/story/languages.h"
 
 namespace velmora {
 

@@ -6,11 +6,11 @@
 #include "engine/ui/template_library.h"
 #include "game/app/app_main.h"
 #include "game/chat/chat_text.h"
-#include "game/chat/vocabulary.h"
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
+#include "game/story/data_error.h"
+#include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -103,8 +103,7 @@ void ImageCell::SetData(int index, float& height) {
         size = w > h ? engine::Vec2{imageMaxWidth, h / w * imageMaxWidth}
                      : engine::Vec2{w / h * imageMaxHeight, imageMaxHeight};
     } else {
-        PopupManager::Error("Image name is wrong !! / ID:" + std::to_string(index) +
-                            "/Text:" + name);
+        ReportDataError("Image name is wrong !! / ID:" + std::to_string(index) + "/Text:" + name);
     }
     button->GetNode().SetSize(size);
     height = size.y + contentPaddingHeight;
@@ -162,16 +161,16 @@ void ThumbnailCell::SetData(int index, float& height) {
 
     const std::string& picture = db.GetSourceList(node.thumbnail).Image;
     if (picture.empty())
-        PopupManager::Error("Thumnail null !!/ id:" + std::to_string(index) +
-                            "/thumnail:" + std::to_string(node.thumbnail));
+        ReportDataError("Thumnail null !!/ id:" + std::to_string(index) +
+                        "/thumnail:" + std::to_string(node.thumbnail));
     else
         thumbnailImage->sprite = ChatSprite(picture);
     ShowOnlyWithSprite(*thumbnailImage);
 
     const std::string name = db.Lang(node.nameCode).content;
     if (name.empty())
-        PopupManager::Error("Name is null !!/ id:" + std::to_string(index) +
-                            "/nameCode:" + std::to_string(node.nameCode));
+        ReportDataError("Name is null !!/ id:" + std::to_string(index) +
+                        "/nameCode:" + std::to_string(node.nameCode));
     else
         text->text = name;
     height = Height;

@@ -11,7 +11,7 @@
 
 #include "engine/ui/component.h"
 #include "engine/ui/node.h"
-#include "game/chat/vocabulary.h"
+#include "game/story/vocabulary.h"
 
 namespace velmora {
 

@@ -8,13 +8,13 @@
 #include "game/chat/chat_text.h"
 #include "game/chat/chat_ui_component.h"
 #include "game/chat/value_parsers.h"
-#include "game/chat/vocabulary.h"
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
 #include "game/resources/sprite_atlas.h"
+#include "game/story/data_error.h"
+#include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 namespace {
@@ -237,7 +237,7 @@ void FocusedChatPopoverUIComponent::Activate(int index, bool snapToBottomOnInact
             profileImage->sprite =
                 ChatSprite(SpriteAtlas::GetSpriteName(db.GetSourceList(*row).Image));
         else
-            PopupManager::Error("Focused chat picture value wrong!!!/ID:" + std::to_string(index));
+            ReportDataError("Focused chat picture value wrong!!!/ID:" + std::to_string(index));
     }
     ShowOnlyWithSprite(*profileImage);
     if (profileImage->sprite) {

@@ -1,10 +1,10 @@
 #include "game/chat/chat_text.h"
 
 #include "game/chat/value_parsers.h"
-#include "game/chat/vocabulary.h"
 #include "game/storage/data_manager.h"
+#include "game/story/data_error.h"
+#include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -49,7 +49,7 @@ std::string PrepareChatText(const ChatData& node) {
         if (const auto parsed = ParseIntValue(node.value1))
             statIndex = *parsed;
         else
-            PopupManager::Error("CheckCondition vlaue wrong!!!/ID:" + std::to_string(node.num));
+            ReportDataError("CheckCondition vlaue wrong!!!/ID:" + std::to_string(node.num));
     }
     const std::string text = DataBaseManager::Ins().ChatLang(node.num).content;
     const std::string stat = std::to_string(DataManager::GetCharacterStat(statIndex));

@@ -4,7 +4,7 @@
 
 #include "engine/core/diagnostics.h"
 #include "game/chat/chat_text.h"
-#include "game/chat/vocabulary.h"
+#include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
 
 namespace velmora {

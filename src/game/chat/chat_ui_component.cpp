@@ -8,10 +8,10 @@
 #include "engine/loop/loop.h"
 #include "engine/loop/random.h"
 #include "game/app/app_main.h"
-#include "game/chat/node_id.h"
 #include "game/storage/data_manager.h"
+#include "game/story/data_error.h"
+#include "game/story/node_id.h"
 #include "game/tables/data_base_manager.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -191,8 +191,7 @@ float ChatUIComponent::ReadChatSpeed() {
     const float speed = DataManager::ChatAppearingSpeed();
     if (std::isfinite(speed) && speed > 0.0f) return speed;
     if (!(badSpeedReported_ == speed))  // once per stored value, not at every node
-        PopupManager::Error("ChatAppearingSpeed:" + std::to_string(speed) +
-                            " is wrong !! 1 is used");
+        ReportDataError("ChatAppearingSpeed:" + std::to_string(speed) + " is wrong !! 1 is used");
     badSpeedReported_ = speed;
     return 1.0f;
 }
@@ -219,12 +218,12 @@ engine::Task ChatUIComponent::ProcessChatDataRoutine(bool skipDelay) {
     chatSpeed_ = ReadChatSpeed();
     co_await engine::EndOfFrame();
     if (!node) {
-        PopupManager::Error("id:" + IdText(id) + " / Table.ChatData is none !!");
+        ReportDataError("id:" + IdText(id) + " / Table.ChatData is none !!");
         co_return;
     }
     if (!IsNodeType(node->type)) {
-        PopupManager::Error("ID:" + IdText(id) + "/type:" + std::to_string(node->type) +
-                            " is not a node type, the chat stops !!");
+        ReportDataError("ID:" + IdText(id) + "/type:" + std::to_string(node->type) +
+                        " is not a node type, the chat stops !!");
         co_return;
     }
     const float wait = std::max(0.0f, node->delay) / chatSpeed_;
@@ -335,7 +334,7 @@ bool ChatUIComponent::CheckNameCellIsRequired(int id) const {
 int ChatUIComponent::ChooseNextId(const ChatData& node) const {
     const std::vector<uint32_t>& next = node.nextIndices;
     const auto reportMissing = [&node] {
-        PopupManager::Error("ID:" + IdText(node.num) + "/nextIndices is null !!! ");
+        ReportDataError("ID:" + IdText(node.num) + "/nextIndices is null !!! ");
         return NO_CHAT_NODE;
     };
     if (node.selectIndexRandom) {
@@ -351,8 +350,8 @@ int ChatUIComponent::ChooseNextId(const ChatData& node) const {
     if (next.empty()) return reportMissing();
     if (allHeld) return static_cast<int>(next[0]);
     if (next.size() < 2) {
-        PopupManager::Error("ID:" + IdText(node.num) +
-                            "/nextIndices has no entry for a failed condition !!! ");
+        ReportDataError("ID:" + IdText(node.num) +
+                        "/nextIndices has no entry for a failed condition !!! ");
         return NO_CHAT_NODE;
     }
     return static_cast<int>(next[1]);
@@ -377,8 +376,8 @@ void ChatUIComponent::HandOverToChapter(int nextId) {
         app->ResetChatDataPoc(nextId);  // stops this runner's tasks; touch nothing afterwards
         return;
     }
-    PopupManager::Error("ID:" + IdText(DataManager::Id()) + "/next id " + IdText(nextId) +
-                        " is in another chapter, but no application root can load it !!");
+    ReportDataError("ID:" + IdText(DataManager::Id()) + "/next id " + IdText(nextId) +
+                    " is in another chapter, but no application root can load it !!");
 }
 
 engine::Task ChatUIComponent::ContinueToNextIdRoutine() {
@@ -390,7 +389,7 @@ engine::Task ChatUIComponent::ContinueToNextIdRoutine() {
     const int id = DataManager::Id();
     const ChatData* node = FindNode(id);
     if (!node) {
-        PopupManager::Error("id:" + IdText(id) + " / Table.ChatData is none !!");
+        ReportDataError("id:" + IdText(id) + " / Table.ChatData is none !!");
         co_return;
     }
     const int nextId = ChooseNextId(*node);
@@ -404,13 +403,13 @@ engine::Task ChatUIComponent::ContinueAfterChoiceRoutine(int selectIndex) {
     const int id = DataManager::Id();
     const ChatData* node = FindNode(id);
     if (!node) {
-        PopupManager::Error("id:" + IdText(id) + " / Table.ChatData is none !!");
+        ReportDataError("id:" + IdText(id) + " / Table.ChatData is none !!");
         co_return;
     }
     const NodeType type = ToNodeType(node->type);
     if (!IsNodeType(node->type) || !IsChoice(type)) {
-        PopupManager::Error("ID:" + IdText(id) + "/option " + std::to_string(selectIndex) +
-                            " picked, but the node is no choice !!");
+        ReportDataError("ID:" + IdText(id) + "/option " + std::to_string(selectIndex) +
+                        " picked, but the node is no choice !!");
         co_return;
     }
 
@@ -725,7 +724,7 @@ void ChatUIComponent::SetBackGroundImg(const std::string& name) {
     engine::SpriteRef sprite;
     if (AppMain* app = AppMain::Ins()) sprite = app->GetSprite(name);
     if (!sprite) {
-        PopupManager::Error("Background image is none !! / name:" + name);
+        ReportDataError("Background image is none !! / name:" + name);
         return;
     }
     views_.backgroundImage->sprite = std::move(sprite);

@@ -22,8 +22,8 @@
 #include "game/chat/chat_cells.h"
 #include "game/chat/commands/command_context.h"
 #include "game/chat/commands/command_dic.h"
-#include "game/chat/vocabulary.h"
 #include "game/storage/saved_chat_data.h"
+#include "game/story/vocabulary.h"
 #include "game/tables/records.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -92,7 +92,7 @@ std::unique_ptr<engine::Node> StandInCellFactory::MakeChatCell(ChatUIComponent& 
     const int value = static_cast<int>(kind) + position;
     const auto cellKind = static_cast<eChatCellViewPrefab>(value);
     if (value < 0 || static_cast<size_t>(value) >= heights_.size() || removed_[Index(cellKind)]) {
-        PopupManager::Error(
+        ReportDataError(
             "ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(kind)) +
             "/positon:" + std::to_string(position));
         return nullptr;

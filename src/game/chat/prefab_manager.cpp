@@ -7,7 +7,7 @@
 #include "game/app/app_main.h"
 #include "game/app/define.h"
 #include "game/chat/chat_view_templates.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -25,7 +25,7 @@ void PrefabManager::Load() {
         if (!description) continue;  // the library reported why
         const auto name = description->find("name");
         if (name == description->end() || !name->is_string()) {
-            PopupManager::Error("template " + path + ": a cell template needs a \"name\"");
+            ReportDataError("template " + path + ": a cell template needs a \"name\"");
             continue;
         }
         m_ChatCellViewDic.insert_or_assign(name->get<std::string>(),
@@ -41,9 +41,8 @@ std::unique_ptr<engine::Node> PrefabManager::GetChatCellView(ChatUIComponent& co
         ChatCellViewPrefabName(static_cast<eChatCellViewPrefab>(static_cast<int>(id) + position));
     const auto found = name.empty() ? m_ChatCellViewDic.end() : m_ChatCellViewDic.find(name);
     if (found == m_ChatCellViewDic.end()) {
-        PopupManager::Error(
-            "ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(id)) +
-            "/positon:" + std::to_string(position));
+        ReportDataError("ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(id)) +
+                        "/positon:" + std::to_string(position));
         return nullptr;
     }
     std::unique_ptr<engine::Node> cell =
@@ -51,8 +50,7 @@ std::unique_ptr<engine::Node> PrefabManager::GetChatCellView(ChatUIComponent& co
     if (!cell) return nullptr;  // reported by the library
     ChatCellView* view = cell->GetComponent<ChatCellView>();
     if (!view) {
-        PopupManager::Error("template " + found->second.path +
-                            ": the root has no chat cell component");
+        ReportDataError("template " + found->second.path + ": the root has no chat cell component");
         return nullptr;
     }
     view->Initialize(component);

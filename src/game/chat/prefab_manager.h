@@ -13,7 +13,7 @@
 
 #include "engine/ui/node.h"
 #include "game/chat/chat_cells.h"
-#include "game/chat/vocabulary.h"
+#include "game/story/vocabulary.h"
 
 namespace velmora {
 

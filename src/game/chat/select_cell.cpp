@@ -11,9 +11,9 @@
 #include "game/chat/chat_ui_component.h"
 #include "game/chat/value_parsers.h"
 #include "game/media/sound_manager.h"
+#include "game/story/data_error.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 namespace {
@@ -153,8 +153,7 @@ void SelectCell::OnClick(int index) {
     if (chatComponent)
         chatComponent->ContinueToNextId(index);
     else
-        PopupManager::Error("SelectCell: no chat screen for the choice at ID:" +
-                            std::to_string(id));
+        ReportDataError("SelectCell: no chat screen for the choice at ID:" + std::to_string(id));
 }
 
 }  // namespace velmora

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -25,7 +25,7 @@ std::string Seconds(double s) {
 bool ReadEvent(const nlohmann::json& e, size_t index, const std::string& where,
                AnimationEvent& out) {
     const std::string at = where + " event " + std::to_string(index);
-    if (!e.is_object()) return PopupManager::Error(at + " is not an object; left out");
+    if (!e.is_object()) return ReportDataError(at + " is not an object; left out");
     const auto function = e.find("function");
     const std::string name =
         function != e.end() && function->is_string() ? function->get<std::string>() : "";
@@ -34,19 +34,19 @@ bool ReadEvent(const nlohmann::json& e, size_t index, const std::string& where,
     else if (name == "OnAnimationEnd")
         out.function = AnimationEvent::Function::OnAnimationEnd;
     else
-        return PopupManager::Error(at + " has unknown function '" + name + "'; left out");
+        return ReportDataError(at + " has unknown function '" + name + "'; left out");
 
     const auto time = e.find("time");
     if (time == e.end() || !time->is_number() || !std::isfinite(time->get<double>()) ||
         time->get<double>() < 0.0)
-        PopupManager::Error(at + " needs a time of 0 or more seconds; 0 is used");
+        ReportDataError(at + " needs a time of 0 or more seconds; 0 is used");
     else
         out.time = time->get<double>();
 
     if (out.function == AnimationEvent::Function::PlayEffectSound) {
         const auto argument = e.find("argument");
         if (argument == e.end() || !argument->is_string() || argument->get<std::string>().empty())
-            return PopupManager::Error(at + " (PlayEffectSound) names no effect; left out");
+            return ReportDataError(at + " (PlayEffectSound) names no effect; left out");
         out.argument = argument->get<std::string>();
     }
     return true;
@@ -66,8 +66,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::jso
     const std::string where = "animation clip " + std::string(origin);
     const auto frames = json.is_object() ? json.find("frames") : json.end();
     if (!json.is_object() || frames == json.end() || !IsNameList(*frames)) {
-        PopupManager::Error(
-            where + " is not an animation clip (it needs a \"frames\" list of sprite names)");
+        ReportDataError(where +
+                        " is not an animation clip (it needs a \"frames\" list of sprite names)");
         return nullptr;
     }
     auto clip = std::make_shared<AnimationClip>();
@@ -78,23 +78,23 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::jso
         if (v->is_string() && !v->get<std::string>().empty())
             clip->name = v->get<std::string>();
         else
-            PopupManager::Error(where + ": 'name' should be a text; the file name is used");
+            ReportDataError(where + ": 'name' should be a text; the file name is used");
     }
     if (const auto v = json.find("frameRate"); v != json.end()) {
         if (v->is_number() && std::isfinite(v->get<double>()) && v->get<double>() > 0.0)
             clip->frameRate = v->get<float>();
         else
-            PopupManager::Error(where + ": 'frameRate' should be a number above 0; 12 is used");
+            ReportDataError(where + ": 'frameRate' should be a number above 0; 12 is used");
     }
     if (const auto v = json.find("loop"); v != json.end()) {
         if (v->is_boolean())
             clip->loop = v->get<bool>();
         else
-            PopupManager::Error(where + ": 'loop' should be true or false; false is used");
+            ReportDataError(where + ": 'loop' should be true or false; false is used");
     }
     if (const auto v = json.find("events"); v != json.end()) {
         if (!v->is_array())
-            PopupManager::Error(where + ": 'events' should be a list; no events are used");
+            ReportDataError(where + ": 'events' should be a list; no events are used");
         else
             for (size_t i = 0; i < v->size(); ++i)
                 if (AnimationEvent e; ReadEvent((*v)[i], i, where, e))
@@ -104,7 +104,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::jso
         clip->events.begin(), clip->events.end(),
         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
 
-    if (clip->frames.empty()) PopupManager::Error(where + " has no frames; it shows nothing");
+    if (clip->frames.empty()) ReportDataError(where + " has no frames; it shows nothing");
     const bool ends =
         std::any_of(clip->events.begin(), clip->events.end(), [](const AnimationEvent& e) {
             return e.function == AnimationEvent::Function::OnAnimationEnd;
@@ -112,8 +112,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::jso
     if (!clip->loop && !ends) {
         const double at = clip->Length();
         if (!clip->frames.empty())
-            PopupManager::Error(where + " has no OnAnimationEnd event; one is added at its end (" +
-                                Seconds(at) + ")");
+            ReportDataError(where + " has no OnAnimationEnd event; one is added at its end (" +
+                            Seconds(at) + ")");
         clip->events.push_back({at, AnimationEvent::Function::OnAnimationEnd, {}});
     }
     return clip;

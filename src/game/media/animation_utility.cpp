@@ -7,7 +7,7 @@
 #include "engine/core/context.h"
 #include "engine/loop/scheduler.h"
 #include "engine/resources/resource_store.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -28,8 +28,8 @@ std::shared_ptr<const AnimationClip> ReadClip(const std::string& clipName) {
     const std::string path = std::string(AnimationUtility::AnimationClipPath) + clipName;
     engine::ResourceStore& store = engine::ResourceStore::Ins();
     if (!store.Resolve(path, {".json"})) {
-        PopupManager::Error("Animation clip not found: " + path + "; slot " + clipName +
-                            std::string(Animator::kSlotSuffix) + " is emptied");
+        ReportDataError("Animation clip not found: " + path + "; slot " + clipName +
+                        std::string(Animator::kSlotSuffix) + " is emptied");
         return nullptr;
     }
     const auto json = store.ReadJson(path);  // reports a file that is not JSON
@@ -49,8 +49,8 @@ engine::Task AnimationUtility::LoadClip2(std::string clipName, std::function<voi
     co_await engine::NextFrame();  // the clip arrives on a later frame, as a background load does
     std::shared_ptr<AnimatorOverrideController> shared = SharedController();
     if (!shared) {
-        PopupManager::Error("no shared animator configuration when clip " + clipName +
-                            " arrived; one without slots is made");
+        ReportDataError("no shared animator configuration when clip " + clipName +
+                        " arrived; one without slots is made");
         shared = State().shared = std::make_shared<AnimatorOverrideController>(nullptr);
     }
     shared->Set(clipName + std::string(Animator::kSlotSuffix), ReadClip(clipName));

@@ -12,7 +12,7 @@
 #include "engine/ui/template_library.h"
 #include "game/app/app_main.h"
 #include "game/media/sound_manager.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -47,8 +47,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
         if (s != json->end() && s->is_array() && std::all_of(s->begin(), s->end(), isName))
             slots = s->get<std::vector<std::string>>();
         else
-            PopupManager::Error("animator configuration " + std::string(path) +
-                                " needs a \"slots\" list of names");
+            ReportDataError("animator configuration " + std::string(path) +
+                            " needs a \"slots\" list of names");
     }
     return std::make_shared<const AnimatorController>(std::move(name), slots);
 }
@@ -97,11 +97,10 @@ void Animator::SetTrigger(std::string_view trigger) {
     const std::string slot = std::string(trigger) + std::string(kSlotSuffix);
     std::shared_ptr<const AnimationClip> clip = controller_ ? controller_->Resolve(slot) : nullptr;
     if (!clip) {
-        PopupManager::Error(
-            "animator " + GetNode().Path() + ": configuration " +
-            (controller_ ? "'" + controller_->Name() + "'" : std::string("(none)")) +
-            " has no slot '" + slot + "' for trigger '" + std::string(trigger) +
-            "'; it ends at once");
+        ReportDataError("animator " + GetNode().Path() + ": configuration " +
+                        (controller_ ? "'" + controller_->Name() + "'" : std::string("(none)")) +
+                        " has no slot '" + slot + "' for trigger '" + std::string(trigger) +
+                        "'; it ends at once");
         clip = AnimationClip::Placeholder(slot);
     }
     ++play_;
@@ -192,13 +191,12 @@ void Animator::Dispatch(const AnimationEvent& event) {
                                        "'");
         }
     } catch (const std::exception& e) {
-        PopupManager::Error("animator " + GetNode().Path() +
-                            ": event receiver failed: " + e.what());
+        ReportDataError("animator " + GetNode().Path() + ": event receiver failed: " + e.what());
     }
 }
 
 void Animator::ReportOnce(const std::string& key, const std::string& message) {
-    if (reported_.insert(key).second) PopupManager::Error(message);
+    if (reported_.insert(key).second) ReportDataError(message);
 }
 
 void RegisterAnimatorComponent(engine::TemplateLibrary& library) {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "engine/text/font_library.h"
-#include "game/app/languages.h"
+#include "game/story/languages.h"
 
 namespace velmora::engine {
 class Node;

@@ -7,7 +7,7 @@
 #include "game/app/define.h"
 #include "game/media/sound_manager.h"
 #include "game/storage/data_manager.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 namespace {
@@ -143,9 +143,9 @@ engine::ClipRef SoundManager2::LoadClip(std::string_view name) {
     std::string why;
     engine::ClipRef clip = Audio().LoadClip(path, &why);
     if (!clip) {
-        if (why != "not found") PopupManager::Error(path + ": " + why);
-        PopupManager::Error("Sound Resource is null : " + std::string(name) +
-                            "/id:" + std::to_string(DataManager::Id()));
+        if (why != "not found") ReportDataError(path + ": " + why);
+        ReportDataError("Sound Resource is null : " + std::string(name) +
+                        "/id:" + std::to_string(DataManager::Id()));
     }
     return clip;
 }

@@ -8,7 +8,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/ui/node.h"
 #include "engine/ui/ui_root.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -50,7 +50,7 @@ TransitionComponent& TransitionComponent::Get() {
     std::vector<TransitionComponent*> found;
     engine::UiRoot::Ins().Root().GetComponentsInChildren(found);
     if (!found.empty()) return Adopt(*found.front());
-    PopupManager::Error("Cannot find TransitionComponent from the scene.");
+    ReportDataError("Cannot find TransitionComponent from the scene.");
     return Install();
 }
 
@@ -74,9 +74,9 @@ void TransitionComponent::LoadPresets() {
         const std::string path = std::string(PresetDataPath) + file;
         const auto json = store.ReadJson(path);  // reports what it cannot read
         if (!json) {
-            PopupManager::Error("transition preset " + path + " unreadable; preset " +
-                                std::to_string(transitionPresets_.size()) +
-                                " is a one-second black fade");
+            ReportDataError("transition preset " + path + " unreadable; preset " +
+                            std::to_string(transitionPresets_.size()) +
+                            " is a one-second black fade");
             transitionPresets_.emplace_back();
             continue;
         }
@@ -84,15 +84,15 @@ void TransitionComponent::LoadPresets() {
         for (int slot = 0; slot < kTransitionSlotCount; ++slot) {
             const bool used = slot == 0 || preset.useShader[slot - 1];
             if (used && !IsKnownTransitionShader(preset.selectedShaders[slot]))
-                PopupManager::Error("transition preset " + path + ": unknown shader " +
-                                    std::to_string(preset.selectedShaders[slot]) + " in slot " +
-                                    std::to_string(slot) + " (drawn as a plain fade)");
+                ReportDataError("transition preset " + path + ": unknown shader " +
+                                std::to_string(preset.selectedShaders[slot]) + " in slot " +
+                                std::to_string(slot) + " (drawn as a plain fade)");
         }
         transitionPresets_.push_back(std::move(preset));
     }
     if (transitionPresets_.empty()) {
-        PopupManager::Error("no transition presets under " + std::string(PresetDataPath) +
-                            "; every transition is a one-second black fade");
+        ReportDataError("no transition presets under " + std::string(PresetDataPath) +
+                        "; every transition is a one-second black fade");
         transitionPresets_.emplace_back();
     }
 }
@@ -101,8 +101,8 @@ void TransitionComponent::SetTransitionShader(int id, bool setTransitionColor) {
     const int count = static_cast<int>(transitionPresets_.size());
     int index = id;
     if (id < 0 || id >= count) {
-        PopupManager::Error("transition preset " + std::to_string(id) + " is out of range (" +
-                            std::to_string(count) + " presets); preset 0 is used");
+        ReportDataError("transition preset " + std::to_string(id) + " is out of range (" +
+                        std::to_string(count) + " presets); preset 0 is used");
         index = 0;
     }
     const TransitionPresetData& preset = transitionPresets_[static_cast<size_t>(index)];
@@ -126,8 +126,8 @@ void TransitionComponent::SetTransitionShader(int id, bool setTransitionColor) {
 
 float TransitionComponent::Duration(float time) const {
     if (time >= 0.0f) return time;
-    PopupManager::Error("transition time " + std::to_string(time) +
-                        " is negative; the fade is immediate");
+    ReportDataError("transition time " + std::to_string(time) +
+                    " is negative; the fade is immediate");
     return 0.0f;
 }
 

@@ -8,7 +8,8 @@
 
 #include "engine/loop/loop.h"
 #include "engine/tween/ease.h"
-#include "game/ui/popup_manager.h"
+#include "engine/ui/node.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -43,7 +44,7 @@ void RunCallback(const std::function<void()>& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        PopupManager::Error(std::string("transition callback failed: ") + e.what());
+        ReportDataError(std::string("transition callback failed: ") + e.what());
     }
 }
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -26,8 +26,7 @@ class PresetReader {
         if (missing_.empty()) return;
         std::string list;
         for (const std::string& key : missing_) list += (list.empty() ? "" : ", ") + key;
-        PopupManager::Error("transition preset " + origin_ + ": missing " + list +
-                            " (defaults used)");
+        ReportDataError("transition preset " + origin_ + ": missing " + list + " (defaults used)");
     }
     PresetReader(const PresetReader&) = delete;
     PresetReader& operator=(const PresetReader&) = delete;
@@ -41,8 +40,8 @@ class PresetReader {
         return &*it;
     }
     void Wrong(const std::string& key, std::string_view expected) {
-        PopupManager::Error("transition preset " + origin_ + ": '" + key + "' should be " +
-                            std::string(expected) + " (default used)");
+        ReportDataError("transition preset " + origin_ + ": '" + key + "' should be " +
+                        std::string(expected) + " (default used)");
     }
     void Real(const std::string& key, float& out) {
         if (const nlohmann::json* v = Find(key)) {
@@ -166,8 +165,8 @@ TransitionPresetData TransitionPresetData::FromJson(const nlohmann::json& json,
                                                     std::string_view origin) {
     TransitionPresetData preset;
     if (!json.is_object()) {
-        PopupManager::Error("transition preset " + std::string(origin) +
-                            " is not a JSON object (defaults used)");
+        ReportDataError("transition preset " + std::string(origin) +
+                        " is not a JSON object (defaults used)");
         return preset;
     }
     PresetReader r(json, origin);

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "engine/core/context.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 namespace {
@@ -27,7 +27,7 @@ std::string_view PlainName(std::string_view asset) {
 }
 
 void ReportError(std::string_view text) {
-    PopupManager::Error(std::string(ResourceManager::kErrorTitle) + ": " + std::string(text));
+    ReportDataError(std::string(ResourceManager::kErrorTitle) + ": " + std::string(text));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "engine/loop/scheduler.h"
 #include "engine/resources/resource_store.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -37,7 +37,7 @@ void SpriteAtlas::OnAtlasLoaded(const std::string& path,
         const std::string name = loaded->Name();
         atlas_.Insert(name, std::move(loaded));  // a name filed already keeps its atlas
     } else {
-        PopupManager::Error("SpriteAtlas: " + path + " could not be loaded");
+        ReportDataError("SpriteAtlas: " + path + " could not be loaded");
     }
     if (loadCount_ > 0) return;
     isLoaded_ = true;

@@ -12,12 +12,12 @@
 #include "engine/storage/save_file.h"
 #include "game/app/core.h"
 #include "game/app/game_setting.h"
-#include "game/chat/node_id.h"
 #include "game/storage/save_records.h"
 #include "game/storage/system_language.h"
+#include "game/story/data_error.h"
+#include "game/story/node_id.h"
 #include "game/tables/table.h"
 #include "game/ui/notification_requests.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -86,7 +86,7 @@ bool Attempt(std::string_view what, const std::function<void()>& step) {
         step();
         return true;
     } catch (const std::exception& error) {
-        PopupManager::Error(std::string(what) + ": " + error.what());
+        ReportDataError(std::string(what) + ": " + error.what());
         return false;
     }
 }
@@ -98,9 +98,9 @@ T Pick(const engine::SaveDocument& document, std::string_view file, std::string_
     auto it = document.find(key);
     if (it == document.end()) return fallback;
     if (const T* typed = std::get_if<T>(&it->second)) return *typed;
-    PopupManager::Error(std::string(file) + ": key " + Quoted(key) + " holds " +
-                        engine::TypeName(engine::TypeOf(it->second)) + ", read as " +
-                        engine::TypeName(engine::SaveTypeOf<T>()) + "; using the default");
+    ReportDataError(std::string(file) + ": key " + Quoted(key) + " holds " +
+                    engine::TypeName(engine::TypeOf(it->second)) + ", read as " +
+                    engine::TypeName(engine::SaveTypeOf<T>()) + "; using the default");
     return fallback;
 }
 
@@ -223,7 +223,7 @@ bool SaveFilesReadable() {
         try {
             Files().KeyExists(file, key);
         } catch (const engine::SaveFileError& error) {
-            PopupManager::Error("checking " + std::string(file) + ": " + error.what());
+            ReportDataError("checking " + std::string(file) + ": " + error.what());
             if (error.Kind() == engine::SaveErrorKind::Damaged) readable = false;
         }
     }
@@ -509,7 +509,7 @@ void DataManager::SetCharacterLock(int index) {
     if (c->isUnlocked)
         c->relocked = true;
     else
-        PopupManager::Error("Character:" + std::to_string(index) + " is not UnLocked!!!");
+        ReportDataError("Character:" + std::to_string(index) + " is not UnLocked!!!");
 }
 
 bool DataManager::GetCharacterLock(int index) {

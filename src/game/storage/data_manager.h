@@ -6,7 +6,7 @@
 // core services. Built on the engine's save-file library and preference store. Called by the
 // boot chain, the chat runner, the screens and the cloud save. State lives in the context.
 // Main thread only. Failed reads answer the default and failed writes leave the files as they
-// were; both are reported to PopupManager::Error with the file name and the game goes on.
+// were; both are reported to the data error sink with the file name and the game goes on.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app/languages.h"
 #include "game/storage/character_data.h"
 #include "game/storage/option_setting.h"
 #include "game/storage/saved_chat_data.h"
 #include "game/storage/wall_clock.h"
+#include "game/story/languages.h"
 
 namespace velmora {
 

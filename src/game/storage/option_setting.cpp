@@ -8,7 +8,7 @@
 #include "game/app/core.h"
 #include "game/media/sound_manager.h"
 #include "game/storage/wall_clock.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -32,7 +32,7 @@ bool LegacyFileExists(std::string_view file) {
     try {
         return engine::SaveFileLibrary::Ins().FileExists(file);
     } catch (const std::exception& error) {
-        PopupManager::Error(error.what());
+        ReportDataError(error.what());
         return false;
     }
 }
@@ -46,10 +46,10 @@ std::optional<T> LegacyValue(std::string_view file, std::string_view key, bool* 
             engine::SaveFileLibrary::Ins().LoadValue(file, key);
         if (!value) return std::nullopt;
         if (const T* typed = std::get_if<T>(&*value)) return *typed;
-        PopupManager::Error(std::string(file) + ": key \"" + std::string(key) +
-                            "\" holds another type; using the default");
+        ReportDataError(std::string(file) + ": key \"" + std::string(key) +
+                        "\" holds another type; using the default");
     } catch (const std::exception& error) {
-        PopupManager::Error(error.what());
+        ReportDataError(error.what());
     }
     if (failed) *failed = true;
     return std::nullopt;

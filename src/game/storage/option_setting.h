@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "game/app/languages.h"
+#include "game/story/languages.h"
 
 namespace velmora {
 

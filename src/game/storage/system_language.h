@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/storage/platform_folders.h"
-#include "game/app/languages.h"
+#include "game/story/languages.h"
 
 namespace velmora {
 

@@ -4,12 +4,12 @@
 
 #include "engine/core/context.h"
 #include "engine/loop/scheduler.h"
-#include "game/chat/node_id.h"
-#include "game/chat/vocabulary.h"
 #include "game/storage/data_manager.h"
+#include "game/story/data_error.h"
+#include "game/story/node_id.h"
+#include "game/story/vocabulary.h"
 #include "game/tables/table.h"
 #include "game/tables/table_load.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -23,7 +23,7 @@ std::string NoneReport(int id, std::string_view table) {
 template <typename Row>
 const Row* FindOrReport(const Table::Map<Row>& map, int id, std::string_view table) {
     const Row* row = map.Find(id);
-    if (!row) PopupManager::Error(NoneReport(id, table));
+    if (!row) ReportDataError(NoneReport(id, table));
     return row;
 }
 

@@ -2,7 +2,7 @@
 // and for each chapter's two files on first entry, registers chat nodes together with the
 // music and background indexes, and answers lookups: rows by key, rows of a chapter, and texts
 // in the player's language (read from DataManager::LanguageSetting() at every lookup).
-// A missing row answers none, a placeholder, or a report to PopupManager::Error, per lookup.
+// A missing row answers none, a placeholder, or a report to the data error sink, per lookup.
 // A context service reached through Ins(); main loop only.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/app/languages.h"
+#include "game/story/languages.h"
 #include "game/tables/insertion_ordered_map.h"
 #include "game/tables/records.h"
 

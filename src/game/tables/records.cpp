@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "game/story/data_error.h"
 #include "game/tables/binary_reader.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -25,8 +25,8 @@ template <typename R>
 bool InsertUnique(InsertionOrderedMap<int32_t, R>& map, R& row, std::string_view table) {
     const int32_t key = row.NUM();
     if (!map.TryEmplace(key, std::move(row)).second)
-        PopupManager::Error("Table." + std::string(table) + ": duplicate key " +
-                            std::to_string(key) + " dropped, the first row stays");
+        ReportDataError("Table." + std::string(table) + ": duplicate key " + std::to_string(key) +
+                        " dropped, the first row stays");
     return true;
 }
 

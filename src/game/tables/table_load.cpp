@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "engine/core/context.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -88,7 +88,7 @@ void ReportBadRow(std::string_view fileName, std::size_t rowIndex, std::size_t r
     else
         message += reader.FailureText() + " in the row at byte " + std::to_string(rowStart);
     message += "; " + std::to_string(rowIndex) + " rows before it are kept";
-    PopupManager::Error(message);
+    ReportDataError(message);
 }
 
 }  // namespace table_load_detail
@@ -131,7 +131,7 @@ void TableLoad::InvokeEntry(std::string_view name) {
     if (const TableFile* file = FindTableFile(name))
         Read(*file);
     else
-        PopupManager::Error("TableLoad: no table entry named " + std::string(name));
+        ReportDataError("TableLoad: no table entry named " + std::string(name));
 }
 
 engine::Task TableLoad::ReadTask() {
@@ -148,8 +148,8 @@ engine::Task TableLoad::ReadTask() {
             if (ok)
                 job.file.parse(bytes, fileName);
             else
-                PopupManager::Error("Table file " + fileName + ": cannot read " + job.tableDBPath +
-                                    " (" + error + ")");
+                ReportDataError("Table file " + fileName + ": cannot read " + job.tableDBPath +
+                                " (" + error + ")");
         }
         co_await engine::WaitSeconds(kGracePeriod);
         if (jobs.empty()) break;

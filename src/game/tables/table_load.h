@@ -1,7 +1,7 @@
 // TableLoad: reads table files one after another in a cooperative task and hands every row to
 // its record type, which registers it in `Table`. DataBaseManager picks the files (by entry
 // name) and sets `readComplete`, which fires each time the queue has drained, at least 1 s of
-// game time after the last file. Bad files are reported to PopupManager::Error with the file
+// game time after the last file. Bad files are reported to the data error sink with the file
 // name; the queue still completes. Depends on the engine scheduler; a context service.
 #pragma once
 

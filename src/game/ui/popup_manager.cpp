@@ -8,6 +8,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
 #include "game/media/sound_manager.h"
+#include "game/story/data_error.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
 #include "game/ui/popup_message.h"
@@ -15,10 +16,7 @@
 
 namespace velmora {
 
-bool PopupManager::Error(std::string_view message) {
-    engine::DiagnosticsLog::Ins().Report(message);
-    return false;
-}
+bool PopupManager::Error(std::string_view message) { return ReportDataError(message); }
 
 PopupManager::PopupManager() {
     EnsurePopupComponents();

@@ -1,4 +1,4 @@
-#include "game/chat/node_id.h"
+#include "game/story/node_id.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/chat/vocabulary.h"
+#include "game/story/vocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/loop/task.h"
-#include "game/chat/vocabulary.h"
 #include "game/storage/saved_chat_data.h"
+#include "game/story/vocabulary.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "game/chat/commands/commands.h"
-#include "game/chat/vocabulary.h"
+#include "game/story/vocabulary.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 // that helps choose a node's next id (no side effects but error reports); `Process` is the task
 // that changes progress (DataManager), sound, the screen or the chat runner (command_context.h).
 // Registered in CommandDic (command_dic.h); called by the chat runner. Main loop only.
-// Unreadable values are reported to PopupManager::Error where noted, else ignored.
+// Unreadable values are reported to the data error sink where noted, else ignored.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "engine/loop/task.h"
 #include "game/chat/commands/command_context.h"
-#include "game/chat/vocabulary.h"
+#include "game/story/vocabulary.h"
 
 namespace velmora {
 

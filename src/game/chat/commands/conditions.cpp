@@ -3,7 +3,7 @@
 #include "game/chat/commands/commands.h"
 #include "game/chat/value_parsers.h"
 #include "game/storage/data_manager.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -16,8 +16,8 @@ engine::Task BasicCommand::Process(ICommandContext&, Parameter, std::string) con
 bool Command_Contains::Condition(Parameter param, std::string_view value) const {
     const auto id = ParseIntValue(value);
     if (!id)
-        return PopupManager::Error("CheckCondition vlaue wrong!!!/ID:" +
-                                   commands_internal::CurrentNodeIdText());
+        return ReportDataError("CheckCondition vlaue wrong!!!/ID:" +
+                               commands_internal::CurrentNodeIdText());
     const int v = *id;
     switch (param) {
         case Parameter::Event:

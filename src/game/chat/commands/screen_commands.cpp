@@ -7,7 +7,7 @@
 #include "game/chat/commands/command_values.h"
 #include "game/chat/commands/commands.h"
 #include "game/chat/value_parsers.h"
-#include "game/ui/popup_manager.h"
+#include "game/story/data_error.h"
 
 namespace velmora {
 
@@ -33,8 +33,8 @@ engine::Task Command_Transite::Process(ICommandContext& context, Parameter param
                                        std::string value) const {
     const auto parsed = ParseIntValue(value);
     if (!parsed)
-        PopupManager::Error(commands_internal::CurrentNodeIdText() + "/Transite value:" + value +
-                            " is wrong!!");
+        ReportDataError(commands_internal::CurrentNodeIdText() + "/Transite value:" + value +
+                        " is wrong!!");
     const int presetId = parsed.value_or(0);
     // The fade takes the node's delay as written: the chat speed only hurries the messages.
     const float duration = NodeDelay(CurrentNode());

@@ -6,9 +6,9 @@
 #include "game/chat/value_parsers.h"
 #include "game/media/sound_manager.h"
 #include "game/storage/data_manager.h"
+#include "game/story/data_error.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/notification_requests.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -71,8 +71,8 @@ engine::Task Command_Show::Process(ICommandContext& context, Parameter param,
                                    std::string value) const {
     const auto parsed = ParseIntValue(value);
     if (!parsed)
-        PopupManager::Error("Command.Show/ value :" + value + " check !!!!" +
-                            "ID : " + commands_internal::CurrentNodeIdText());
+        ReportDataError("Command.Show/ value :" + value + " check !!!!" +
+                        "ID : " + commands_internal::CurrentNodeIdText());
     const int v = parsed.value_or(0);
     switch (param) {
         case Parameter::End:

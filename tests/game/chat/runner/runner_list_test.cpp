@@ -8,7 +8,7 @@
 #include "engine/gfx/image.h"
 #include "engine/resources/atlas.h"
 #include "engine/storage/save_file.h"
-#include "game/chat/node_id.h"
+#include "game/story/node_id.h"
 #include "runner_fixture.h"
 
 namespace velmora::testing {
