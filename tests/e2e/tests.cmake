@@ -8,7 +8,9 @@ set(VELMORA_E2E_SHOTS ${PROJECT_BINARY_DIR}/e2e-screenshots)
 # Builds the game and its data before the runs, so `ctest` alone tests what is in the tree.
 add_test(NAME e2e_build
          COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target velmora velmora_data)
-set_tests_properties(e2e_build PROPERTIES FIXTURES_SETUP e2e_game TIMEOUT 600)
+# Alone: a rebuild must not rewrite the data folder under tests that are reading it.
+set_tests_properties(e2e_build PROPERTIES FIXTURES_SETUP e2e_game TIMEOUT 600 RUN_SERIAL ON
+                                          LABELS e2e)
 
 function(velmora_add_e2e name save)
   add_test(NAME e2e_${name}

@@ -1,10 +1,6 @@
 # velmora_fonts: fills <data>/Fonts/ from the system's fonts (found with fontconfig) and writes
 # Fonts/manifest.json. Included from content/CMakeLists.txt after the data folder's targets;
 # without fontconfig the step is left out and the game uses whatever Fonts/ holds.
-find_package(PkgConfig QUIET)
-if(PkgConfig_FOUND)
-  pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
-endif()
 if(NOT FONTCONFIG_FOUND)
   message(WARNING "fontconfig not found: the data folder gets no Fonts/ (install libfontconfig-dev)")
   return()

@@ -1,7 +1,5 @@
 # Audio: the audio manager with its configuration, clips and sound sources, and the back-ends
 # (SDL_mixer, silent, recording).
-find_package(SDL2 REQUIRED)
-find_package(SDL2_mixer REQUIRED)
 target_sources(velmora_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio_clip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_configuration.cpp

@@ -1,4 +1,3 @@
-find_package(SDL2 REQUIRED CONFIG GLOBAL)
 target_sources(velmora_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/device_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp

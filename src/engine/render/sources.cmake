@@ -1,7 +1,4 @@
-# Canvas mapping, the offscreen software renderer and PNG files. SDL2 and SDL2_image are found
-# GLOBAL here so every engine module and engine test sees the same imported targets.
-find_package(SDL2 REQUIRED CONFIG GLOBAL)
-find_package(SDL2_image REQUIRED CONFIG GLOBAL)
+# Canvas mapping, the offscreen software renderer and PNG files.
 target_sources(velmora_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/canvas_mapping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png.cpp

@@ -1,8 +1,5 @@
 # Text and fonts: rich text, font files (SDL_ttf with HarfBuzz shaping), ICU line breaking,
 # layout and the rasteriser.
-find_package(SDL2 REQUIRED)
-find_package(SDL2_ttf REQUIRED)
-find_package(ICU REQUIRED COMPONENTS uc)
 target_sources(velmora_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/font_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_measurer.cpp

@@ -5,7 +5,6 @@ velmora_add_tests(velmora_tests_text
 )
 # The real-font tests read the fonts of the built data folder; the sample render is written
 # as a PNG next to them.
-find_package(SDL2_image REQUIRED)
 target_link_libraries(velmora_tests_text PRIVATE SDL2_image::SDL2_image SDL2::SDL2)
 if(TARGET velmora_fonts)
   add_dependencies(velmora_tests_text velmora_fonts)
