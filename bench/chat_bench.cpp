@@ -25,7 +25,6 @@
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/ui_tree.h"
-#include "game/app/app_main.h"
 #include "game/chat/headless_chat_views.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
@@ -138,7 +137,7 @@ Play PlayChapter(const fs::path& folder) {
     runner.ProcessChatData(false);
     const int lastNode = NodeId(kNodes - 1);
     while (!(DataManager::Id() == lastNode &&
-             engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()) == 0)) {
+             engine::Scheduler::Ins().RunningCount(runner.TaskOwner()) == 0)) {
         const double begin = ThreadCpuSeconds();
         if (screen.choiceWaiting) runner.ContinueToNextId(answers++ % 2);  // the player's tap
         loop.RunFrame();

@@ -56,11 +56,6 @@ AppMain::~AppMain() {
 
 AppMain* AppMain::Ins() { return Slot().instance; }
 
-const void* AppMain::ChatRunnerOwner() {
-    static const char owner = 0;
-    return &owner;
-}
-
 void AppMain::RunStep(const char* name, const std::function<void()>& step) {
     if (state_ == BootState::Failed) return;
     try {
@@ -166,7 +161,7 @@ void AppMain::ResetChatDataPoc(int id) {
 
 void AppMain::RestartChatRunner() {
     // Nothing of the old chapter may run against the new one: stop the runner first.
-    engine::Scheduler::Ins().StopAll(ChatRunnerOwner());
+    GameUIComponent::Ins().StopChat();
     DoChapterLoad();
 }
 

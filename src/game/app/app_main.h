@@ -93,9 +93,6 @@ class AppMain {
     // The title music player is on: from the title's creation until a chapter starts.
     bool TitleMusicPlaying() const { return rootUI_.LoadingUI().TitleMusicOn(); }
 
-    // The owner under which the chat runner's tasks and calls run; ResetChatDataPoc stops them.
-    static const void* ChatRunnerOwner();
-
   private:
     void RunStep(const char* name, const std::function<void()>& step);  // catches boot errors
     void OnAudioReady();

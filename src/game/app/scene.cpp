@@ -297,7 +297,7 @@ void Scene::MoveToTitleScene() {
         AppMain* app = AppMain::Ins();
         if (!app) return;
         // The chat stops where it is; entering the game again restarts it at the saved node.
-        engine::Scheduler::Ins().StopAll(AppMain::ChatRunnerOwner());
+        GameUIComponent::Ins().StopChat();
         gameScreenShown_ = false;
         app->FontManager().ChangeAllFonts();
         app->RootUI().ChangeSubCanvas(eSubCanvas::LoadingUI);

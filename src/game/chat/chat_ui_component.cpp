@@ -8,6 +8,7 @@
 #include "engine/loop/loop.h"
 #include "engine/loop/random.h"
 #include "game/app/app_main.h"
+#include "game/chat/runner/next_node.h"
 #include "game/storage/data_manager.h"
 #include "game/story/data_error.h"
 #include "game/story/node_id.h"
@@ -110,7 +111,7 @@ ChatUIComponent::ChatUIComponent()
 
 ChatUIComponent::~ChatUIComponent() {
     // Nothing of this runner may run once it is gone; a runner that replaced it keeps its own.
-    for (const engine::TaskHandle task : tasks_) scheduler_.Stop(task);
+    StopPlaying();
     scheduler_.CancelCalls(&standInTransition_);
     if (listNode_) {
         views_.listView->onCellVisibilityChanged.Remove(visibilityHandler_);
@@ -167,11 +168,10 @@ void ChatUIComponent::Initialize() {
 }
 
 engine::TaskHandle ChatUIComponent::StartTask(engine::Task task) {
-    std::erase_if(tasks_, [this](engine::TaskHandle t) { return !scheduler_.IsRunning(t); });
-    const engine::TaskHandle handle = scheduler_.Start(std::move(task), AppMain::ChatRunnerOwner());
-    if (scheduler_.IsRunning(handle)) tasks_.push_back(handle);
-    return handle;
+    return scheduler_.Start(std::move(task), TaskOwner());
 }
+
+void ChatUIComponent::StopPlaying() { scheduler_.StopAll(TaskOwner()); }
 
 engine::TaskHandle ChatUIComponent::ProcessChatData(bool skipDelay) {
     return StartTask(ProcessChatDataRoutine(skipDelay));
@@ -331,30 +331,34 @@ bool ChatUIComponent::CheckNameCellIsRequired(int id) const {
 
 // --- Continuing ---------------------------------------------------------------------------------
 
-int ChatUIComponent::ChooseNextId(const ChatData& node) const {
+int ChatUIComponent::NextIdOf(const ChatData& node) const {
     const std::vector<uint32_t>& next = node.nextIndices;
-    const auto reportMissing = [&node] {
-        ReportDataError("ID:" + IdText(node.num) + "/nextIndices is null !!! ");
-        return NO_CHAT_NODE;
-    };
-    if (node.selectIndexRandom) {
-        if (next.empty()) return reportMissing();
-        const int pick = engine::Random::Ins().Range(0, static_cast<int>(next.size()));
-        return static_cast<int>(next[static_cast<size_t>(pick)]);
-    }
+    size_t pick = 0;
     bool allHeld = true;
-    for (int slot = 0; slot < 4 && allHeld; ++slot) {
-        const ChatData::Slot s = node.CommandSlot(slot);
-        allHeld = CommandDic_.Get(s.command).Condition(ToParameter(s.param), s.value);
+    if (node.selectIndexRandom) {
+        if (!next.empty())
+            pick =
+                static_cast<size_t>(engine::Random::Ins().Range(0, static_cast<int>(next.size())));
+    } else {
+        // In slot order, stopping at the first that fails.
+        for (int slot = 0; slot < 4 && allHeld; ++slot) {
+            const ChatData::Slot s = node.CommandSlot(slot);
+            allHeld = CommandDic_.Get(s.command).Condition(ToParameter(s.param), s.value);
+        }
     }
-    if (next.empty()) return reportMissing();
-    if (allHeld) return static_cast<int>(next[0]);
-    if (next.size() < 2) {
-        ReportDataError("ID:" + IdText(node.num) +
-                        "/nextIndices has no entry for a failed condition !!! ");
-        return NO_CHAT_NODE;
+    const NextIdChoice choice = ChooseNextId(next, node.selectIndexRandom, pick, allHeld);
+    switch (choice.problem) {
+        case NextIdChoice::Problem::None:
+            break;
+        case NextIdChoice::Problem::NoNextIds:
+            ReportDataError("ID:" + IdText(node.num) + "/nextIndices is null !!! ");
+            break;
+        case NextIdChoice::Problem::NoEntryForFailedCondition:
+            ReportDataError("ID:" + IdText(node.num) +
+                            "/nextIndices has no entry for a failed condition !!! ");
+            break;
     }
-    return static_cast<int>(next[1]);
+    return choice.id;
 }
 
 engine::Task ChatUIComponent::RunCommandSlot(const ChatData& node, int slot) {
@@ -372,12 +376,14 @@ void ChatUIComponent::MoveToNextNode(int nextId) {
 }
 
 void ChatUIComponent::HandOverToChapter(int nextId) {
-    if (AppMain* app = AppMain::Ins()) {
-        app->ResetChatDataPoc(nextId);  // stops this runner's tasks; touch nothing afterwards
+    if (!views_.changeChapter) {
+        ReportDataError("ID:" + IdText(DataManager::Id()) + "/next id " + IdText(nextId) +
+                        " is in another chapter, but nothing takes the chat there !!");
         return;
     }
-    ReportDataError("ID:" + IdText(DataManager::Id()) + "/next id " + IdText(nextId) +
-                    " is in another chapter, but no application root can load it !!");
+    // Nothing of this chapter plays on; the task in progress ends once it returns here.
+    StopPlaying();
+    views_.changeChapter(nextId);  // may rebuild the chat: touch nothing afterwards
 }
 
 engine::Task ChatUIComponent::ContinueToNextIdRoutine() {
@@ -392,7 +398,7 @@ engine::Task ChatUIComponent::ContinueToNextIdRoutine() {
         ReportDataError("id:" + IdText(id) + " / Table.ChatData is none !!");
         co_return;
     }
-    const int nextId = ChooseNextId(*node);
+    const int nextId = NextIdOf(*node);
     // The commands run after the choice, so what they change never steers this node.
     for (int slot = 0; slot < 4; ++slot) co_await RunCommandSlot(*node, slot);
     if (nextId != NO_CHAT_NODE) MoveToNextNode(nextId);
@@ -425,28 +431,8 @@ engine::Task ChatUIComponent::ContinueAfterChoiceRoutine(int selectIndex) {
     }
     speakerBreak_ = true;
 
-    // Which next id the option leads to and which command slots it runs.
-    const std::vector<uint32_t>& next = node->nextIndices;
-    std::optional<int> target;
-    int firstSlot = 0;
-    int slotCount = 0;
-    if (type == NodeType::Select) {
-        if (selectIndex == 0) {
-            if (!next.empty()) target = static_cast<int>(next[0]);
-            slotCount = 2;
-        } else if (selectIndex == 1) {
-            if (next.size() >= 3) target = static_cast<int>(next[2]);
-            firstSlot = 2;
-            slotCount = 2;
-        }
-    } else if (selectIndex >= 0) {
-        if (next.size() >= static_cast<size_t>(selectIndex) + 1)
-            target = static_cast<int>(next[static_cast<size_t>(selectIndex)]);
-        if (selectIndex <= 3) {
-            firstSlot = selectIndex;
-            slotCount = 1;
-        }
-    }
+    const OptionOutcome option = ChooseOption(type, node->nextIndices, selectIndex);
+    const std::optional<int> target = option.nextId;
 
     // The next id is current before the commands run (a fade reads the chosen node's delay).
     // An option leading nowhere ends the chain at the choice; one into another chapter hands
@@ -461,7 +447,7 @@ engine::Task ChatUIComponent::ContinueAfterChoiceRoutine(int selectIndex) {
         else
             otherChapter = *target;
     }
-    for (int slot = firstSlot; slot < firstSlot + slotCount; ++slot)
+    for (int slot = option.firstSlot; slot < option.firstSlot + option.slotCount; ++slot)
         co_await RunCommandSlot(*node, slot);
     if (otherChapter != NO_CHAT_NODE) {
         HandOverToChapter(otherChapter);

@@ -1,8 +1,8 @@
 // The chat tab and interpreter of chapter scripts: plays the current node after its delay
 // (scaled by the chat speed, cut short by a tap) in the chat list or a front element, runs its
 // commands, picks the next node and goes on until a choice, an animation, a pause or the end.
-// Owns the chat list and is the list view's data source; its tasks run under
-// AppMain::ChatRunnerOwner(), so a chapter change stops them all, command tasks included.
+// Owns the chat list and is the list view's data source; its tasks run under its own owner,
+// so stopping them (a chapter change) stops the command tasks they await too.
 // Created by the game screen, tests and headless tools; main loop only.
 #pragma once
 
@@ -53,6 +53,9 @@ struct ChatViews {
     IChapterEndPanels* chapterEndPanels = nullptr;
     IScreenTransition* transition = nullptr;
     std::function<void()> releaseAnimationClips;  // frees the clips swapped into the animator
+    // Takes the chat to a node of another chapter; the runner has stopped its tasks first.
+    // Without it such a next id is reported and the chain ends.
+    std::function<void(int nodeId)> changeChapter;
 };
 
 class ChatUIComponent final : public engine::Component,
@@ -61,13 +64,7 @@ class ChatUIComponent final : public engine::Component,
   public:
     using ePopoverUI = velmora::ePopoverUI;
     // Phase of the runner, for information only.
-    enum class eChatUIState {
-        NONE = 0,
-        INIT = 1,
-        ProcessChatData = 2,
-        ContinueToNextId = 3,
-        ProcessCommand = 4
-    };
+    enum class eChatUIState { NONE = 0, INIT = 1, ProcessChatData = 2, ContinueToNextId = 3 };
 
     static constexpr std::string_view kTypeName = "ChatUIComponent";
     std::string_view TypeName() const override { return kTypeName; }
@@ -98,6 +95,10 @@ class ChatUIComponent final : public engine::Component,
     engine::TaskHandle ContinueToNextId();
     // Takes option `selectIndex` (from 0) of the choice at the current node (the choice cell).
     engine::TaskHandle ContinueToNextId(int selectIndex);
+    // Stops every task of the runner, the commands they await included (a chapter change, the
+    // way back to the title); the chat rests where it is until played again.
+    void StopPlaying();
+    const void* TaskOwner() const { return this; }  // the owner of the runner's tasks
 
     // --- Running and paused ------------------------------------------------------------------
     void OnComponentAppears();  // resumes unless the list is scrolled away from its end
@@ -188,12 +189,12 @@ class ChatUIComponent final : public engine::Component,
     engine::Task RunCommandSlot(const ChatData& node, int slot);
     engine::TaskHandle StartTask(engine::Task task);
 
-    // The next node of an ordinary or random node; 0 ends the chain (reported when the node
-    // has no usable next id).
-    int ChooseNextId(const ChatData& node) const;
+    // The next node of an ordinary or random node: evaluates its conditions or draws, then
+    // chooses; 0 ends the chain (reported when the node has no usable next id).
+    int NextIdOf(const ChatData& node) const;
     // Same chapter: becomes the current node and plays; another chapter: hands over.
     void MoveToNextNode(int nextId);
-    // AppMain::ResetChatDataPoc, which stops every task of the runner (reported without one).
+    // Stops the runner and hands the chat over (ChatViews::changeChapter).
     void HandOverToChapter(int nextId);
     std::array<PopoverUIComponent*, 4> Popovers() const;
     void AppendNode(const ChatData& node, bool withHeader);
@@ -208,8 +209,7 @@ class ChatUIComponent final : public engine::Component,
     engine::Loop& loop_;
     ChatViews views_;
     engine::NodeRef listNode_;  // the list view's node, to let go of it only while it lives
-    std::vector<engine::TaskHandle> tasks_;  // root tasks this runner started that may still run
-    CommandDic CommandDic_;                  // handlers by command code
+    CommandDic CommandDic_;     // handlers by command code
     StandInScreen standInScreen_;
     StandInPanels standInPanels_;
     StandInTransition standInTransition_;

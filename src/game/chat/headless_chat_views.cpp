@@ -186,6 +186,7 @@ StandInChatTab::StandInChatTab(const Options& options)
     views.gameScreen = options.gameScreen;
     views.chapterEndPanels = options.chapterEndPanels;
     views.transition = options.transition;
+    views.changeChapter = options.changeChapter;
     runner_->Bind(views);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,7 @@ class StandInChatTab {
         IChatGameScreen* gameScreen = nullptr;    // nullptr: the runner's stand-ins
         IChapterEndPanels* chapterEndPanels = nullptr;
         IScreenTransition* transition = nullptr;
+        std::function<void(int)> changeChapter;  // empty: next ids of other chapters end the chain
     };
 
     StandInChatTab() : StandInChatTab(Options{}) {}

@@ -11,3 +11,4 @@ target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/chat_popovers.cpp
 )
 include(${CMAKE_CURRENT_LIST_DIR}/commands/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/runner/sources.cmake)

@@ -114,7 +114,14 @@ void GameUIComponent::BindChatTab(engine::Node& chatTab) {
     views.chapterEndPanels = this;
     views.transition = &transition_;
     views.releaseAnimationClips = [] { AnimationUtility::UnloadClips(); };
+    views.changeChapter = [](int nodeId) {
+        if (AppMain* app = AppMain::Ins()) app->ResetChatDataPoc(nodeId);
+    };
     chatUIComponent->Bind(views);
+}
+
+void GameUIComponent::StopChat() {
+    if (chatUIComponent) chatUIComponent->StopPlaying();
 }
 
 bool GameUIComponent::IsVisible() const { return screen_ && screen_->ActiveInHierarchy(); }
@@ -132,7 +139,7 @@ void GameUIComponent::InitChatUI() {
         return;
     }
     // Nothing of an earlier run of the chat may go on against this one.
-    engine::Scheduler::Ins().StopAll(AppMain::ChatRunnerOwner());
+    StopChat();
     screen_->SetActive(true);
     Initialize();
 

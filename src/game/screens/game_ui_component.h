@@ -52,6 +52,8 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     // Entering the game: visible, Initialize, the saved chat list, the music and background in
     // force at the current node, and the chat script started.
     void InitChatUI();
+    // Stops the chat runner's tasks (a chapter change, the way back to the title).
+    void StopChat();
     // Back to the chat tab without animation, every panel reset, interactive and focused.
     void Initialize();
     // Bound to the tab buttons (their TabUIType numbers); also the back key's way home.

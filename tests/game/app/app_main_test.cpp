@@ -169,13 +169,14 @@ TEST_F(AppMainTest, ResetWithinTheChapterStopsTheRunnerClearsTheLogAndReplays) {
     AppMain app;
     ASSERT_TRUE(Boot(app));
     EnterChapter(app);
+    const void* chatTasks = GameUIComponent::Ins().ChatUI()->TaskOwner();
     bool resumed = false;
     engine::Scheduler::Ins().Start(
         [](bool& flag) -> engine::Task {
             co_await engine::WaitSeconds(0.5);
             flag = true;
         }(resumed),
-        AppMain::ChatRunnerOwner());
+        chatTasks);
     const int opened = app.SceneManager().GameScreenOpenCount();
     DataManager::SaveChatData({{kFirstNode, 80.0f, false}});
 
@@ -183,7 +184,7 @@ TEST_F(AppMainTest, ResetWithinTheChapterStopsTheRunnerClearsTheLogAndReplays) {
     EXPECT_EQ(DataManager::Id(), kFirstNode + 100);
     EXPECT_EQ(StoredChatRows(), 0);
     // Only the new run of the chat is left: the old one and its waiting task are gone.
-    EXPECT_EQ(engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner()), 1u);
+    EXPECT_EQ(engine::Scheduler::Ins().RunningCount(chatTasks), 1u);
     // The chapter is in memory, so the game screen reopens at once.
     EXPECT_EQ(app.SceneManager().GameScreenOpenCount(), opened + 1);
     engine::Loop::Ins().RunFor(1.0);

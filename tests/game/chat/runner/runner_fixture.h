@@ -134,9 +134,7 @@ class RunnerTest : public ::testing::Test {
     std::string Transcript() { return ChatTranscript(List()); }
     engine::Loop& Loop() { return engine::Loop::Ins(); }
     bool Reported(std::string_view text) { return engine::DiagnosticsLog::Ins().Contains(text); }
-    size_t RunnerTasks() {
-        return engine::Scheduler::Ins().RunningCount(AppMain::ChatRunnerOwner());
-    }
+    size_t RunnerTasks() { return engine::Scheduler::Ins().RunningCount(Runner().TaskOwner()); }
     // Runs frames until `done` holds; false after `seconds` of game time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 30.0) {
         return Loop().RunUntil(done, seconds);
@@ -150,13 +148,15 @@ class RunnerTest : public ::testing::Test {
     FakeGameScreen screen_;
     std::unique_ptr<StandInChatTab> tab_ = MakeTab();
 
-  private:
-    std::unique_ptr<StandInChatTab> MakeTab() {
+    // A stand-in tab on the fake game screen; `changeChapter` takes next ids of other chapters.
+    std::unique_ptr<StandInChatTab> MakeTab(std::function<void(int)> changeChapter = {}) {
         StandInChatTab::Options options;
         options.gameScreen = &screen_;
+        options.changeChapter = std::move(changeChapter);
         return std::make_unique<StandInChatTab>(options);
     }
 
+  private:
     template <typename R>
     static void LoadLocalized(const char* table,
                               const std::vector<std::pair<int, std::string>>& texts) {

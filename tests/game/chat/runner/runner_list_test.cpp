@@ -228,6 +228,8 @@ class HandOverTest : public RunnerTest {
                                 "\t\t\tChapter four\n");
         ASSERT_TRUE(texts.ok());
         ParseTableBytes<Chat4KOR>(texts.bytes, "Chat4KOR");
+        // The chat hands over as the game screen wires it.
+        tab_ = MakeTab([this](int nodeId) { app_.ResetChatDataPoc(nodeId); });
     }
 
     // Rows of the chat list as stored, unfiltered.
@@ -262,6 +264,7 @@ TEST_F(HandOverTest, ChangingChapterStopsTheCommandInProgress) {
     Open(N(100));
     ASSERT_TRUE(RunUntilEntries(1));
     Loop().RunFrames(3);
+    Runner().StopPlaying();  // what the application root does to the game screen's chat
     app_.ResetChatDataPoc(kChapter4First);
     EXPECT_EQ(RunnerTasks(), 0u);
     Loop().RunFor(6.0);
@@ -292,8 +295,10 @@ TEST_F(RunnerTest, DestroyingARunnerStopsItsTasksButNotThoseOfTheRunnerThatRepla
     StandInChatTab replacement;  // the game screen built anew
     replacement.Runner().Initialize();
     replacement.Runner().ProcessChatData(false);
+    const void* destroyed = Runner().TaskOwner();
     tab_.reset();
-    EXPECT_EQ(RunnerTasks(), 1u);
+    EXPECT_EQ(engine::Scheduler::Ins().RunningCount(destroyed), 0u);
+    EXPECT_EQ(engine::Scheduler::Ins().RunningCount(replacement.Runner().TaskOwner()), 1u);
     ASSERT_TRUE(RunUntil([&] { return replacement.Runner().SaveChatDataList().size() == 2; }));
 }
 
@@ -374,6 +379,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "ID:10000100/nextIndices has no entry for a failed condition !!! ",
                               1,
                               true},
+                      BadCase{"NextIdInAnotherChapterWithoutAHandOver",
+                              {Row(N(100), "NormalDialog", std::to_string(FirstNodeOf(4)))},
+                              100,
+                              "ID:10000100/next id 40000100 is in another chapter, but nothing "
+                              "takes the chat there !!",
+                              1},
                       BadCase{"NodeTypeOutsideTheVocabulary",
                               {Row(N(100), "NormalDialog", Id(200)), Row(N(200), "42", Id(300)),
                                Row(N(300), "NormalDialog", "0")},
