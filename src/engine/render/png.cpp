@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace velmora::engine {
@@ -24,6 +27,31 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
+}
+
+// An SDL stream appending whatever is written to it to `out`.
+SDL_RWops* MemoryWriter(std::vector<uint8_t>& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 { return SDL_RWsize(self); };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto& bytes = *static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1);
+        const auto* begin = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), begin, begin + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
 }
 
 // Copies a surface of any format into an RGBA Image.
@@ -53,8 +81,25 @@ bool SavePng(const Image& image, const std::filesystem::path& path, std::string*
         const_cast<Rgba8*>(image.Data()), image.Width(), image.Height(), 32, image.Width() * 4,
         SDL_PIXELFORMAT_RGBA32));
     if (!surface) return Fail(error, std::string("cannot wrap the picture: ") + SDL_GetError());
-    if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0)
-        return Fail(error, "cannot write " + path.string() + ": " + IMG_GetError());
+    // Encoded in memory and written here, because SDL_image does not report a failed write
+    // (a full disk) of the file it opens itself.
+    std::vector<uint8_t> bytes;
+    SDL_RWops* rw = MemoryWriter(bytes);
+    if (!rw) return Fail(error, std::string("cannot encode the picture: ") + SDL_GetError());
+    const int encoded = IMG_SavePNG_RW(surface.get(), rw, 1);
+    if (encoded != 0 || bytes.empty())
+        return Fail(error, "cannot encode " + path.string() + ": " + IMG_GetError());
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        const int cause = errno;
+        return Fail(error, "cannot write " + path.string() + ": " +
+                               (cause != 0 ? std::strerror(cause) : "write failed"));
+    }
     return true;
 }
 
@@ -62,6 +107,29 @@ std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string* erro
     if (bytes.size() < kSignature.size() ||
         !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
         Fail(error, "not a PNG file");
+        return std::nullopt;
+    }
+    // The header chunk comes first: length 13, "IHDR", then width and height (big-endian).
+    constexpr std::string_view kHeaderChunk("\0\0\0\x0dIHDR", 8);
+    if (bytes.size() < kSignature.size() + 16 ||
+        !std::equal(kHeaderChunk.begin(), kHeaderChunk.end(), bytes.begin() + kSignature.size())) {
+        Fail(error, "damaged PNG: no header chunk");
+        return std::nullopt;
+    }
+    const auto side = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | bytes[at + i];
+        return v;
+    };
+    const uint32_t width = side(16), height = side(20);
+    if (width > kMaxPngSide || height > kMaxPngSide) {
+        Fail(error, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, larger than the " + std::to_string(kMaxPngSide) + " x " +
+                        std::to_string(kMaxPngSide) + " limit");
+        return std::nullopt;
+    }
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        Fail(error, "the file is too large");
         return std::nullopt;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -16,8 +16,12 @@ namespace velmora::engine {
 
 bool SavePng(const Image& image, const std::filesystem::path& path, std::string* error = nullptr);
 std::optional<Image> LoadPng(const std::filesystem::path& path, std::string* error = nullptr);
-// Decodes PNG bytes already in memory; anything that does not start with the PNG signature is
-// refused.
+// Pictures larger than this on either side are refused before decoding: no texture of ours is
+// bigger, and a small file may declare a picture of gigabytes.
+inline constexpr int kMaxPngSide = 8192;
+
+// Decodes PNG bytes already in memory; anything that does not start with the PNG signature and
+// a header chunk declaring at most kMaxPngSide x kMaxPngSide is refused.
 std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
 }  // namespace velmora::engine

@@ -1,6 +1,7 @@
 #include "engine/resources/atlas.h"
 
 #include "engine/core/diagnostics.h"
+#include "engine/core/json_numbers.h"
 #include "engine/resources/resource_store.h"
 
 namespace velmora::engine {
@@ -35,9 +36,11 @@ std::optional<std::vector<Atlas::Frame>> Atlas::ParseFrames(const nlohmann::json
     std::vector<Frame> frames;
     for (const auto& entry : index["frames"]) {
         auto integer = [&](const char* key, int& out) {
-            if (!entry.contains(key) || !entry[key].is_number_integer()) return false;
-            out = entry[key].get<int>();
-            return true;
+            const auto it = entry.find(key);
+            const std::optional<int> value =
+                it != entry.end() && it->is_number_integer() ? JsonInt(*it) : std::nullopt;
+            if (value) out = *value;
+            return value.has_value();
         };
         Frame f;
         if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
@@ -48,9 +51,11 @@ std::optional<std::vector<Atlas::Frame>> Atlas::ParseFrames(const nlohmann::json
             return fail("frame \"" + f.name + "\" needs whole numbers x, y, w and h");
         if (entry.contains("pivot")) {
             const auto& p = entry["pivot"];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                return fail("frame \"" + f.name + "\" has a pivot that is not two numbers");
-            f.pivot = {p[0].get<float>(), p[1].get<float>()};
+            const std::optional<float> x =
+                p.is_array() && p.size() == 2 ? JsonFloat(p[0]) : std::nullopt;
+            const std::optional<float> y = x ? JsonFloat(p[1]) : std::nullopt;
+            if (!y) return fail("frame \"" + f.name + "\" has a pivot that is not two numbers");
+            f.pivot = {*x, *y};
         }
         frames.push_back(std::move(f));
     }

@@ -1,6 +1,8 @@
 #include "engine/script/script.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,10 +28,12 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
+// A finite number; from_chars also reads "nan" and "inf", which no command can use.
 std::optional<double> ParseNumber(std::string_view word) {
     double value = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -125,10 +129,14 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
 }
 
 ScriptParseResult LoadScript(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return ScriptParseResult{std::nullopt, path + ": is a folder, not a script"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return ScriptParseResult{std::nullopt, path + ": cannot open the script"};
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) return ScriptParseResult{std::nullopt, path + ": cannot read the script"};
     return ParseScript(text.str(), path);
 }
 

@@ -90,7 +90,11 @@ void WriteFileAtomically(const std::filesystem::path& target, std::span<const ui
 
     if (injected(WriteStep::CreateTemporary)) fail(WriteStep::CreateTemporary, EACCES);
     fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.Valid()) fail(WriteStep::CreateTemporary, errno);
+    if (!fd.Valid()) {
+        // The temporary file is ours; what the player can act on is the folder.
+        const int error = errno;
+        ThrowIo(target, "writing into the folder " + target.parent_path().string(), error);
+    }
 
     if (injected(WriteStep::WriteTemporary)) fail(WriteStep::WriteTemporary, ENOSPC);
     size_t written = 0;

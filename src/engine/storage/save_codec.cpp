@@ -165,16 +165,22 @@ SaveRecordList ReadRecords(ByteReader& r) {
     std::vector<std::string> names(r.Count(4));
     for (std::string& name : names) name = r.String();
     SaveRecordList records(r.Count(4));
+    // lastRecord[i] is the number (from 1) of the last record that used name i, so a repeated
+    // field is found without searching the record's fields.
+    std::vector<size_t> lastRecord(names.size(), 0);
+    size_t recordNumber = 0;
     for (SaveRecord& record : records) {
-        size_t fieldCount = r.Count(6);  // index, tag, at least one value byte
-        for (size_t i = 0; i < fieldCount; ++i) {
+        ++recordNumber;
+        std::vector<SaveField> fields(r.Count(6));  // index, tag, at least one value byte
+        for (SaveField& field : fields) {
             uint32_t index = r.U32();
             if (index >= names.size()) r.Fail("field name index " + std::to_string(index));
-            uint8_t tag = r.U8();
-            SaveScalar value = ReadScalar(r, tag);
-            if (record.Find(names[index]) != nullptr) r.Fail("field repeated: " + names[index]);
-            record.Set(names[index], std::move(value));
+            if (lastRecord[index] == recordNumber) r.Fail("field repeated: " + names[index]);
+            lastRecord[index] = recordNumber;
+            field.name = names[index];
+            field.value = ReadScalar(r, r.U8());
         }
+        record = SaveRecord(std::move(fields));
     }
     return records;
 }

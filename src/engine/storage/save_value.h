@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,9 @@ class SaveRecord {
   public:
     SaveRecord() = default;
     SaveRecord(std::initializer_list<SaveField> fields);
+    // Takes fields whose names are already known to be distinct, without checking them again.
+    explicit SaveRecord(std::vector<SaveField>&& distinctFields)
+        : fields_(std::move(distinctFields)) {}
 
     void Set(std::string_view name, SaveScalar value);  // replaces a field of that name or appends
     const SaveScalar* Find(std::string_view name) const;  // nullptr when absent

@@ -10,6 +10,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
+#include "engine/core/json_numbers.h"
 
 namespace velmora::engine {
 namespace {
@@ -18,6 +19,25 @@ constexpr int kProbeSize = 16;  // pixel size of the face used to ask for glyph 
 
 void Report(const std::string& message) {
     if (Context::HasCurrent()) DiagnosticsLog::Ins().Report(message);
+}
+
+// One optional manifest field; a value of the wrong type is reported and `fallback` kept.
+std::string TextField(const nlohmann::json& object, const char* key, std::string fallback,
+                      const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if (it->is_string()) return it->get<std::string>();
+    Report(where + ": '" + key + "' should be a text");
+    return fallback;
+}
+
+bool FlagField(const nlohmann::json& object, const char* key, bool fallback,
+               const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if (it->is_boolean()) return it->get<bool>();
+    Report(where + ": '" + key + "' should be true or false");
+    return fallback;
 }
 
 }  // namespace
@@ -101,14 +121,21 @@ void FontLibrary::ReadManifest() {
         return;
     }
     hasManifest_ = true;
-    defaultFont_ = doc.value("default", std::string());
+    const std::string where = "Fonts: " + path.string();
+    defaultFont_ = TextField(doc, "default", std::string(), where);
     if (const auto langs = doc.find("languages"); langs != doc.end() && langs->is_object()) {
         for (const auto& [code, font] : langs->items()) {
-            if (font.is_string()) languages_[code] = font.get<std::string>();
+            if (font.is_string())
+                languages_[code] = font.get<std::string>();
+            else
+                Report(where + ": the font of language '" + code + "' should be a font name");
         }
+    } else if (langs != doc.end()) {
+        Report(where + ": 'languages' should be an object");
     }
     const auto fonts = doc.find("fonts");
-    if (fonts == doc.end() || !fonts->is_array()) return;
+    if (fonts == doc.end()) return;
+    if (!fonts->is_array()) return Report(where + ": 'fonts' should be a list");
     for (const nlohmann::json& item : *fonts) {
         if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
             !item.contains("file") || !item["file"].is_string()) {
@@ -118,14 +145,26 @@ void FontLibrary::ReadManifest() {
         auto entry = std::make_unique<FontEntry>();
         entry->name = item["name"].get<std::string>();
         entry->file = folder_ / item["file"].get<std::string>();
-        entry->index = item.value("index", 0);
-        entry->family = item.value("family", std::string());
-        entry->style = item.value("style", std::string());
-        entry->standIn = item.value("standIn", false);
+        const std::string at = where + " font " + entry->name;
+        if (const auto index = item.find("index"); index != item.end()) {
+            const std::optional<int> number = JsonInt(*index);
+            if (number && *number >= 0)
+                entry->index = *number;
+            else
+                Report(at + ": 'index' should be a face number from 0");
+        }
+        entry->family = TextField(item, "family", std::string(), at);
+        entry->style = TextField(item, "style", std::string(), at);
+        entry->standIn = FlagField(item, "standIn", false, at);
         if (const auto fb = item.find("fallbacks"); fb != item.end() && fb->is_array()) {
             for (const auto& name : *fb) {
-                if (name.is_string()) entry->fallbacks.push_back(name.get<std::string>());
+                if (name.is_string())
+                    entry->fallbacks.push_back(name.get<std::string>());
+                else
+                    Report(at + ": a fallback should be a font name; left out");
             }
+        } else if (fb != item.end()) {
+            Report(at + ": 'fallbacks' should be a list of font names");
         }
         if (defaultFont_.empty()) defaultFont_ = entry->name;
         const std::string name = entry->name;

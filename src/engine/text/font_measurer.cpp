@@ -42,8 +42,7 @@ struct CodePoint {
 }  // namespace
 
 int FontMeasurer::PixelSize(const TextStyle& style) {
-    const long px = std::lround(std::clamp(style.size, 1.0f, static_cast<float>(kMaxPixelSize)));
-    return static_cast<int>(px);
+    return std::max(1, static_cast<int>(std::lround(DrawnTextSize(style.size))));
 }
 
 std::string_view FontMeasurer::ScriptTag(int script) {

@@ -16,7 +16,6 @@ namespace velmora::engine {
 class FontMeasurer final : public TextMeasurer {
   public:
     static constexpr size_t kMaxCachedWidths = 8192;  // the width memo is cleared beyond this
-    static constexpr int kMaxPixelSize = 1024;        // larger sizes are drawn at this size
 
     explicit FontMeasurer(FontLibrary& fonts) : fonts_(fonts) {}
 
@@ -25,7 +24,7 @@ class FontMeasurer final : public TextMeasurer {
     float Width(std::string_view text, const TextStyle& style, int face, int script) override;
     FontMetrics Metrics(const TextStyle& style, int face) override;
 
-    // The pixel size a style's fonts are opened at (rounded, 1..kMaxPixelSize).
+    // The pixel size a style's fonts are opened at (rounded, 1..kMaxTextSize).
     static int PixelSize(const TextStyle& style);
     // ISO 15924 tag of a script code from a FontPiece ("Thai", "Latn"; "Zyyy" for 0).
     static std::string_view ScriptTag(int script);

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/text/utf8.h"
@@ -301,7 +302,12 @@ float TextLayout::VerticalOffset(float boxHeight) const {
 }
 
 TextLayout LayoutText(const TextRuns& runs, const LayoutOptions& options, TextMeasurer& measurer) {
-    return Builder(runs, options, measurer).Build();
+    LayoutOptions bounded = options;
+    bounded.width = options.width > 0.0f ? std::min(options.width, kMaxLayoutWidth) : 0.0f;
+    bounded.lineSpacing = std::isnan(options.lineSpacing)
+                              ? 1.0f
+                              : std::clamp(options.lineSpacing, -kMaxLineSpacing, kMaxLineSpacing);
+    return Builder(runs, bounded, measurer).Build();
 }
 
 }  // namespace velmora::engine

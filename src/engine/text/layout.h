@@ -22,6 +22,11 @@ struct LayoutOptions {
     float lineSpacing = 1.0f;  // multiplier of each line's height for the distance to the next
 };
 
+// Options from data files may hold any number; layout keeps them to these ranges (a NaN
+// spacing is taken as 1).
+inline constexpr float kMaxLayoutWidth = 1048576.0f;  // pixels
+inline constexpr float kMaxLineSpacing = 100.0f;      // either way
+
 // One piece of a line: text in one style, drawn with one face of the style's chain.
 struct PlacedRun {
     std::string text;  // UTF-8 without line feeds or hanging blanks

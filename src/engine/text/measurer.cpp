@@ -5,7 +5,7 @@
 namespace velmora::engine {
 
 float FixedMeasurer::FixedWidth(std::string_view text, float size) {
-    return static_cast<float>(utf8::CountCodePoints(text)) * size * kAdvance;
+    return static_cast<float>(utf8::CountCodePoints(text)) * DrawnTextSize(size) * kAdvance;
 }
 
 void FixedMeasurer::Itemize(std::string_view text, const TextStyle&, std::vector<FontPiece>& out) {

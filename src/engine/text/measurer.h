@@ -1,8 +1,9 @@
 // How layout measures text: a measurer cuts a styled stretch into pieces that each use one
 // face of the style's fallback chain and one script, measures a piece's advance, and reports a
 // face's vertical metrics. Two measurers: FixedMeasurer (no font files; every code point is
-// size x 0.5 wide and a line is size x 1.2 high, so layout is exact and font-independent) and
-// FontMeasurer (font_measurer.h, real metrics). Used by LayoutText and the text engine.
+// size x 0.5 wide (the size limited by DrawnTextSize) and a line is size x 1.2 high, so layout is
+// exact and font-independent) and FontMeasurer (font_measurer.h, real metrics). Used by LayoutText
+// and the text engine.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +49,7 @@ class FixedMeasurer final : public TextMeasurer {
     static constexpr float kAscent = 1.0f;      // ascent per pixel of size (descent is the rest)
 
     static FontMetrics FixedMetrics(float size) {
+        size = DrawnTextSize(size);
         return {size * kAscent, size * (kLineHeight - kAscent), size * kLineHeight};
     }
     static float FixedWidth(std::string_view text, float size);

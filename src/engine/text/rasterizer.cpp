@@ -11,8 +11,9 @@ namespace {
 
 // Box glyphs of the fixed metrics: 80% of the cell wide, 70% of the size tall, on the baseline.
 void DrawBoxes(Image& image, const PlacedRun& run, float penX, float baselineY) {
-    const float advance = run.style.size * FixedMeasurer::kAdvance;
-    const int top = static_cast<int>(std::lround(baselineY - run.style.size * 0.7f));
+    const float size = DrawnTextSize(run.style.size);
+    const float advance = size * FixedMeasurer::kAdvance;
+    const int top = static_cast<int>(std::lround(baselineY - size * 0.7f));
     const int bottom = static_cast<int>(std::lround(baselineY));
     size_t index = 0;
     for (size_t i = 0; i < run.text.size(); ++index) {
@@ -97,10 +98,17 @@ std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fon
                                       int maxTileHeight) {
     std::vector<RasterTile> tiles;
     const Rect bounds = layout.Bounds();
-    if (bounds.Empty()) return tiles;
+    // Pixel positions are ints: a layout reaching beyond +-2^30 pixels (millions of glyphs on
+    // one line) is not drawn at all.
+    constexpr float kReach = 1073741824.0f;
+    if (bounds.Empty() || !(std::fabs(bounds.x) < kReach && std::fabs(bounds.y) < kReach &&
+                            bounds.y + bounds.h < kReach))
+        return tiles;
     const float originX = std::floor(bounds.x);
-    const int width = static_cast<int>(std::ceil(bounds.x + bounds.w - originX));
+    const int width =
+        static_cast<int>(std::min(std::ceil(bounds.x + bounds.w - originX), float{kMaxTileWidth}));
     const std::vector<TextLine>& lines = layout.lines;
+    size_t pixels = 0;
     for (size_t first = 0; first < lines.size();) {
         if (lines[first].runs.empty()) {
             ++first;
@@ -115,6 +123,8 @@ std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fon
         }
         while (last > first && lines[last].runs.empty()) --last;
         const int height = static_cast<int>(std::ceil(lines[last].y + lines[last].height) - top);
+        pixels += static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (pixels > kMaxRasterPixels) break;
         RasterTile tile{Image(width, height), static_cast<int>(originX), static_cast<int>(top)};
         for (size_t i = first; i <= last; ++i) DrawLine(tile.image, lines[i], originX, top, fonts);
         tiles.push_back(std::move(tile));

@@ -6,6 +6,7 @@
 // Depends on FontLibrary and layout; used by the text engine.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/gfx/image.h"
@@ -22,9 +23,12 @@ struct RasterTile {
 };
 
 inline constexpr int kMaxTileHeight = 2048;  // pixels; textures stay below common size limits
+inline constexpr int kMaxTileWidth = 8192;   // pixels; text beyond the right edge is cut
+inline constexpr size_t kMaxRasterPixels = size_t{8192} * 8192;  // all tiles; later lines are cut
 
 // Tiles top to bottom, each holding whole lines (a single taller line gets a tile of its own);
-// lines without visible runs get none. `fonts` may be null (boxes only).
+// lines without visible runs get none. Tiles stop once they would exceed kMaxRasterPixels. `fonts`
+// may be null (boxes only).
 std::vector<RasterTile> RasterizeText(const TextLayout& layout, FontLibrary* fonts,
                                       int maxTileHeight = kMaxTileHeight);
 

@@ -14,6 +14,13 @@ namespace velmora::engine {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
+// The largest em size text is measured and drawn at, in pixels. Larger sizes (from data files
+// or a scale) are drawn at this size; NaN and sizes below 0 draw nothing.
+inline constexpr float kMaxTextSize = 1024.0f;
+inline float DrawnTextSize(float size) {
+    return size > 0.0f ? (size < kMaxTextSize ? size : kMaxTextSize) : 0.0f;
+}
+
 struct TextStyle {
     std::string font;    // font name as listed in Fonts/manifest.json; "" = the default font
     float size = 30.0f;  // em size in pixels

@@ -15,6 +15,10 @@
 //   CanvasGroup alpha, blocksRaycasts
 // Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a] from 0 to 1; paths are relative to the
 // component's node.
+#include <algorithm>
+#include <iterator>
+
+#include "engine/core/json_numbers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
@@ -40,15 +44,20 @@ int Alignment(const TemplateValues& props, std::string_view key) {
 bool ReadFour(const TemplateValues& props, std::string_view key, float (&out)[4]) {
     const nlohmann::json* v = props.Raw(key);
     if (!v) return false;
-    if (v->is_number()) {
-        for (float& side : out) side = v->get<float>();
+    if (const std::optional<float> all = JsonFloat(*v)) {
+        for (float& side : out) side = *all;
         return true;
     }
     if (v->is_array() && v->size() == 4) {
+        float sides[4];
         bool ok = true;
-        for (const auto& side : *v) ok = ok && side.is_number();
+        for (size_t i = 0; ok && i < 4; ++i) {
+            const std::optional<float> side = JsonFloat((*v)[i]);
+            ok = side.has_value();
+            if (ok) sides[i] = *side;
+        }
         if (ok) {
-            for (size_t i = 0; i < 4; ++i) out[i] = (*v)[i].get<float>();
+            std::copy(std::begin(sides), std::end(sides), std::begin(out));
             return true;
         }
     }

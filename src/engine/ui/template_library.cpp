@@ -1,6 +1,8 @@
 #include "engine/ui/template_library.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
@@ -29,6 +31,23 @@ std::string Describe(const std::exception_ptr& error) {
     } catch (...) {
         return "unknown exception";
     }
+}
+
+// How many levels of nodes the description holds (1 for a node without children), counted
+// without recursion so a hostile file cannot exhaust the stack; stops counting past `limit`.
+size_t NestingDepth(const nlohmann::json& root, size_t limit) {
+    std::vector<std::pair<const nlohmann::json*, size_t>> open{{&root, 1}};
+    size_t deepest = 0;
+    while (!open.empty() && deepest <= limit) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        const auto children = node->find("children");
+        if (children == node->end() || !children->is_array()) continue;
+        for (const nlohmann::json& child : *children)
+            if (child.is_object()) open.emplace_back(&child, depth + 1);
+    }
+    return deepest;
 }
 
 }  // namespace
@@ -147,12 +166,18 @@ std::unique_ptr<Node> TemplateLibrary::Build(const nlohmann::json& description,
         DiagnosticsLog::Ins().Report(head + " the top level is not a node object");
         return nullptr;
     }
+    if (NestingDepth(description, kMaxDepth) > kMaxDepth) {
+        DiagnosticsLog::Ins().Report(head + " nodes nest deeper than " + std::to_string(kMaxDepth) +
+                                     " levels; the template is not used");
+        return nullptr;
+    }
     auto root = std::make_unique<Node>(LastPiece(origin));
     // Built switched off, so components are enabled only once the whole tree is bound.
     root->SetActive(false);
     TemplateInstance& instance = root->AddComponent<TemplateInstance>(std::string(origin));
     std::vector<Pending> pending;
-    const bool active = BuildNode(description, *root, "", instance, pending);
+    std::string path;
+    const bool active = BuildNode(description, *root, 0, path, instance, pending);
     if (const auto values = description.find("values"); values != description.end()) {
         if (values->is_object())
             instance.values_ =
@@ -222,10 +247,12 @@ RectTransform ReadRect(const nlohmann::json& rect, const std::string& where,
     if (t.anchorMin.x != t.anchorMax.x) t.sizeDelta.x = 0;
     if (t.anchorMin.y != t.anchorMax.y) t.sizeDelta.y = 0;
     t.sizeDelta = v.Vector("sizeDelta", t.sizeDelta);
-    if (const nlohmann::json* s = v.Raw("scale"); s && s->is_number())
-        t.scale = {s->get<float>(), s->get<float>()};
-    else
+    if (const nlohmann::json* s = v.Raw("scale"); s && s->is_number()) {
+        const float both = v.Number("scale", t.scale.x);
+        t.scale = {both, both};
+    } else {
         t.scale = v.Vector("scale", t.scale);
+    }
     t.rotation = v.Number("rotation", t.rotation);
     if (v.Has("offsetMin")) t.SetOffsetMin(v.Vector("offsetMin", t.OffsetMin()));
     if (v.Has("offsetMax")) t.SetOffsetMax(v.Vector("offsetMax", t.OffsetMax()));
@@ -235,10 +262,10 @@ RectTransform ReadRect(const nlohmann::json& rect, const std::string& where,
 
 }  // namespace
 
-bool TemplateLibrary::BuildNode(const nlohmann::json& description, Node& node,
-                                const std::string& path, TemplateInstance& instance,
+bool TemplateLibrary::BuildNode(const nlohmann::json& description, Node& node, size_t depth,
+                                std::string& path, TemplateInstance& instance,
                                 std::vector<Pending>& pending) {
-    const bool isRoot = path.empty();
+    const bool isRoot = depth == 0;
     if (const auto name = description.find("name"); name != description.end() && name->is_string())
         node.SetName(name->get<std::string>());
     const std::string head =
@@ -272,10 +299,12 @@ bool TemplateLibrary::BuildNode(const nlohmann::json& description, Node& node,
                 Node& made = node.CreateChild("Node");
                 const auto name = child.find("name");
                 const bool named = name != child.end() && name->is_string();
-                const std::string childPath =
-                    (isRoot ? "" : path + "/") + (named ? name->get<std::string>() : "Node");
                 if (!named) keys.Report("has a child without a \"name\"");
-                BuildNode(child, made, childPath, instance, pending);
+                const size_t parentLength = path.size();
+                if (!isRoot) path += '/';
+                path += named ? name->get_ref<const std::string&>() : std::string_view("Node");
+                BuildNode(child, made, depth + 1, path, instance, pending);
+                path.resize(parentLength);
             }
         }
     }

@@ -116,7 +116,11 @@ class TemplateLibrary {
     std::shared_ptr<const nlohmann::json> Load(std::string_view path);
     // A new tree from the template; nullptr when it cannot be loaded.
     std::unique_ptr<Node> Instantiate(std::string_view path);
-    // A new tree from a description in memory; `origin` names it in reports.
+    // Templates nesting their nodes deeper than this are refused whole.
+    static constexpr size_t kMaxDepth = 256;
+
+    // A new tree from a description in memory; `origin` names it in reports. nullptr when
+    // the description is not a node object or nests deeper than kMaxDepth.
     std::unique_ptr<Node> Build(const nlohmann::json& description, std::string_view origin);
     // The template paths (without ".json") directly inside `folder`, sorted.
     std::vector<std::string> List(std::string_view folder) const;
@@ -124,9 +128,10 @@ class TemplateLibrary {
 
   private:
     struct Pending;  // a component waiting for the whole tree to exist
-    // Fills `node` (at `path` below the root, "" for the root) and makes its children;
-    // answers the node's "active" flag.
-    bool BuildNode(const nlohmann::json& description, Node& node, const std::string& path,
+    // Fills `node` (`depth` levels and `path` below the root; 0 and "" for the root) and
+    // makes its children; answers the node's "active" flag. `path` is extended for each child
+    // and given back as it came.
+    bool BuildNode(const nlohmann::json& description, Node& node, size_t depth, std::string& path,
                    TemplateInstance& instance, std::vector<Pending>& pending);
     void RegisterBuiltins();  // template_components.cpp
 

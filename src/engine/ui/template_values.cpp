@@ -1,8 +1,7 @@
 #include "engine/ui/template_values.h"
 
-#include <cmath>
-
 #include "engine/core/diagnostics.h"
+#include "engine/core/json_numbers.h"
 
 namespace velmora::engine {
 
@@ -62,21 +61,18 @@ const nlohmann::json* TemplateValues::Raw(std::string_view key) const {
 float TemplateValues::Number(std::string_view key, float fallback) const {
     const nlohmann::json* v = Find(key);
     if (!v) return fallback;
-    if (!v->is_number()) {
+    const std::optional<float> number = JsonFloat(*v);
+    if (!number) {
         WrongType(key, "a number");
         return fallback;
     }
-    return v->get<float>();
+    return *number;
 }
 
 int TemplateValues::Int(std::string_view key, int fallback) const {
     const nlohmann::json* v = Find(key);
     if (!v) return fallback;
-    if (v->is_number_integer()) return v->get<int>();
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (std::floor(d) == d) return static_cast<int>(d);
-    }
+    if (const std::optional<int> number = JsonInt(*v)) return *number;
     WrongType(key, "a whole number");
     return fallback;
 }
@@ -104,11 +100,14 @@ std::string TemplateValues::String(std::string_view key, std::string fallback) c
 Vec2 TemplateValues::Vector(std::string_view key, Vec2 fallback) const {
     const nlohmann::json* v = Find(key);
     if (!v) return fallback;
-    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
+    const std::optional<float> x =
+        v->is_array() && v->size() == 2 ? JsonFloat((*v)[0]) : std::nullopt;
+    const std::optional<float> y = x ? JsonFloat((*v)[1]) : std::nullopt;
+    if (!y) {
         WrongType(key, "[x, y]");
         return fallback;
     }
-    return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+    return {*x, *y};
 }
 
 Color TemplateValues::ColorValue(std::string_view key, Color fallback) const {
@@ -119,9 +118,10 @@ Color TemplateValues::ColorValue(std::string_view key, Color fallback) const {
     } else if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         bool ok = true;
-        for (size_t i = 0; i < v->size(); ++i) {
-            ok = ok && (*v)[i].is_number();
-            if (ok) c[i] = (*v)[i].get<float>();
+        for (size_t i = 0; ok && i < v->size(); ++i) {
+            const std::optional<float> channel = JsonFloat((*v)[i]);
+            ok = channel.has_value();
+            if (ok) c[i] = *channel;
         }
         if (ok) return {c[0], c[1], c[2], c[3]};
     }

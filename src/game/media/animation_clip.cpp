@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/json_numbers.h"
 #include "game/story/data_error.h"
 
 namespace velmora {
@@ -81,8 +82,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::jso
             ReportDataError(where + ": 'name' should be a text; the file name is used");
     }
     if (const auto v = json.find("frameRate"); v != json.end()) {
-        if (v->is_number() && std::isfinite(v->get<double>()) && v->get<double>() > 0.0)
-            clip->frameRate = v->get<float>();
+        if (const std::optional<float> rate = engine::JsonFloat(*v); rate && *rate > 0.0f)
+            clip->frameRate = *rate;
         else
             ReportDataError(where + ": 'frameRate' should be a number above 0; 12 is used");
     }

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/json_numbers.h"
 #include "game/story/data_error.h"
 
 namespace velmora {
@@ -45,16 +46,17 @@ class PresetReader {
     }
     void Real(const std::string& key, float& out) {
         if (const nlohmann::json* v = Find(key)) {
-            if (v->is_number() && std::isfinite(v->get<double>()))
-                out = v->get<float>();
+            if (const std::optional<float> number = engine::JsonFloat(*v))
+                out = *number;
             else
                 Wrong(key, "a number");
         }
     }
     void Whole(const std::string& key, int& out) {
         if (const nlohmann::json* v = Find(key)) {
-            if (v->is_number_integer())
-                out = v->get<int>();
+            if (const std::optional<int> number =
+                    v->is_number_integer() ? engine::JsonInt(*v) : std::nullopt)
+                out = *number;
             else
                 Wrong(key, "a whole number");
         }
@@ -73,7 +75,9 @@ class PresetReader {
         if (!v) return;
         bool ok = v->is_array() && v->size() == N;
         for (size_t i = 0; ok && i < N; ++i)
-            ok = std::is_same_v<T, bool> ? (*v)[i].is_boolean() : (*v)[i].is_number_integer();
+            ok = std::is_same_v<T, bool>
+                     ? (*v)[i].is_boolean()
+                     : (*v)[i].is_number_integer() && engine::JsonInt((*v)[i]).has_value();
         if (!ok)
             return Wrong(key, std::is_same_v<T, bool>
                                   ? "a list of " + std::to_string(N) + " true/false values"
@@ -89,9 +93,9 @@ class PresetReader {
             float c[4];
             bool ok = true;
             for (size_t i = 0; i < 4; ++i) {
-                ok = ok && (*v)[i].is_number();
-                if (ok) c[i] = (*v)[i].get<float>();
-                ok = ok && c[i] >= 0.0f && c[i] <= 1.0f;
+                const std::optional<float> channel = engine::JsonFloat((*v)[i]);
+                ok = channel && *channel >= 0.0f && *channel <= 1.0f;
+                if (ok) c[i] = *channel;
             }
             if (ok) return void(out = {c[0], c[1], c[2], c[3]});
         }
@@ -102,7 +106,7 @@ class PresetReader {
         if (!v) return;
         for (size_t i = 0; i < kTransitionFadeTypeNames.size(); ++i)
             if ((v->is_string() && v->get<std::string>() == kTransitionFadeTypeNames[i]) ||
-                (v->is_number_integer() && v->get<int>() == static_cast<int>(i)))
+                (v->is_number_integer() && engine::JsonInt(*v) == static_cast<int>(i)))
                 return void(out = static_cast<TransitionFadeType>(i));
         Wrong(key, "Linear, EaseIn, EaseOut or EaseInOut");
     }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::engine {
@@ -75,6 +77,41 @@ TEST(Png, RefusesWhatIsNotAReadablePng) {
 
     EXPECT_FALSE(SavePng(Image(), TempFile("empty.png"), &error));
     EXPECT_FALSE(SavePng(Pattern(2, 2), TempFile("no_such_folder") / "x.png", &error));
+}
+
+// A few bytes may declare a picture of gigabytes: the declared size is checked before decoding.
+TEST(Png, PicturesLargerThanTheLimitAreRefusedBeforeDecoding) {
+    ASSERT_TRUE(SavePng(Pattern(4, 4), TempFile("small.png")));
+    const std::vector<uint8_t> small = ReadAll(TempFile("small.png"));
+    const auto declaring = [&](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> bytes = small;
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
+            bytes[20 + i] = static_cast<uint8_t>(h >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    std::string error;
+    for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{20000, 20000},
+                               {100000, 100000},
+                               {kMaxPngSide + 1, 1},
+                               {1, 0xFFFFFFFF}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        EXPECT_FALSE(DecodePng(declaring(w, h), &error));
+        EXPECT_NE(error.find("larger than the 8192 x 8192 limit"), std::string::npos) << error;
+    }
+    std::vector<uint8_t> headless = small;
+    headless[12] = 'X';  // the first chunk is not the header
+    EXPECT_FALSE(DecodePng(headless, &error));
+    EXPECT_EQ(error, "damaged PNG: no header chunk");
+    EXPECT_TRUE(DecodePng(small));
+}
+
+TEST(Png, AWriteThatFailsIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::string error;
+    EXPECT_FALSE(SavePng(Pattern(64, 64), "/dev/full", &error));
+    EXPECT_NE(error.find("cannot write /dev/full"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -81,6 +81,13 @@ TEST_F(AtlasTest, AMalformedIndexOrAMissingSheetGivesNoAtlas) {
         {R"({"name": "Icon"})", "no \"frames\" list"},
         {R"({"frames": [{"x": 0, "y": 0, "w": 1, "h": 1}]})", "a frame has no name"},
         {R"({"frames": [{"name": "f", "x": 0.5, "y": 0, "w": 1, "h": 1}]})", "needs whole numbers"},
+        // Beyond the int range: wrapped, these would have been a frame inside the sheet.
+        {R"({"frames": [{"name": "f", "x": 4294967296, "y": 0, "w": 1, "h": 1}]})",
+         "needs whole numbers"},
+        {R"({"frames": [{"name": "f", "x": 0, "y": 0, "w": 4294967298, "h": 1}]})",
+         "needs whole numbers"},
+        {R"({"frames": [{"name": "f", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": [1e39, 0]}]})",
+         "pivot"},
         {R"({"frames": [{"name": "f", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": [1]}]})", "pivot"},
         {R"({"image": "Other.png", "frames": []})", "resource not found: Atlas/Other.png"},
         {R"({"image": "../Icon.png", "frames": []})", "refused"},

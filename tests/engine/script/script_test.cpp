@@ -80,12 +80,26 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
         {"wait-for Hello\n", "s:1: wait-for needs a time limit in seconds and a text"},
         {"wait-for 5\n", "s:1: wait-for needs a time limit in seconds and a text"},
         {"wait-node -2 GameUI\n", "s:1: wait-node needs a time limit in seconds and a node path"},
+        {"wait 1\nwait nan\n", "s:2: wait needs a number of seconds, got 'nan'"},
+        {"wait inf\n", "s:1: wait needs a number of seconds, got 'inf'"},
+        {"wait infinity\n", "s:1: wait needs a number of seconds, got 'infinity'"},
+        {"tap nan 5\n", "s:1: tap needs two canvas coordinates: tap X Y"},
+        {"wait-for inf Hello\n", "s:1: wait-for needs a time limit in seconds and a text"},
     };
     for (const auto& c : cases) {
         const auto result = ParseScript(c.text, "s");
         EXPECT_FALSE(result.script) << c.text;
         EXPECT_EQ(result.error, c.error);
     }
+}
+
+TEST(ScriptParse, AFolderOrAMissingFileIsNoScript) {
+    const auto folder = LoadScript(::testing::TempDir());
+    EXPECT_FALSE(folder.script);
+    EXPECT_NE(folder.error.find("is a folder, not a script"), std::string::npos) << folder.error;
+    const auto missing = LoadScript(::testing::TempDir() + "/no-such.script");
+    EXPECT_FALSE(missing.script);
+    EXPECT_NE(missing.error.find("cannot open the script"), std::string::npos) << missing.error;
 }
 
 struct RecordingHost : ScriptHost {

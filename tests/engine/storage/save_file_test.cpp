@@ -9,6 +9,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/storage/save_codec.h"
 #include "engine/storage/storage_sandbox.h"
 #include "engine/storage/temp_folder.h"
@@ -367,6 +368,22 @@ TEST_F(SaveFileTest, AFailedFirstWriteCreatesNoFile) {
     EXPECT_THROW(lib.Save(kFile, "ChatID", 1), SaveFileError);
     EXPECT_FALSE(lib.FileExists(kFile));
     EXPECT_TRUE(FolderEntries().empty());
+}
+
+// The player can do something about a folder, not about our temporary file's name.
+TEST(AtomicFileTest, AFolderThatCannotBeWrittenIsNamedInTheError) {
+    TempFolder temp;
+    const std::filesystem::path target = temp.Path() / "missing" / "preferences.bin";
+    try {
+        WriteFileAtomically(target, std::vector<uint8_t>{1, 2, 3});
+        FAIL() << "the write succeeded";
+    } catch (const SaveFileError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("writing into the folder " + target.parent_path().string()),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
+    }
 }
 
 TEST_F(SaveFileTest, AStaleTemporaryFileIsIgnoredThenReplaced) {

@@ -166,6 +166,38 @@ TEST_F(RealFonts, FontsFoundByFileNameWithoutAManifest) {
     fs::remove_all(dir);
 }
 
+// A manifest field of the wrong type is reported and its default kept; the entry and the rest
+// of the manifest still count.
+TEST_F(RealFonts, ManifestFieldsOfTheWrongTypeKeepTheirDefaults) {
+    const fs::path dir = fs::path(testing::TempDir()) / "velmora_fonts_wrong_types";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(library->Find("OpenSans-Regular")->file, dir / "Mine.ttf");
+    std::ofstream(dir / "manifest.json") << R"({
+      "default": 3, "languages": {"en": "Mine", "ko": 7},
+      "fonts": [{"name": "Mine", "file": "Mine.ttf", "index": "0", "family": 1,
+                 "standIn": "yes", "fallbacks": ["Other", 2]},
+                {"name": "Far", "file": "Mine.ttf", "index": 4294967296}]})";
+    DiagnosticsLog::Ins().Clear();
+    FontLibrary local(dir);
+    EXPECT_TRUE(local.HasManifest());
+    const FontEntry* mine = local.Find("Mine");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->index, 0);
+    EXPECT_EQ(mine->family, "");
+    EXPECT_FALSE(mine->standIn);
+    EXPECT_EQ(mine->fallbacks, std::vector<std::string>{"Other"});
+    EXPECT_EQ(local.DefaultFontName(), "Mine");  // the first font, as without a default
+    EXPECT_EQ(local.FontForLanguage("en"), "Mine");
+    EXPECT_NE(local.Find("Far"), nullptr);  // opened with face 0
+    for (const char* report :
+         {"'default' should be a text", "language 'ko'", "font Mine: 'index' should be",
+          "font Mine: 'family' should be", "font Mine: 'standIn' should be",
+          "font Mine: a fallback", "font Far: 'index' should be"})
+        EXPECT_TRUE(DiagnosticsLog::Ins().Contains(report)) << report;
+    fs::remove_all(dir);
+}
+
 // English, Korean and Thai lines each in their language's font, composed into one PNG in the
 // build folder for a look by eye.
 TEST_F(RealFonts, SampleRendersEveryScript) {

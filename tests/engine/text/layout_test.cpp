@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/context.h"
 #include "engine/text/rasterizer.h"
 #include "engine/text/rich_text.h"
@@ -250,6 +253,47 @@ TEST_F(TextEngineFixed, ImageCacheEvictsTheLeastRecentlyUsed) {
     EXPECT_EQ(image(a), imageA);
     engine.Render(b, 0, 0);
     EXPECT_EQ(engine.RasterizeCount(), made + 1);
+}
+
+// Sizes and spacings from data files may hold anything: the fixed measurer and the box
+// rasteriser work at most at kMaxTextSize, and nothing converts NaN or infinity to pixels.
+TEST_F(TextEngineFixed, HugeAndInvalidSizesStayWithinTheLargestDrawnSize) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::string text;
+        float size;
+        float lineSpacing;
+        float boxWidth;
+    };
+    const Case cases[] = {
+        {"Large", "ab", 20000.0f, 1.0f, 0.0f},
+        {"Huge", "ab", 1e9f, 1.0f, 0.0f},
+        {"Infinite", "ab", inf, 1.0f, 0.0f},
+        {"NotANumber", "ab", nan, 1.0f, 0.0f},
+        {"RichTextSize", "<size=1000000000>ab</size>", 10.0f, 1.0f, 0.0f},
+        {"HugeSpacing", "ab\ncd", 10.0f, 1e30f, 0.0f},
+        {"NaNSpacing", "ab\ncd", 10.0f, nan, 0.0f},
+        {"HugeBoxCentred", "ab", 10.0f, 1.0f, 1e30f},
+    };
+    const float maxLine = kMaxTextSize * FixedMeasurer::kLineHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextParams params = Params(c.text);
+        params.style.size = c.size;
+        params.lineSpacing = c.lineSpacing;
+        params.align = HAlign::Center;
+        const float width = engine.PreferredWidth(params);
+        EXPECT_TRUE(width >= 0.0f && width <= 2 * kMaxTextSize * FixedMeasurer::kAdvance) << width;
+        size_t pixels = 0;
+        for (const TextTile& tile : engine.Render(params, c.boxWidth, 100).tiles) {
+            EXPECT_LE(tile.image->Height(), std::ceil(maxLine));
+            EXPECT_LE(tile.image->Width(), kMaxTileWidth);
+            pixels += tile.image->ByteSize() / sizeof(Rgba8);
+        }
+        EXPECT_LE(pixels, kMaxRasterPixels);
+    }
 }
 
 }  // namespace

@@ -279,5 +279,55 @@ TEST_F(Templates, ListsAFolderAndResolvesSprites) {
             "template Prefabs/Pic: node 'Bad' Image property 'sprite': no sprite called 'nope'"}));
 }
 
+// Numbers beyond what the property type holds are wrong values, never wrapped or converted
+// with undefined results.
+TEST_F(Templates, NumbersOutsideTheirTypeAreReportedAndTheFallbackKept) {
+    struct Case {
+        const char* json;
+        bool whole;  // read with Int, else with Number
+    };
+    const Case cases[] = {
+        {"1e20", true}, {"3000000000", true}, {"-2147483649", true}, {"18446744073709551615", true},
+        {"2.5", true},  {"1e39", false},      {"-1e39", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        DiagnosticsLog::Ins().Clear();
+        const TemplateValues values(nlohmann::json::parse(std::string(R"({"v": )") + c.json + "}"),
+                                    "t", false);
+        if (c.whole)
+            EXPECT_EQ(values.Int("v", 7), 7);
+        else
+            EXPECT_EQ(values.Number("v", 7.0f), 7.0f);
+        EXPECT_EQ(Log().size(), 1u);
+    }
+    const TemplateValues fine(
+        nlohmann::json::parse(R"({"a": 2147483647, "b": -4.0, "c": [1, 1e39]})"), "t", false);
+    EXPECT_EQ(fine.Int("a", 0), 2147483647);
+    EXPECT_EQ(fine.Int("b", 0), -4);
+    EXPECT_EQ(fine.Vector("c", {5, 5}), (Vec2{5, 5}));
+}
+
+// Nesting is limited so a hostile template cannot exhaust the stack; the limit itself builds.
+TEST_F(Templates, TemplatesNestedTooDeeplyAreRefusedByName) {
+    const auto nested = [](size_t levels) {
+        std::string text;
+        for (size_t i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+        text += R"({"name": "Leaf"})";
+        for (size_t i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    Write("Prefabs/Deep.json", nested(12000));
+    Write("Prefabs/Limit.json", nested(TemplateLibrary::kMaxDepth - 1));
+    EXPECT_EQ(library.Instantiate("Prefabs/Deep"), nullptr);
+    EXPECT_TRUE(DiagnosticsLog::Ins().Contains(
+        "template Prefabs/Deep: nodes nest deeper than 256 levels; the template is not used"));
+    const std::unique_ptr<Node> limit = library.Instantiate("Prefabs/Limit");
+    ASSERT_TRUE(limit);
+    std::string path = "N";
+    for (size_t i = 2; i < TemplateLibrary::kMaxDepth - 1; ++i) path += "/N";
+    EXPECT_NE(limit->Find(path + "/Leaf"), nullptr);
+}
+
 }  // namespace
 }  // namespace velmora::engine

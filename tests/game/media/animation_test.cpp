@@ -128,6 +128,10 @@ TEST_F(AnimationTest, BadClipFieldsAreReportedAndTakeTheirDefaults) {
          {{"frames", {"a"}}, {"frameRate", 0}},
          true,
          "'frameRate' should be a number above 0"},
+        {"rate beyond a float",
+         {{"frames", {"a"}}, {"frameRate", 1e39}},
+         true,
+         "'frameRate' should be a number above 0"},
         {"unknown event",
          {{"frames", {"a"}}, {"events", {{{"time", 0}, {"function", "Jump"}}}}},
          true,
@@ -151,8 +155,8 @@ TEST_F(AnimationTest, BadClipFieldsAreReportedAndTakeTheirDefaults) {
         int ends = 0;
         for (const AnimationEvent& e : clip->events) ends += e.function == Function::OnAnimationEnd;
         EXPECT_EQ(ends, 1) << c.name;
-        const float rate =
-            c.json.value("frameRate", 0) > 0 ? 4.0f : AnimationClip::kDefaultFrameRate;
+        const double given = c.json.value("frameRate", 0.0);
+        const float rate = given > 0 && given < 1e30 ? 4.0f : AnimationClip::kDefaultFrameRate;
         EXPECT_EQ(clip->frameRate, rate) << c.name;
     }
 }

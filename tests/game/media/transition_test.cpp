@@ -280,6 +280,8 @@ TEST_F(TransitionTest, BadPresetFilesAreReportedAndKeepTheirPlace) {
     wrong["useShader"] = {true};
     wrong["fadeType"] = "Sideways";
     wrong["numberOfBlinds_1"] = 2.5;
+    wrong["numberOfBlinds_2"] = 4294967297LL;  // beyond an int: never wrapped to 1
+    wrong["amount_1"] = 1e39;                  // beyond a float
     wrong["transitionTime"] = -1;
     nlohmann::json unknownShader = BlackFade().ToJson();
     unknownShader["selectedShaders"] = {17, 0, 0};
@@ -299,6 +301,8 @@ TEST_F(TransitionTest, BadPresetFilesAreReportedAndKeepTheirPlace) {
         {2, "'useShader' should be a list of 2 true/false values"},
         {2, "'fadeType' should be Linear, EaseIn, EaseOut or EaseInOut"},
         {2, "'numberOfBlinds_1' should be a whole number"},
+        {2, "'numberOfBlinds_2' should be a whole number"},
+        {2, "'amount_1' should be a number"},
         {2, "'transitionTime' should be 0 or more seconds"},
         {3, "unknown shader 17 in slot 0 (drawn as a plain fade)"},
     };
