@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const double a = Median(narrowSeconds), b = Median(wideSeconds);
-    std::printf("\nmedians: (a) %d records of one field %.2f ms, (b) one record of %d fields %.2f ms\n",
-                kFields, a * 1e3, kFields, b * 1e3);
+    std::printf(
+        "\nmedians: (a) %d records of one field %.2f ms, (b) one record of %d fields %.2f ms\n",
+        kFields, a * 1e3, kFields, b * 1e3);
     if (a > 0) std::printf("(b)/(a) = %.2f (target <= 3)\n", b / a);
     benchmark::Shutdown();
     return 0;
