@@ -7,3 +7,29 @@ velmora_compile_tables(velmora_storyc_fixtures
   SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/fixtures
   OUTPUT_DIR ${PROJECT_BINARY_DIR}/tests/tools/fixture_data)
 add_dependencies(velmora_tests_tools velmora_storyc_fixtures)
+
+# The floor order of the includes: the real tree passes, fixture trees show each kind of fault.
+set(include_check ${PROJECT_SOURCE_DIR}/scripts/check-includes.cmake)
+set(include_fixtures ${CMAKE_CURRENT_LIST_DIR}/include_check)
+add_test(NAME include_order
+         COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${include_check})
+function(velmora_include_fixture_test name tree expect)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "PENDING" "MESSAGES")
+  add_test(NAME include_order_${name}
+           COMMAND ${CMAKE_COMMAND} -DCHECK=${include_check} -DROOT=${include_fixtures}/${tree}
+                   -DEXPECT=${expect} "-DPENDING=${arg_PENDING}" "-DMESSAGES=${arg_MESSAGES}"
+                   -P ${include_fixtures}/expect.cmake)
+  set_tests_properties(include_order_${name} PROPERTIES LABELS tools)
+endfunction()
+velmora_include_fixture_test(downward_tree_passes clean pass)
+velmora_include_fixture_test(upward_include_fails upward fail MESSAGES
+  "src/game/story/ids.h:5: #include \"game/tables/rows.h\": story may not include tables")
+velmora_include_fixture_test(engine_including_game_fails engine_to_game fail MESSAGES
+  "src/engine/core/context.h:3: #include \"game/story/ids.h\": the engine never includes the game")
+velmora_include_fixture_test(climbing_path_and_unknown_folder_fail stray fail MESSAGES
+  "src/game/story/ids.h:3: #include \"../tables/rows.h\": include by the path from src/"
+  "folder game/gadgets has no floor")
+velmora_include_fixture_test(stale_pending_entry_fails clean fail
+  PENDING "src/game/story/ids.h|game/app/root.h" MESSAGES
+  "src/game/story/ids.h -> game/app/root.h: no longer included")
+set_tests_properties(include_order PROPERTIES LABELS tools)

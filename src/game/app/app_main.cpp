@@ -15,6 +15,7 @@
 #include "game/media/sound_manager.h"
 #include "game/media/transition_component.h"
 #include "game/screens/game_ui_component.h"
+#include "game/screens/screen_flow.h"
 #include "game/services/outside_services.h"
 #include "game/storage/data_manager.h"
 #include "game/story/node_id.h"
@@ -38,6 +39,12 @@ constexpr int kDeveloperChapter = 99;
 
 AppMain::AppMain() {
     Slot().instance = this;
+    PrefabManager::SetSceneInstance(&prefabs_);
+    ScreenFlow& flow = ScreenFlow::Ins();
+    flow.nextChapterStart = [this] { NextChapterStart(); };
+    flow.resetChatData = [this](int id) { ResetChatDataPoc(id); };
+    flow.moveToDeathScene = [this](int endId) { scene_.MoveToDeathScene(endId); };
+    flow.moveDeathToGameScene = [this] { scene_.MoveDeathToGameScene(); };
     // The game's component types, so screen and cell templates can name them.
     auto& templates = engine::TemplateLibrary::Ins();
     RegisterWidgetComponents(templates);
@@ -51,7 +58,11 @@ AppMain::~AppMain() {
     engine::UiRoot::Ins().SetBackHandler(nullptr);
     engine::Loop::Ins().RemoveHooks(this);
     engine::Scheduler::Ins().StopAll(this);
-    if (Slot().instance == this) Slot().instance = nullptr;
+    if (Slot().instance == this) {
+        Slot().instance = nullptr;
+        PrefabManager::SetSceneInstance(nullptr);
+        ScreenFlow::Ins() = {};
+    }
 }
 
 AppMain* AppMain::Ins() { return Slot().instance; }
@@ -88,9 +99,9 @@ void AppMain::OnAudioReady() {
         SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
         scene_.Init();
         if (engine::ResourceStore::Ins().Exists(std::string(kUiAtlasPath) + ".json"))
-            uiAtlas_ = engine::Atlas::Load(engine::ResourceStore::Ins(), kUiAtlasPath);
+            SetUiAtlas(engine::Atlas::Load(engine::ResourceStore::Ins(), kUiAtlasPath));
         rootUI_.Init();
-        fontManager_.ChangeAllFonts();
+        FontManager().ChangeAllFonts();
         DataBaseManager::Ins().Init();
         PluginManager::Init();
         state_ = BootState::AudioReady;
@@ -117,16 +128,10 @@ void AppMain::OnLoadingScreenReady() {
 }
 
 void AppMain::NextChapterStart() {
-    spriteAtlas_.Load([this] {
+    SpriteAtlas().Load([this] {
         rootUI_.LoadingUI().StopTitleMusic();
         DoChapterLoad();
     });
-}
-
-engine::SpriteRef AppMain::GetSprite(std::string_view rawName) const {
-    const std::string name = velmora::SpriteAtlas::GetSpriteName(rawName);
-    if (engine::SpriteRef sprite = spriteAtlas_.GetSprite(name)) return sprite;
-    return uiAtlas_ ? uiAtlas_->Find(name) : engine::SpriteRef{};
 }
 
 void AppMain::DoChapterLoad() {

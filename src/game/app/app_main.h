@@ -1,5 +1,5 @@
-// The application root: lives for the whole process, owns the font manager, the screen flow,
-// the sprite sheets and the cell templates, runs the boot chain from an empty screen to the
+// The application root: lives for the whole process, owns the sprite and font service, the
+// screen flow and the cell templates, runs the boot chain from an empty screen to the
 // interactive loading screen, starts chapters and restarts the chat engine at another node.
 // Every boot step is started by the completion of the one before and runs on the main loop.
 // Created by main (or a test) inside a context; reached through `AppMain::Ins()`.
@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/resources/atlas.h"
 #include "game/app/prefabs.h"
 #include "game/app/scene.h"
 #include "game/chat/prefab_manager.h"
-#include "game/media/font_manager.h"
-#include "game/resources/sprite_atlas.h"
+#include "game/config/define.h"
+#include "game/resources/sprite_and_font_service.h"
 
 namespace velmora {
 
@@ -24,11 +25,11 @@ enum class EPatchServer : int { LOCAL = 0, STREAMING_ASSET = 1, DEVELOP = 2, TES
 class AppMain {
   public:
     // Labels by which screens find shared objects of the interface tree.
-    static constexpr const char* TagMainCanvas = "MainCanvas";
-    static constexpr const char* TagSubCanvas = "SubCanvas";
-    static constexpr const char* TagNotUpdate = "NotUpdate";
-    static constexpr const char* TagObjectPool = "ObjectPool";
-    static constexpr const char* TagPopUpRoot = "PopUpRoot";
+    static constexpr const char* TagMainCanvas = Define::TAG_MAIN_CANVAS;
+    static constexpr const char* TagSubCanvas = Define::TAG_SUB_CANVAS;
+    static constexpr const char* TagNotUpdate = Define::TAG_NOT_UPDATE;
+    static constexpr const char* TagObjectPool = Define::TAG_OBJECT_POOL;
+    static constexpr const char* TagPopUpRoot = Define::TAG_POP_UP_ROOT;
     static constexpr const char* kUiAtlasPath = "Atlas/UI";
 
     enum class BootState {
@@ -73,16 +74,23 @@ class AppMain {
 
     EPatchServer GetPatchServer() const { return EPatchServer::TEST; }
 
-    velmora::FontManager& FontManager() { return fontManager_; }
+    SpriteAndFontService& SpritesAndFonts() { return spritesAndFonts_; }
+    velmora::FontManager& FontManager() { return spritesAndFonts_.Fonts(); }
     velmora::Scene& SceneManager() { return scene_; }
-    velmora::SpriteAtlas& SpriteAtlas() { return spriteAtlas_; }
+    velmora::SpriteAtlas& SpriteAtlas() { return spritesAndFonts_.SpriteAtlas(); }
     // The sprite of `rawName` (folders ignored): from the chapter atlases, else from the
     // interface atlas, else no sprite.
-    engine::SpriteRef GetSprite(std::string_view rawName) const;
+    engine::SpriteRef GetSprite(std::string_view rawName) const {
+        return spritesAndFonts_.GetSprite(rawName);
+    }
     // The interface atlas ("Atlas/UI"), read when the scene starts; null when the data folder
     // has none.
-    const std::shared_ptr<const engine::Atlas>& UiAtlas() const { return uiAtlas_; }
-    void SetUiAtlas(std::shared_ptr<const engine::Atlas> atlas) { uiAtlas_ = std::move(atlas); }
+    const std::shared_ptr<const engine::Atlas>& UiAtlas() const {
+        return spritesAndFonts_.UiAtlas();
+    }
+    void SetUiAtlas(std::shared_ptr<const engine::Atlas> atlas) {
+        spritesAndFonts_.SetUiAtlas(std::move(atlas));
+    }
     velmora::PrefabManager& Prefabs() { return prefabs_; }
     // The screen object built from the template at `path` (cached), as its component T.
     template <typename T>
@@ -101,12 +109,10 @@ class AppMain {
     void OnFrame();            // per-frame: the back key
     void RestartChatRunner();  // stops the chat runner's tasks, then loads the chapter
 
-    velmora::FontManager fontManager_;
+    SpriteAndFontService spritesAndFonts_;  // the context's sprites and fonts while this lives
     velmora::Scene scene_;
-    velmora::SpriteAtlas spriteAtlas_;
-    std::shared_ptr<const engine::Atlas> uiAtlas_;  // the interface atlas
-    velmora::PrefabManager prefabs_;                // the chat cell templates
-    velmora::Prefabs templateCache_;                // screen objects built from templates
+    velmora::PrefabManager prefabs_;  // the chat cell templates
+    velmora::Prefabs templateCache_;  // screen objects built from templates
     RootUIComponent rootUI_;
     BootState state_ = BootState::Created;
     std::string bootError_;

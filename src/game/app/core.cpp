@@ -3,11 +3,14 @@
 #include <cassert>
 
 #include "engine/core/context.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 
 namespace velmora {
 
-_CoreSystem::_CoreSystem() {
+_CoreSystem::_CoreSystem()
+    : setting_(velmora::Setting::Ins()),
+      optionSetting_(velmora::OptionSetting::Ins()),
+      optionWithPlaying_(velmora::OpitonSettingWithPlaying::Ins()) {
     appConfiguration_.Init();
     Define::InitUILanguages();
     rewardAdCoolTime_.Init();

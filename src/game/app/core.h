@@ -1,12 +1,13 @@
 // The core services, created once at boot and reached through `Core::System()`: the
-// configuration values, the two option stores, the window-name stack, the platform
-// configuration and the rewarded-ad cool-down. Lives in the context, so a test that builds a
-// fresh context gets fresh core services. Depends on the app, storage and services modules.
+// configuration values and the two option stores (context services of the floors below, which
+// reach them directly), the window-name stack, the platform configuration and the rewarded-ad
+// cool-down. Lives in the context, so a test that builds a fresh context gets fresh core
+// services. Depends on the config, storage and services modules.
 #pragma once
 
 #include "game/app/app_configuration.h"
-#include "game/app/setting.h"
 #include "game/app/window_manager.h"
+#include "game/config/setting.h"
 #include "game/services/outside_services.h"
 #include "game/storage/option_setting.h"
 
@@ -14,8 +15,8 @@ namespace velmora {
 
 class _CoreSystem {
   public:
-    // Creates the members in declaration order, then runs AppConfiguration::Init,
-    // Define::InitUILanguages and RewardADCoolTime::Init.
+    // Creates the configuration values and option stores unless they exist, then runs
+    // AppConfiguration::Init, Define::InitUILanguages and RewardADCoolTime::Init.
     _CoreSystem();
 
     velmora::Setting& Setting() { return setting_; }
@@ -26,9 +27,9 @@ class _CoreSystem {
     velmora::RewardADCoolTime& RewardADCoolTime() { return rewardAdCoolTime_; }
 
   private:
-    velmora::Setting setting_;
-    velmora::OptionSetting optionSetting_;
-    velmora::OpitonSettingWithPlaying optionWithPlaying_;
+    velmora::Setting& setting_;
+    velmora::OptionSetting& optionSetting_;
+    velmora::OpitonSettingWithPlaying& optionWithPlaying_;
     velmora::WindowManager windowManager_;
     velmora::AppConfiguration appConfiguration_;
     velmora::RewardADCoolTime rewardAdCoolTime_;

@@ -1,8 +1,5 @@
 target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/app_configuration.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/define.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/game_setting.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/setting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/version_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene.cpp

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/ui/template_library.h"
-#include "game/app/app_main.h"
 #include "game/chat/chat_text.h"
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
+#include "game/resources/sprite_and_font_service.h"
 #include "game/story/data_error.h"
 #include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
@@ -19,11 +19,6 @@ ChatData ChatNodeOrEmpty(int index) {
     ChatData missing;
     missing.num = index;
     return missing;
-}
-
-engine::SpriteRef ChatSprite(std::string_view name) {
-    const AppMain* app = AppMain::Ins();
-    return app ? app->GetSprite(name) : engine::SpriteRef{};
 }
 
 void ShowOnlyWithSprite(engine::ImageView& image) {
@@ -93,7 +88,7 @@ void ImageCell::SetData(int index, float& height) {
     m_filePath =
         std::string(node.type == static_cast<int>(NodeType::Artifact) ? ArtifactPath : ImagePath());
     const std::string name = DataBaseManager::Ins().ChatLang(index).content;
-    button->sprite = ChatSprite(FormatFirstArgument(m_filePath, name));
+    button->sprite = FindSprite(FormatFirstArgument(m_filePath, name));
     ShowOnlyWithSprite(*button);
 
     engine::Vec2 size{100.0f, 100.0f};
@@ -164,7 +159,7 @@ void ThumbnailCell::SetData(int index, float& height) {
         ReportDataError("Thumnail null !!/ id:" + std::to_string(index) +
                         "/thumnail:" + std::to_string(node.thumbnail));
     else
-        thumbnailImage->sprite = ChatSprite(picture);
+        thumbnailImage->sprite = FindSprite(picture);
     ShowOnlyWithSprite(*thumbnailImage);
 
     const std::string name = db.Lang(node.nameCode).content;

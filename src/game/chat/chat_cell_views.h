@@ -145,9 +145,6 @@ class ThumbnailCell final : public ChatCellView {
 // (the runner never asks for those; tools might).
 ChatData ChatNodeOrEmpty(int index);
 
-// The picture of `name` through AppMain::GetSprite; no sprite without an application.
-engine::SpriteRef ChatSprite(std::string_view name);
-
 // Draws the image only while it has a sprite, so a missing picture shows what lies behind it
 // (a frame, a backdrop) instead of a plain white box.
 void ShowOnlyWithSprite(engine::ImageView& image);

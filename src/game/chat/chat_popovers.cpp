@@ -7,11 +7,12 @@
 #include "engine/ui/template_library.h"
 #include "game/chat/chat_text.h"
 #include "game/chat/chat_ui_component.h"
-#include "game/chat/value_parsers.h"
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
+#include "game/resources/sprite_and_font_service.h"
 #include "game/resources/sprite_atlas.h"
 #include "game/story/data_error.h"
+#include "game/story/value_parsers.h"
 #include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
@@ -59,7 +60,7 @@ void MonologPopoverUIComponent::Activate(int index) {
     const float x = box.AnchoredPosition().x;
     if (node.thumbnail != 0) {
         thumbnailImage->sprite =
-            ChatSprite(DataBaseManager::Ins().GetSourceList(node.thumbnail).Image);
+            FindSprite(DataBaseManager::Ins().GetSourceList(node.thumbnail).Image);
         ShowOnlyWithSprite(*thumbnailImage);
         text->align = engine::HAlign::Center;
         text->verticalAlign = engine::VAlign::Top;
@@ -134,7 +135,7 @@ void AnimationPopoverUIComponent::Initialize(ChatUIComponent& sender) {
 void AnimationPopoverUIComponent::Activate(int nodeId, bool snapToBottom) {
     index = nodeId;
     const std::string clip = DataBaseManager::Ins().ChatLang(nodeId).content;
-    contentImage->sprite = ChatSprite(kBackdropSprite);
+    contentImage->sprite = FindSprite(kBackdropSprite);
     ShowOnlyWithSprite(*contentImage);
     GetNode().SetActive(true);
 
@@ -197,7 +198,7 @@ void ImagePopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
     const std::string name = Table::Ins().ChatLanguage.contains(index)
                                  ? DataBaseManager::Ins().ChatLang(index).content
                                  : std::string();
-    engine::SpriteRef sprite = ChatSprite(name);
+    engine::SpriteRef sprite = FindSprite(name);
     if (!sprite) return;
     const engine::Vec2 area = GetNode().Size();
     const auto w = static_cast<float>(sprite.Width());
@@ -235,7 +236,7 @@ void FocusedChatPopoverUIComponent::Activate(int index, bool snapToBottomOnInact
     if (node.command1 == static_cast<int>(Command::Param)) {
         if (const auto row = ParseIntValue(node.value1))
             profileImage->sprite =
-                ChatSprite(SpriteAtlas::GetSpriteName(db.GetSourceList(*row).Image));
+                FindSprite(SpriteAtlas::GetSpriteName(db.GetSourceList(*row).Image));
         else
             ReportDataError("Focused chat picture value wrong!!!/ID:" + std::to_string(index));
     }

@@ -1,8 +1,8 @@
 #include "game/chat/chat_text.h"
 
-#include "game/chat/value_parsers.h"
 #include "game/storage/data_manager.h"
 #include "game/story/data_error.h"
+#include "game/story/value_parsers.h"
 #include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
 

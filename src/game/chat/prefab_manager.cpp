@@ -4,17 +4,25 @@
 
 #include "engine/core/context.h"
 #include "engine/ui/template_library.h"
-#include "game/app/app_main.h"
-#include "game/app/define.h"
 #include "game/chat/chat_view_templates.h"
+#include "game/config/define.h"
 #include "game/story/data_error.h"
 
 namespace velmora {
 
+namespace {
+struct SceneInstanceSlot {
+    PrefabManager* instance = nullptr;  // owned by AppMain
+};
+SceneInstanceSlot& Slot() { return engine::Context::Current().Service<SceneInstanceSlot>(); }
+}  // namespace
+
 PrefabManager& PrefabManager::Ins() {
-    if (AppMain* app = AppMain::Ins()) return app->Prefabs();
+    if (PrefabManager* scene = Slot().instance) return *scene;
     return engine::Context::Current().Service<PrefabManager>();
 }
+
+void PrefabManager::SetSceneInstance(PrefabManager* instance) { Slot().instance = instance; }
 
 void PrefabManager::Load() {
     EnsureChatViewComponents();

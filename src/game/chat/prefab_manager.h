@@ -19,8 +19,10 @@ namespace velmora {
 
 class PrefabManager final : public IChatCellFactory {
   public:
-    // The scene's instance: AppMain's when there is one, else one kept by the current context.
+    // The scene's instance: the one its owner (AppMain) named, else one kept by the context.
     static PrefabManager& Ins();
+    // Names the scene's instance for the current context; nullptr forgets it.
+    static void SetSceneInstance(PrefabManager* instance);
 
     // Registers the chat view types if needed and reads every template of the folder
     // (Define::CHAT_CELL_VIEW_PREFAB_PATH), filed under the "name" each one gives itself. A

@@ -5,13 +5,13 @@
 
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/template_library.h"
-#include "game/app/define.h"
 #include "game/chat/chat_cell_views.h"
 #include "game/chat/chat_text.h"
 #include "game/chat/chat_ui_component.h"
-#include "game/chat/value_parsers.h"
+#include "game/config/define.h"
 #include "game/media/sound_manager.h"
 #include "game/story/data_error.h"
+#include "game/story/value_parsers.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
 

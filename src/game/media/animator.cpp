@@ -10,8 +10,8 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/node.h"
 #include "engine/ui/template_library.h"
-#include "game/app/app_main.h"
 #include "game/media/sound_manager.h"
+#include "game/resources/sprite_and_font_service.h"
 #include "game/story/data_error.h"
 
 namespace velmora {
@@ -87,11 +87,7 @@ std::shared_ptr<const AnimationClip> AnimatorOverrideController::Get(std::string
 
 // --- Animator ------------------------------------------------------------------------------
 
-Animator::Animator()
-    : resolveSprite_([](std::string_view name) {
-          const AppMain* app = AppMain::Ins();
-          return app ? app->GetSprite(name) : engine::SpriteRef{};
-      }) {}
+Animator::Animator() : resolveSprite_([](std::string_view name) { return FindSprite(name); }) {}
 
 void Animator::SetTrigger(std::string_view trigger) {
     const std::string slot = std::string(trigger) + std::string(kSlotSuffix);

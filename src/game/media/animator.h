@@ -91,7 +91,7 @@ class Animator final : public engine::Component {
     static constexpr std::string_view kSlotSuffix = "_Empty";
     using SpriteResolver = std::function<engine::SpriteRef(std::string_view name)>;
 
-    Animator();  // sprites through AppMain::GetSprite
+    Animator();  // sprites through the sprite and font service
 
     void SetController(std::shared_ptr<const RuntimeAnimatorController> controller) {
         controller_ = std::move(controller);

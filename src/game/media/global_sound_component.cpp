@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/context.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/media/sound_manager2.h"
 #include "game/storage/data_manager.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/audio/audio_manager.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/media/audio_controller_launcher.h"
 
 namespace velmora {

@@ -8,12 +8,14 @@
 #include <functional>
 #include <string_view>
 
+#include "game/config/define.h"
+
 namespace velmora {
 
 class SoundManager {
   public:
-    static constexpr std::string_view MUSIC_CATEGORY = "Music_Category";
-    static constexpr std::string_view SOUND_CATEGORY = "Sound_Category";
+    static constexpr std::string_view MUSIC_CATEGORY = Define::MUSIC_CATEGORY;
+    static constexpr std::string_view SOUND_CATEGORY = Define::SOUND_CATEGORY;
 
     // Loads the audio configuration in the background; `onReady` runs once the audio manager
     // has its categories and items.

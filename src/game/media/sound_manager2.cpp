@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/context.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/media/sound_manager.h"
 #include "game/storage/data_manager.h"
 #include "game/story/data_error.h"

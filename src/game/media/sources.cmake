@@ -1,6 +1,5 @@
 target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio_controller_launcher.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/font_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global_sound_component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_manager2.cpp

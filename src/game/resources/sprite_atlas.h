@@ -2,7 +2,8 @@
 // first chapter starts, and finds a sprite by name in the first atlas (in the order their loads
 // finished) that holds it. Each load runs as a deferred call of the engine scheduler, so the
 // completions arrive on the main thread one at a time, in the order of AtlasNameList.
-// Owned by AppMain (`AppMain::SpriteAtlas()`), which adds the interface atlas as a fallback.
+// Owned by the sprite and font service (`AppMain::SpriteAtlas()`), which adds the interface
+// atlas as a fallback.
 #pragma once
 
 #include <array>

@@ -7,13 +7,14 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
-#include "game/app/app_main.h"
-#include "game/app/core.h"
-#include "game/app/define.h"
 #include "game/chat/chat_ui_component.h"
+#include "game/config/define.h"
+#include "game/config/setting.h"
 #include "game/media/sound_manager.h"
 #include "game/media/transition_component.h"
+#include "game/resources/sprite_and_font_service.h"
 #include "game/screens/game_ui_component.h"
+#include "game/screens/screen_flow.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/popup_manager.h"
@@ -31,8 +32,7 @@ void RunEndingCreditsStandIn() {
     SoundManager::Music_Stop(1.0f);
     DataManager::ResetEventLog();
     DataManager::ResetCharactersStat();
-    if (AppMain* app = AppMain::Ins())
-        app->ResetChatDataPoc(Core::System().Setting().ToInt("DEFAULT_CHAT_DATA_ID"));
+    ScreenFlow::Ins().ResetChatData(Setting::Ins().ToInt("DEFAULT_CHAT_DATA_ID"));
 }
 
 // The store review prompt is not built yet: the request answers at once, as it does when no
@@ -70,8 +70,7 @@ engine::Task ChapterEndPanel::EnableInteractionLater(engine::Text& continueText)
 
 void ChapterEndPanel::SetImage(engine::ImageView& image, int imageCode, float width) {
     const std::string name = DataBaseManager::Ins().GetSourceList(imageCode).Image;
-    const AppMain* app = AppMain::Ins();
-    const engine::SpriteRef sprite = app ? app->GetSprite(name) : engine::SpriteRef{};
+    const engine::SpriteRef sprite = FindSprite(name);
     if (!sprite || sprite.Width() <= 0) {
         PopupManager::Error("SourceList: " + std::to_string(imageCode) + " is null!!");
         return;
@@ -134,7 +133,7 @@ void EndUIComponent::OnDreamEndingClick() {
             if (!self) return;
             Close();
             // The Show command pointed the current node at the row's reset point.
-            if (AppMain* app = AppMain::Ins()) app->NextChapterStart();
+            ScreenFlow::Ins().NextChapterStart();
         });
     });
 }
@@ -161,7 +160,7 @@ void DeathUIComponent::InitUI(int id) {
         interactable = false;
         continueText->GetNode().SetActive(false);
         // No fade-in follows: the chapter's next transition command uncovers the screen.
-        if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveDeathToGameScene();
+        ScreenFlow::Ins().MoveDeathToGameScene();
     };
 }
 

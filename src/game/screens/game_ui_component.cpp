@@ -10,12 +10,12 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
-#include "game/app/app_main.h"
-#include "game/app/define.h"
 #include "game/chat/prefab_manager.h"
+#include "game/config/define.h"
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
 #include "game/media/transition_component.h"
+#include "game/screens/screen_flow.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
@@ -114,9 +114,7 @@ void GameUIComponent::BindChatTab(engine::Node& chatTab) {
     views.chapterEndPanels = this;
     views.transition = &transition_;
     views.releaseAnimationClips = [] { AnimationUtility::UnloadClips(); };
-    views.changeChapter = [](int nodeId) {
-        if (AppMain* app = AppMain::Ins()) app->ResetChatDataPoc(nodeId);
-    };
+    views.changeChapter = [](int nodeId) { ScreenFlow::Ins().ResetChatData(nodeId); };
     chatUIComponent->Bind(views);
 }
 
@@ -299,9 +297,7 @@ void GameUIComponent::ShowDream2(int endId, Parameter type) {
     if (dream2UIComponent) dream2UIComponent->Show(endId, static_cast<int>(type), chatUIComponent);
 }
 
-void GameUIComponent::MoveToDeathScene(int endId) {
-    if (AppMain* app = AppMain::Ins()) app->SceneManager().MoveToDeathScene(endId);
-}
+void GameUIComponent::MoveToDeathScene(int endId) { ScreenFlow::Ins().MoveToDeathScene(endId); }
 
 // --- Back key, exit and saving -----------------------------------------------------------------
 

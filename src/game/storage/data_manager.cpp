@@ -10,14 +10,15 @@
 #include "engine/core/context.h"
 #include "engine/storage/preference_store.h"
 #include "engine/storage/save_file.h"
-#include "game/app/core.h"
-#include "game/app/game_setting.h"
+#include "game/config/game_setting.h"
+#include "game/config/setting.h"
+#include "game/storage/option_setting.h"
 #include "game/storage/save_records.h"
 #include "game/storage/system_language.h"
 #include "game/story/data_error.h"
 #include "game/story/node_id.h"
+#include "game/story/notification_requests.h"
 #include "game/tables/table.h"
-#include "game/ui/notification_requests.h"
 
 namespace velmora {
 
@@ -63,19 +64,12 @@ ProgressState& State() { return engine::Context::Current().Service<ProgressState
 
 engine::SaveFileLibrary& Files() { return engine::SaveFileLibrary::Ins(); }
 engine::PreferenceStore& Preferences() { return engine::PreferenceStore::Ins(); }
-const Setting& Settings() { return Core::System().Setting(); }
+const Setting& Settings() { return Setting::Ins(); }
 bool AllUnlock() { return GameSetting::Ins().ROUTE_ALL_UNLOCK; }
 
-// The option stores belong to the core services; a call before the boot (the --lang flag, a
-// lookup test) creates them.
-OptionSetting& Options() {
-    Core::Init();
-    return Core::System().OptionSetting();
-}
-OpitonSettingWithPlaying& PlayOptions() {
-    Core::Init();
-    return Core::System().OpitonSettingWithPlaying();
-}
+// A call before the boot (the --lang flag, a lookup test) creates the option stores.
+OptionSetting& Options() { return OptionSetting::Ins(); }
+OpitonSettingWithPlaying& PlayOptions() { return OpitonSettingWithPlaying::Ins(); }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 

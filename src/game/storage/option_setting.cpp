@@ -1,14 +1,18 @@
 #include "game/storage/option_setting.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio_manager.h"
+#include "engine/core/context.h"
 #include "engine/storage/preference_store.h"
 #include "engine/storage/save_file.h"
-#include "game/app/core.h"
-#include "game/media/sound_manager.h"
+#include "game/config/define.h"
+#include "game/config/setting.h"
 #include "game/storage/wall_clock.h"
 #include "game/story/data_error.h"
+#include "game/tables/data_base_manager.h"
 
 namespace velmora {
 
@@ -27,6 +31,12 @@ constexpr float kDefaultVolume = 0.5f;
 constexpr int kNoDay = -1;
 
 engine::PreferenceStore& Store() { return engine::PreferenceStore::Ins(); }
+
+// A volume moves its category the moment it is set (nothing while audio is not set up).
+void ApplyVolume(std::string_view category, float volume) {
+    if (engine::AudioManager* audio = engine::AudioManager::Find())
+        audio->SetCategoryVolume(category, volume);
+}
 
 bool LegacyFileExists(std::string_view file) {
     try {
@@ -61,6 +71,14 @@ std::optional<T> LegacyValue(std::string_view file, std::string_view key, bool* 
 
 OptionSetting::OptionSetting() : converted_(Store().GetBool(kConvertedKey, false)) {}
 
+OptionSetting& OptionSetting::Ins() {
+    auto& context = engine::Context::Current();
+    if (OptionSetting* existing = context.Find<OptionSetting>()) return *existing;
+    OptionSetting& made = context.Install<OptionSetting>(std::make_unique<OptionSetting>());
+    DataBaseManager::Ins().SetLanguageSource([&made] { return made.LanguageSetting(); });
+    return made;
+}
+
 bool OptionSetting::ReadsLegacy() const { return !converted_ && LegacyFileExists(kLegacyFile); }
 
 Languages OptionSetting::LanguageSetting() const {
@@ -83,16 +101,14 @@ float OptionSetting::CachedFloat(float& cache, std::string_view key, float fallb
     return cache;
 }
 
-float OptionSetting::DefaultSpeed() const {
-    return Core::System().Setting().ToFloat("DEFAULT_GAME_SPEED");
-}
+float OptionSetting::DefaultSpeed() const { return Setting::Ins().ToFloat("DEFAULT_GAME_SPEED"); }
 
 float OptionSetting::BackgroundMusicVolume() {
     return CachedFloat(musicVolume_, kBackgroundVolume, kDefaultVolume);
 }
 
 void OptionSetting::SetBackgroundMusicVolume(float volume) {
-    SoundManager::Music_Volume(volume);
+    ApplyVolume(Define::MUSIC_CATEGORY, volume);
     musicVolume_ = volume;
     Store().SetFloat(kBackgroundVolume, volume);
 }
@@ -102,7 +118,7 @@ float OptionSetting::EffectSoundVolume() {
 }
 
 void OptionSetting::SetEffectSoundVolume(float volume) {
-    SoundManager::EFM_Volume(volume);
+    ApplyVolume(Define::SOUND_CATEGORY, volume);
     effectVolume_ = volume;
     Store().SetFloat(kEffectSoundVolume, volume);
 }
@@ -132,6 +148,10 @@ void OptionSetting::Init() {
 
 OpitonSettingWithPlaying::OpitonSettingWithPlaying()
     : converted_(Store().GetBool(kConvertedKey, false)) {}
+
+OpitonSettingWithPlaying& OpitonSettingWithPlaying::Ins() {
+    return engine::Context::Current().Service<OpitonSettingWithPlaying>();
+}
 
 bool OpitonSettingWithPlaying::ReadsLegacy() const {
     return !converted_ && LegacyFileExists(kLegacyFile);

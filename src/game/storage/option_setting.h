@@ -1,9 +1,12 @@
-// The two option stores owned by the core services, both kept in the engine's preference
-// store: `OptionSetting` (language, music and effect volumes, chat appearing speed) and
-// `OpitonSettingWithPlaying` (end-credit flag, clear count, review state, notice day). An older
-// version kept these in "Setting.bytes" and "PlayerData.bytes"; each store copies them over once
+// The two option stores, context services reached through DataManager and the core services,
+// both kept in the engine's preference store: `OptionSetting` (language, music and effect volumes,
+// chat appearing speed) and `OpitonSettingWithPlaying` (end-credit flag, clear count, review state,
+// notice day). An older version kept these in "Setting.bytes" and "PlayerData.bytes"; each store
+// copies them over once
 // (`Init`, after the tables are loaded) and remembers that with its own flag. Until then, reads
-// go to the legacy file when one exists. DataManager forwards to these stores. Main thread only.
+// go to the legacy file when one exists. DataManager forwards to these stores. The language
+// store is the one the text lookups (DataBaseManager) read; a volume set here moves the audio
+// category (Define::MUSIC_CATEGORY, SOUND_CATEGORY) at once. Main thread only.
 #pragma once
 
 #include <string_view>
@@ -25,6 +28,8 @@ class OptionSetting {
     static constexpr std::string_view kConvertedKey = "ConvertOptionSettingDataKey";
 
     OptionSetting();  // reads the migration flag
+    // The store of the current context; its creation makes it the text lookups' language.
+    static OptionSetting& Ins();
 
     // Read on every call, so a change shows at once.
     Languages LanguageSetting() const;
@@ -32,7 +37,7 @@ class OptionSetting {
     // Copies the language into the preference store (a legacy value survives the migration).
     void InitLanguage();
 
-    // Cached after the first read. Setting a volume applies it to the sound manager at once;
+    // Cached after the first read. Setting a volume applies it to its audio category at once;
     // the sliders' values are flushed with the next save point or at exit, not on every step.
     float BackgroundMusicVolume();  // 0..1, default 0.5
     void SetBackgroundMusicVolume(float volume);
@@ -62,7 +67,8 @@ class OpitonSettingWithPlaying {
     static constexpr std::string_view kLegacyFile = "PlayerData.bytes";
     static constexpr std::string_view kConvertedKey = "ConvertOptionSettingWithPlayingDataKey";
 
-    OpitonSettingWithPlaying();  // reads the migration flag
+    OpitonSettingWithPlaying();              // reads the migration flag
+    static OpitonSettingWithPlaying& Ins();  // the store of the current context
 
     // Every write below is flushed at once: these change rarely and must not be lost.
     bool DidEndCreditDisplayed() const;  // the ending credits have been shown once

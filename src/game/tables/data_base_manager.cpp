@@ -4,7 +4,6 @@
 
 #include "engine/core/context.h"
 #include "engine/loop/scheduler.h"
-#include "game/storage/data_manager.h"
 #include "game/story/data_error.h"
 #include "game/story/node_id.h"
 #include "game/story/vocabulary.h"
@@ -170,17 +169,21 @@ const SourceList& DataBaseManager::GetSourceList(int id) const {
     return row ? *row : errorSource_;
 }
 
+Languages DataBaseManager::CurrentLanguage() const {
+    return languageSource_ ? languageSource_() : Languages::ENG;
+}
+
 velmora::Language DataBaseManager::Lang(int id) const {
     velmora::Language text;
     if (const auto* row = Table::Ins().Language.Find(id))
-        text.content = TextInLanguage(*row, DataManager::LanguageSetting());
+        text.content = TextInLanguage(*row, CurrentLanguage());
     return text;
 }
 
 velmora::ChatLanguage DataBaseManager::ChatLang(int id) const {
     velmora::ChatLanguage text;
     if (const auto* row = Table::Ins().ChatLanguage.Find(id))
-        text.content = TextInLanguage(*row, DataManager::LanguageSetting());
+        text.content = TextInLanguage(*row, CurrentLanguage());
     else
         text.content = "id:" + std::to_string(id) + " / Not Contain in Table.ChatLanguage!!";
     return text;

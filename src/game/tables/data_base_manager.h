@@ -1,7 +1,8 @@
 // The front door to the loaded tables. Drives the loader for the common tables at start-up
 // and for each chapter's two files on first entry, registers chat nodes together with the
 // music and background indexes, and answers lookups: rows by key, rows of a chapter, and texts
-// in the player's language (read from DataManager::LanguageSetting() at every lookup).
+// in the player's language (asked of the language source at every lookup; the option store
+// installs itself as that source when it is created).
 // A missing row answers none, a placeholder, or a report to the data error sink, per lookup.
 // A context service reached through Ins(); main loop only.
 #pragma once
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/story/languages.h"
@@ -34,9 +36,13 @@ const std::string& TextInLanguage(const LocalizedText& row, Languages language);
 class DataBaseManager {
   public:
     using Callback = std::function<void()>;
+    using LanguageSource = std::function<Languages()>;
 
     DataBaseManager();
     static DataBaseManager& Ins();
+
+    // Where Lang and ChatLang take the player's language from; without one they read ENG.
+    void SetLanguageSource(LanguageSource source) { languageSource_ = std::move(source); }
 
     // Takes the loader of the current context if none is set. The load operations call it
     // themselves, so calling it at start-up is optional.
@@ -100,6 +106,7 @@ class DataBaseManager {
     using ChapterIndex = std::unordered_map<int, InsertionOrderedMap<int, std::string>>;
 
     static std::string ValueInForce(const ChapterIndex& index, int nodeId);
+    Languages CurrentLanguage() const;
     // Schedules the named loader entry as a deferred call for the next frame.
     void ScheduleEntry(std::string_view name);
 
@@ -108,6 +115,7 @@ class DataBaseManager {
     ChapterIndex _chatDataByChapterBgm;
     ChapterIndex _chatDataByChapterBgImage;
     SourceList errorSource_;  // answered for a missing image id; Image "Images/error"
+    LanguageSource languageSource_;
 };
 
 }  // namespace velmora

@@ -10,8 +10,8 @@
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
-#include "game/app/app_main.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
+#include "game/resources/sprite_and_font_service.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
 #include "game/ui/popup_templates.h"
@@ -21,8 +21,9 @@ namespace {
 
 // The picture a table names: from the game's atlases once the application runs, otherwise as
 // the template library finds pictures (whole files of the data folder).
-engine::SpriteRef FindSprite(std::string_view name) {
-    if (const AppMain* app = AppMain::Ins()) return app->GetSprite(name);
+engine::SpriteRef ToastSprite(std::string_view name) {
+    if (const SpriteAndFontService* service = SpriteAndFontService::Find())
+        return service->GetSprite(name);
     return engine::TemplateLibrary::Ins().ResolveSprite(name);
 }
 
@@ -153,7 +154,7 @@ void NotificationUtility::Show() {
             engine::SpriteRef picture;
             if (character) {
                 name = tables.Lang(character->notiTextID).content;
-                picture = FindSprite(tables.GetSourceList(character->profileImageCode).Image);
+                picture = ToastSprite(tables.GetSourceList(character->profileImageCode).Image);
             }
             showPicture(picture, picture ? engine::Color::White() : thumbnailColor_);
             mainText_->text = StatChangeText(name, message.Amount);

@@ -18,7 +18,7 @@
 #include "engine/gfx/color.h"
 #include "engine/loop/scheduler.h"
 #include "engine/ui/node.h"
-#include "game/ui/notification_requests.h"
+#include "game/story/notification_requests.h"
 
 namespace velmora::engine {
 class ImageView;

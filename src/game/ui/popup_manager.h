@@ -14,7 +14,7 @@
 
 #include "engine/resources/atlas.h"
 #include "engine/ui/node.h"
-#include "game/media/font_manager.h"
+#include "game/resources/font_manager.h"
 #include "game/ui/template_pool.h"
 #include "game/ui/ui_popup_main.h"
 

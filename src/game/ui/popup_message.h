@@ -20,7 +20,7 @@
 #include "engine/gfx/geometry.h"
 #include "engine/ui/component.h"
 #include "engine/ui/node.h"
-#include "game/media/font_manager.h"
+#include "game/resources/font_manager.h"
 #include "game/ui/template_pool.h"
 
 namespace velmora::engine {

@@ -5,7 +5,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/ui/template_library.h"
 #include "engine/ui/ui_root.h"
-#include "game/app/app_main.h"
+#include "game/config/define.h"
 
 namespace velmora {
 namespace {
@@ -20,14 +20,14 @@ std::unique_ptr<engine::Node> Build(const std::string& path) {
 
 engine::Node& PopUpRootNode() {
     engine::Node& canvas = engine::UiRoot::Ins().Root();
-    if (engine::Node* tagged = canvas.FindWithTag(AppMain::TagPopUpRoot)) {
+    if (engine::Node* tagged = canvas.FindWithTag(Define::TAG_POP_UP_ROOT)) {
         // One made here stays in front of screens that were added after it.
-        if (tagged->Parent() == &canvas && tagged->Name() == AppMain::TagPopUpRoot)
+        if (tagged->Parent() == &canvas && tagged->Name() == Define::TAG_POP_UP_ROOT)
             tagged->SetAsLastSibling();
         return *tagged;
     }
-    engine::Node& made = canvas.CreateChild(AppMain::TagPopUpRoot);
-    made.SetTag(AppMain::TagPopUpRoot);
+    engine::Node& made = canvas.CreateChild(Define::TAG_POP_UP_ROOT);
+    made.SetTag(Define::TAG_POP_UP_ROOT);
     made.SetAnchors({0, 0}, {1, 1});
     made.SetSizeDelta({0, 0});
     return made;

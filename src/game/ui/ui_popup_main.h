@@ -17,7 +17,7 @@
 #include "engine/resources/atlas.h"
 #include "engine/ui/component.h"
 #include "engine/ui/node.h"
-#include "game/media/font_manager.h"
+#include "game/resources/font_manager.h"
 
 namespace velmora::engine {
 class ImageView;

@@ -4,7 +4,7 @@
 #include "engine/text/utf8.h"
 #include "engine/ui/node.h"
 #include "engine/ui/text.h"
-#include "game/chat/value_parsers.h"
+#include "game/story/value_parsers.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,3 @@
-velmora_add_tests(velmora_tests_app
-  ${CMAKE_CURRENT_LIST_DIR}/setting_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/define_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/game_setting_test.cpp
-)
 velmora_add_tests(velmora_tests_boot
   ${CMAKE_CURRENT_LIST_DIR}/app_main_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp

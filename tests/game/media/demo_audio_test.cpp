@@ -14,7 +14,7 @@
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/resources/resource_store.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/media/audio_controller_launcher.h"
 #include "game/media/sound_manager.h"
 #include "game/support/table_sources.h"

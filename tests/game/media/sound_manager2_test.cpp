@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "media_fixture.h"
 
 namespace velmora::testing {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/media/audio_controller_launcher.h"
 #include "media_fixture.h"
 

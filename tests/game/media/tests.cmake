@@ -1,6 +1,3 @@
-velmora_add_tests(velmora_tests_fonts
-  ${CMAKE_CURRENT_LIST_DIR}/font_manager_test.cpp
-)
 velmora_add_tests(velmora_tests_media
   ${CMAKE_CURRENT_LIST_DIR}/demo_audio_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global_sound_component_test.cpp

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "game/ui/notification_requests.h"
+#include "game/story/notification_requests.h"
 #include "storage_fixture.h"
 
 namespace velmora::testing {

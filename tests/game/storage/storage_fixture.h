@@ -21,7 +21,7 @@
 #include "engine/storage/save_file.h"
 #include "engine/storage/temp_folder.h"
 #include "game/app/core.h"
-#include "game/app/game_setting.h"
+#include "game/config/game_setting.h"
 #include "game/media/sound_manager2.h"
 #include "game/storage/data_manager.h"
 #include "game/storage/system_language.h"

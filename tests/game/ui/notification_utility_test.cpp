@@ -9,7 +9,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/tables/table.h"
 #include "popup_fixture.h"
 

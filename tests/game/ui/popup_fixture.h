@@ -21,7 +21,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/node.h"
 #include "engine/ui/ui_root.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/support/game_fixtures.h"
 
 namespace velmora::testing {

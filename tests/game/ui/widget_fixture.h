@@ -16,7 +16,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_test_support.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/support/game_fixtures.h"
 #include "game/ui/button.h"
 

@@ -21,7 +21,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/storage/temp_folder.h"
 #include "game/app/app_main.h"
-#include "game/app/define.h"
+#include "game/config/define.h"
 #include "game/resources/sprite_atlas.h"
 #include "game/support/table_sources.h"
 #include "tools/artgen/art.h"

@@ -1,7 +1,7 @@
 #include "game/chat/commands/command_values.h"
 
-#include "game/chat/value_parsers.h"
 #include "game/storage/data_manager.h"
+#include "game/story/value_parsers.h"
 #include "game/tables/data_base_manager.h"
 
 namespace velmora::commands_internal {

@@ -1,9 +1,9 @@
 // Conditions of the testing commands, and the default handler the others build on.
 #include "game/chat/commands/command_values.h"
 #include "game/chat/commands/commands.h"
-#include "game/chat/value_parsers.h"
 #include "game/storage/data_manager.h"
 #include "game/story/data_error.h"
+#include "game/story/value_parsers.h"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 
 #include "game/chat/commands/command_values.h"
 #include "game/chat/commands/commands.h"
-#include "game/chat/value_parsers.h"
 #include "game/media/sound_manager.h"
 #include "game/storage/data_manager.h"
+#include "game/story/value_parsers.h"
 
 namespace velmora {
 

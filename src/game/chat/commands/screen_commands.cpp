@@ -6,8 +6,8 @@
 
 #include "game/chat/commands/command_values.h"
 #include "game/chat/commands/commands.h"
-#include "game/chat/value_parsers.h"
 #include "game/story/data_error.h"
+#include "game/story/value_parsers.h"
 
 namespace velmora {
 

@@ -3,12 +3,12 @@
 // before their panel opens, so quitting on the panel resumes at the restart node.
 #include "game/chat/commands/command_values.h"
 #include "game/chat/commands/commands.h"
-#include "game/chat/value_parsers.h"
 #include "game/media/sound_manager.h"
 #include "game/storage/data_manager.h"
 #include "game/story/data_error.h"
+#include "game/story/notification_requests.h"
+#include "game/story/value_parsers.h"
 #include "game/tables/data_base_manager.h"
-#include "game/ui/notification_requests.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "command_fixture.h"
-#include "game/ui/notification_requests.h"
+#include "game/story/notification_requests.h"
 
 namespace velmora::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/app/game_setting.h"
+#include "game/config/game_setting.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

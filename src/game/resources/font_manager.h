@@ -1,8 +1,9 @@
 // Per-language interface fonts: the language -> font table, fonts loaded on demand from the
 // data folder's Fonts/ (through the context's TextEngine) and cached, misses included, and the
 // re-fonting walk over the tagged roots of the UI tree (UiRoot) and the components that keep
-// text templates out of sight (IChangeFont). Owned by AppMain; called by the boot chain, the
-// return to the title, the chat list for each cell it hands out and panels that keep templates.
+// text templates out of sight (IChangeFont). Owned by the sprite and font service; called by
+// the boot chain, the return to the title, the chat list for each cell it hands out and panels
+// that keep templates.
 #pragma once
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "game/app/setting.h"
+#include "game/config/setting.h"
 
 #include <gtest/gtest.h>
 

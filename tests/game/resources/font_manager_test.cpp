@@ -1,4 +1,4 @@
-#include "game/media/font_manager.h"
+#include "game/resources/font_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Configuration values: the rows of the SettingValue table, looked up by key at run time
-// (default ids, stat bounds, ticket amounts, links...). Owned by the core system, which runs
-// Init() once the common tables are loaded. A missing key, a duplicate key or a read before
+// (default ids, stat bounds, ticket amounts, links...). A context service (`Setting::Ins()`,
+// also reached as `Core::System().Setting()`); the boot runs Init() once the common tables are
+// loaded. A missing key, a duplicate key or a read before
 // Init() is an error of the shipped data and throws SettingError; the boot catches it.
 #pragma once
 
@@ -35,6 +36,8 @@ class SecuredSettingValue {
 
 class Setting {
   public:
+    static Setting& Ins();  // the values of the current context
+
     // Builds the key map from every row of Table::Ins().SettingValue, keys trimmed. Throws
     // SettingError when two rows share a key after trimming; the previous state is kept then.
     void Init();

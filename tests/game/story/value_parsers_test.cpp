@@ -1,4 +1,4 @@
-#include "game/chat/value_parsers.h"
+#include "game/story/value_parsers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "game/app/define.h"
+#include "game/config/define.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "engine/core/context.h"
-#include "game/app/game_setting.h"
-#include "game/app/setting.h"
+#include "game/config/game_setting.h"
+#include "game/config/setting.h"
 #include "game/tables/table.h"
 
 namespace velmora {

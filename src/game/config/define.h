@@ -26,6 +26,9 @@ enum class TICKET_COST : int {
 class Define {
   public:
     static constexpr int CHAPTER_DIGIT_VAR = velmora::CHAPTER_DIGIT_VAR;
+    // The two audio categories: music, and effects.
+    static constexpr std::string_view MUSIC_CATEGORY = "Music_Category";
+    static constexpr std::string_view SOUND_CATEGORY = "Sound_Category";
     static constexpr std::string_view ENDING_BGM = "bgm_op_bubbles";
     static constexpr std::string_view UI_CLICK_EFM = "efm_menu_click";
     static constexpr std::string_view SELECT_CLICK_EFM = "efm_select_click";
@@ -38,6 +41,13 @@ class Define {
     static constexpr std::string_view THUMBNAIL_DEFAULT = "default_01";
     static constexpr std::string_view CHAT_CELL_VIEW_PREFAB_PATH = "Prefabs/ChatCellPrefabs/";
     static constexpr bool GAME_LINK_NOTICE_LOCAL = false;  // notice data comes from the network
+
+    // Labels by which screens find the shared roots of the interface tree.
+    static constexpr const char* TAG_MAIN_CANVAS = "MainCanvas";
+    static constexpr const char* TAG_SUB_CANVAS = "SubCanvas";
+    static constexpr const char* TAG_NOT_UPDATE = "NotUpdate";  // texts that keep their font
+    static constexpr const char* TAG_OBJECT_POOL = "ObjectPool";
+    static constexpr const char* TAG_POP_UP_ROOT = "PopUpRoot";
 
     // Interface text ids (keys of the Language table).
     static constexpr int TAP_TO_CONTINUE = 0;

@@ -1,12 +1,12 @@
-#include "game/app/define.h"
+#include "game/config/define.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/context.h"
 #include "game/app/app_configuration.h"
-#include "game/app/game_setting.h"
-#include "game/app/setting.h"
 #include "game/app/version_info.h"
+#include "game/config/game_setting.h"
+#include "game/config/setting.h"
 #include "game/tables/table.h"
 
 namespace velmora {

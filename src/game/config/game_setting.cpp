@@ -1,4 +1,4 @@
-#include "game/app/game_setting.h"
+#include "game/config/game_setting.h"
 
 #include <cstdint>
 #include <fstream>
@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "engine/core/context.h"
+#include "game/story/data_error.h"
 #include "game/tables/table_load.h"
-#include "game/ui/popup_manager.h"
 
 namespace velmora {
 
@@ -32,7 +32,7 @@ void ReadField(const Json& doc, const char* name, T& field, const std::string& o
     if (fits)
         field = it->template get<T>();
     else
-        PopupManager::Error(origin + ": field " + name + " has the wrong type; default kept");
+        ReportDataError(origin + ": field " + name + " has the wrong type; default kept");
 }
 
 // BuildType may be written by name ("alpha") or by value (1).
@@ -47,7 +47,7 @@ void ReadBuildType(const Json& doc, BUILD_TYPE& field, const std::string& origin
             return;
         }
     }
-    PopupManager::Error(origin + ": BuildType " + it->dump() + " is unknown; default kept");
+    ReportDataError(origin + ": BuildType " + it->dump() + " is unknown; default kept");
 }
 
 // The asset as loaded for the current context.
@@ -69,14 +69,14 @@ GameSetting GameSetting::Load(const std::filesystem::path& file) {
     const std::string origin = "GameSetting " + file.string();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        PopupManager::Error(origin + ": cannot be opened; development switches stay off");
+        ReportDataError(origin + ": cannot be opened; development switches stay off");
         return setting;
     }
     std::stringstream text;
     text << in.rdbuf();
     const Json doc = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
-        PopupManager::Error(origin + ": not a JSON object; development switches stay off");
+        ReportDataError(origin + ": not a JSON object; development switches stay off");
         return setting;
     }
     ReadField(doc, "ROUTE_ALL_UNLOCK", setting.ROUTE_ALL_UNLOCK, origin);

@@ -1,4 +1,4 @@
-#include "game/media/font_manager.h"
+#include "game/resources/font_manager.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 #include "engine/ui/node.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
-#include "game/app/app_main.h"
+#include "game/config/define.h"
 #include "game/storage/data_manager.h"
 
 namespace velmora {
@@ -28,7 +28,8 @@ void FontManager::ChangeAllFonts() {
     if (DoIsSameFont()) return;
     _currentFontName = DoGetFontName(DataManager::LanguageSetting());
     engine::UiRoot& ui = engine::UiRoot::Ins();
-    for (const char* tag : {AppMain::TagMainCanvas, AppMain::TagSubCanvas, AppMain::TagObjectPool})
+    for (const char* tag :
+         {Define::TAG_MAIN_CANVAS, Define::TAG_SUB_CANVAS, Define::TAG_OBJECT_POOL})
         ChangeFont(ui.FindWithTag(tag));
 }
 
@@ -47,7 +48,7 @@ void FontManager::ChangeTextFont(engine::Node* root) {
     std::vector<engine::Text*> texts;
     root->GetComponentsInChildren(texts);
     for (engine::Text* text : texts)
-        if (text->GetNode().Tag() != AppMain::TagNotUpdate) text->font = name;
+        if (text->GetNode().Tag() != Define::TAG_NOT_UPDATE) text->font = name;
 }
 
 const engine::FontEntry* FontManager::GetFont(std::string_view name) {

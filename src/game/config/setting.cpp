@@ -1,7 +1,8 @@
-#include "game/app/setting.h"
+#include "game/config/setting.h"
 
 #include <utility>
 
+#include "engine/core/context.h"
 #include "game/tables/table.h"
 
 namespace velmora {
@@ -24,6 +25,8 @@ SecuredSettingValue::SecuredSettingValue(std::string key, int intValue, float fl
       intValue_(intValue),
       floatValue_(floatValue),
       stringValue_(std::move(stringValue)) {}
+
+Setting& Setting::Ins() { return engine::Context::Current().Service<Setting>(); }
 
 void Setting::Init() {
     std::unordered_map<std::string, SecuredSettingValue> values;

@@ -1,0 +1,34 @@
+// What the game screens ask of the application root: start the next chapter, restart the chat
+// at a node, move between the game and the death screen. AppMain fills it for its context when
+// it is created and empties it when it goes; a screen built without an application (a panel
+// tested alone) does nothing on those steps. A context service, header only. Main thread only.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/context.h"
+
+namespace velmora {
+
+struct ScreenFlow {
+    static ScreenFlow& Ins() { return engine::Context::Current().Service<ScreenFlow>(); }
+
+    std::function<void()> nextChapterStart;           // AppMain::NextChapterStart
+    std::function<void(int nodeId)> resetChatData;    // AppMain::ResetChatDataPoc
+    std::function<void(int endId)> moveToDeathScene;  // the death screen over the game
+    std::function<void()> moveDeathToGameScene;       // back from the death screen
+
+    // Each step runs when it is set.
+    void NextChapterStart() const { Run(nextChapterStart); }
+    void ResetChatData(int nodeId) const { Run(resetChatData, nodeId); }
+    void MoveToDeathScene(int endId) const { Run(moveToDeathScene, endId); }
+    void MoveDeathToGameScene() const { Run(moveDeathToGameScene); }
+
+  private:
+    template <typename Step, typename... Args>
+    static void Run(const Step& step, Args... args) {
+        if (step) step(args...);
+    }
+};
+
+}  // namespace velmora

@@ -1,0 +1,4 @@
+// Story ids.
+#pragma once
+
+#include "engine/core/context.h"
