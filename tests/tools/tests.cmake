@@ -33,3 +33,33 @@ velmora_include_fixture_test(stale_pending_entry_fails clean fail
   PENDING "src/game/story/ids.h|game/app/root.h" MESSAGES
   "src/game/story/ids.h -> game/app/root.h: no longer included")
 set_tests_properties(include_order PROPERTIES LABELS tools)
+# storyc links the tables library and what lies below it, nothing of the presentation: no SDL
+# (nor its add-ons), ICU, fontconfig or FreeType, neither among the libraries CMake links it
+# with (followed through every library's own links) nor among the binary's shared libraries.
+function(velmora_link_closure target out)
+  set(seen)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(TARGET ${item})
+      get_target_property(direct ${item} LINK_LIBRARIES)
+      get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+      foreach(library IN LISTS direct interface)
+        if(library)
+          list(APPEND queue ${library})
+        endif()
+      endforeach()
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+velmora_link_closure(storyc storyc_links)
+add_test(NAME Storyc.LinksWithoutThePresentation
+         COMMAND ${CMAKE_COMMAND} "-DLIBRARIES=${storyc_links}" -DBINARY=$<TARGET_FILE:storyc>
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_storyc_links.cmake)
+set_tests_properties(Storyc.LinksWithoutThePresentation PROPERTIES LABELS tools)

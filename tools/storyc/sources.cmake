@@ -1,7 +1,7 @@
 # The table compiler: a library (used by the program and its tests) and the storyc program.
 add_library(velmora_storyc STATIC ${CMAKE_CURRENT_LIST_DIR}/storyc.cpp)
 target_include_directories(velmora_storyc PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(velmora_storyc PUBLIC velmora_game PRIVATE velmora_warnings)
+target_link_libraries(velmora_storyc PUBLIC velmora_tables PRIVATE velmora_warnings)
 
 add_executable(storyc ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(storyc PRIVATE velmora_storyc velmora_warnings)

@@ -14,7 +14,7 @@
 #include "game/story/vocabulary.h"
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
-#include "game/tables/table_load.h"
+#include "game/tables/table_files.h"
 
 namespace velmora::storyc {
 

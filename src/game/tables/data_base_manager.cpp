@@ -69,7 +69,14 @@ const std::string& TextInLanguage(const LocalizedText& row, Languages language) 
     }
 }
 
-DataBaseManager::DataBaseManager() { errorSource_.Image = "Images/error"; }
+DataBaseManager::DataBaseManager() : table_(Table::Ins()) {
+    errorSource_.Image = "Images/error";
+    // Nodes registered before this manager existed are indexed now, later ones as they come.
+    for (const auto& [id, node] : table_.ChatData) IndexChatNode(node);
+    table_.chatNodeAdded = [this](const ChatData& node) { IndexChatNode(node); };
+}
+
+DataBaseManager::~DataBaseManager() { table_.chatNodeAdded = nullptr; }
 
 DataBaseManager& DataBaseManager::Ins() {
     return engine::Context::Current().Service<DataBaseManager>();
@@ -125,15 +132,16 @@ void DataBaseManager::DoCompleteLoadTable() {
 }
 
 void DataBaseManager::AddChatData(ChatData node) {
-    auto& nodes = Table::Ins().ChatData;
-    if (nodes.contains(node.num)) return;
+    const int32_t id = node.num;
+    RegisterRow(table_, table_.ChatData, id, std::move(node));  // indexed through chatNodeAdded
+}
+
+void DataBaseManager::IndexChatNode(const ChatData& node) {
     const int chapter = ChapterOf(node.num);
     if (const std::string* bgm = FirstValueFor(node, Parameter::BGM))
         _chatDataByChapterBgm[chapter].TryEmplace(node.num, *bgm);
     if (const std::string* background = FirstValueFor(node, Parameter::Background))
         _chatDataByChapterBgImage[chapter].TryEmplace(node.num, *background);
-    const int id = node.num;
-    nodes.Insert(id, std::move(node));
 }
 
 const ChatData* DataBaseManager::GetChatData(int id) const {

@@ -22,6 +22,7 @@
 
 namespace velmora {
 
+class Table;
 class TableLoad;
 
 // Raised by ChapterDataLoad for a chapter that has no table files.
@@ -39,6 +40,9 @@ class DataBaseManager {
     using LanguageSource = std::function<Languages()>;
 
     DataBaseManager();
+    ~DataBaseManager();
+    DataBaseManager(const DataBaseManager&) = delete;
+    DataBaseManager& operator=(const DataBaseManager&) = delete;
     static DataBaseManager& Ins();
 
     // Where Lang and ChatLang take the player's language from; without one they read ENG.
@@ -107,9 +111,12 @@ class DataBaseManager {
 
     static std::string ValueInForce(const ChapterIndex& index, int nodeId);
     Languages CurrentLanguage() const;
+    // Records the music and background a newly registered node sets.
+    void IndexChatNode(const ChatData& node);
     // Schedules the named loader entry as a deferred call for the next frame.
     void ScheduleEntry(std::string_view name);
 
+    Table& table_;                     // the registry of the same context, created before this
     TableLoad* m_tableLoad = nullptr;  // the loader of the same context
     Callback m_callBack;               // completion callback of the load in progress
     ChapterIndex _chatDataByChapterBgm;

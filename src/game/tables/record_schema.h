@@ -117,12 +117,21 @@ void WriteFields(const R& row, BinaryWriter& writer, std::span<const Field<R>> f
     }
 }
 
+// The type whose field list R reads: ChatData for ChatData3, LocalizedText for Chat3KOR.
+template <typename R>
+using LayoutOf = typename std::remove_cv_t<typename decltype(R::Fields())::element_type>::Record;
+
+// Reads a whole row of any record type, per-file types included.
+template <typename R>
+bool ReadRecord(R& row, BinaryReader& reader) {
+    return ReadFields<LayoutOf<R>>(row, reader, R::Fields());
+}
+
 // Writes a whole row of any record type, per-file types included (ChatData3 writes the
 // ChatData layout).
 template <typename R>
 void WriteRecord(const R& row, BinaryWriter& writer) {
-    using Layout = typename std::remove_cv_t<typename decltype(R::Fields())::element_type>::Record;
-    WriteFields<Layout>(row, writer, R::Fields());
+    WriteFields<LayoutOf<R>>(row, writer, R::Fields());
 }
 
 // The type-erased view of R's field list, built once.

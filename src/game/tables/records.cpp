@@ -1,46 +1,11 @@
 #include "game/tables/records.h"
 
-#include <string>
 #include <utility>
 
-#include "game/story/data_error.h"
 #include "game/tables/binary_reader.h"
-#include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
 
 namespace velmora {
-
-namespace {
-
-// Reads one row of R: false when no bytes remain or the row is cut off.
-template <typename R>
-bool ReadRow(R& row, BinaryReader& reader) {
-    if (!row.BReader::Read(reader)) return false;
-    return ReadFields<R>(row, reader, R::Fields());
-}
-
-// Plain insert: keys are unique within a file, so a repeated key is a data fault. The first
-// row stays and the later one is reported.
-template <typename R>
-bool InsertUnique(InsertionOrderedMap<int32_t, R>& map, R& row, std::string_view table) {
-    const int32_t key = row.NUM();
-    if (!map.TryEmplace(key, std::move(row)).second)
-        ReportDataError("Table." + std::string(table) + ": duplicate key " + std::to_string(key) +
-                        " dropped, the first row stays");
-    return true;
-}
-
-// First wins: later rows with a present key are dropped silently.
-template <typename R>
-bool InsertFirstWins(InsertionOrderedMap<int32_t, R>& map, R& row) {
-    const int32_t key = row.NUM();
-    if (!map.contains(key)) map.TryEmplace(key, std::move(row));
-    return true;
-}
-
-}  // namespace
-
-bool BReader::Read(BinaryReader& reader) { return reader.HasMore(); }
 
 // Field lists, in read order. These are the only layout descriptions of the table files.
 
@@ -263,55 +228,48 @@ std::span<const Field<Timeline>> Timeline::Fields() {
     return kFields;
 }
 
-// Reading: every record reads its field list.
+// Read, Regist and NUM, one definition for every record type.
 
-bool Achievement::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Character::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool ChatData::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool LocalizedText::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Checkpoint::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Credit::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool End::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Events::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool History::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Information::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Notification::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Prologue::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Route::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool SettingValue::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool SourceList::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Tag::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-bool Timeline::Read(BinaryReader& reader) { return ReadRow(*this, reader); }
-
-// Registration.
-
-bool Achievement::Regist() { return InsertUnique(Table::Ins().Achievement, *this, "Achievement"); }
-bool Character::Regist() { return InsertUnique(Table::Ins().Character, *this, "Character"); }
-bool Checkpoint::Regist() { return InsertUnique(Table::Ins().Checkpoint, *this, "Checkpoint"); }
-bool Credit::Regist() { return InsertUnique(Table::Ins().Credit, *this, "Credit"); }
-bool End::Regist() { return InsertUnique(Table::Ins().End, *this, "End"); }
-bool Events::Regist() { return InsertUnique(Table::Ins().Events, *this, "Events"); }
-bool History::Regist() { return InsertUnique(Table::Ins().History, *this, "History"); }
-bool Information::Regist() { return InsertUnique(Table::Ins().Information, *this, "Information"); }
-bool Notification::Regist() {
-    return InsertUnique(Table::Ins().Notification, *this, "Notification");
+template <typename Row>
+bool TableRow<Row>::Read(BinaryReader& reader) {
+    if (!reader.HasMore()) return false;
+    return ReadRecord(static_cast<Row&>(*this), reader);
 }
-bool Prologue::Regist() { return InsertUnique(Table::Ins().Prologue, *this, "Prologue"); }
-bool Route::Regist() { return InsertUnique(Table::Ins().Route, *this, "Route"); }
-bool SettingValue::Regist() {
-    return InsertUnique(Table::Ins().SettingValue, *this, "SettingValue");
-}
-bool SourceList::Regist() { return InsertUnique(Table::Ins().SourceList, *this, "SourceList"); }
-bool Timeline::Regist() { return InsertUnique(Table::Ins().Timeline, *this, "Timeline"); }
 
-bool Language::Regist() { return InsertFirstWins(Table::Ins().Language, *this); }
-bool ChatLanguage::Regist() { return InsertFirstWins(Table::Ins().ChatLanguage, *this); }
-
-// Chat nodes go through DataBaseManager, which also records the music and background indexes.
-bool ChatData::Regist() {
-    DataBaseManager::Ins().AddChatData(std::move(*this));
+template <typename Row>
+bool TableRow<Row>::Regist() {
+    if constexpr (Registration<Row>::rule != InsertRule::None) {
+        Table& table = Table::Ins();
+        Row& row = static_cast<Row&>(*this);
+        RegisterRow(table, table.*Registration<Row>::map, NUM(), std::move(row));
+    }
     return true;
 }
+
+template <typename Row>
+int TableRow<Row>::NUM() const {
+    // Every table's first field is its key.
+    return static_cast<const Row&>(*this).*Row::Fields().front().member.i32;
+}
+
+template struct TableRow<Achievement>;
+template struct TableRow<Character>;
+template struct TableRow<ChatData>;
+template struct TableRow<ChatLanguage>;
+template struct TableRow<Checkpoint>;
+template struct TableRow<Credit>;
+template struct TableRow<End>;
+template struct TableRow<Events>;
+template struct TableRow<History>;
+template struct TableRow<Information>;
+template struct TableRow<Language>;
+template struct TableRow<Notification>;
+template struct TableRow<Prologue>;
+template struct TableRow<Route>;
+template struct TableRow<SettingValue>;
+template struct TableRow<SourceList>;
+template struct TableRow<Tag>;
+template struct TableRow<Timeline>;
 
 ChatData::Slot ChatData::CommandSlot(int index) const {
     switch (index) {

@@ -1,8 +1,9 @@
 // Table records: one struct per table, fields named and ordered as they are read from the
 // table files, plus the per-file types (ChatData1..16, Chat1KOR..16KOR, LanguageKOR) whose only
 // job is to name their file. Each record's field list (record_schema.h) is its single layout
-// description. `Regist()` puts a freshly read row into the registry `Table` (table.h).
-// Used by the loader (table_load.h), DataBaseManager and everything that reads table rows.
+// description; its registration traits (table.h: which registry map, which insert rule) say
+// where a row goes. `Read`, `Regist` and `NUM` come from those two for every record alike.
+// Used by the loader (table_files.h), DataBaseManager and everything that reads table rows.
 #pragma once
 
 #include <array>
@@ -18,24 +19,22 @@
 namespace velmora {
 
 // Base of every table row.
-struct BReader {
-    BReader() = default;
-    BReader(const BReader&) = default;
-    BReader(BReader&&) = default;
-    BReader& operator=(const BReader&) = default;
-    BReader& operator=(BReader&&) = default;
-    virtual ~BReader() = default;
+struct BReader {};
 
-    // Reads one row. The base reads nothing and answers whether bytes remain; a record answers
-    // false when nothing remains or when the row is cut off (the reader then says why).
-    virtual bool Read(BinaryReader& reader);
-    // Hands the row to the registry. The row may be moved from (left empty), so the loader
-    // reads every row into a fresh object. Always answers true.
-    virtual bool Regist() { return true; }
-    virtual int NUM() const { return 0; }  // the row's key
+// Read, Regist and NUM of the record type Row, the same for every table: a row reads its field
+// list in order, registers by its traits and is keyed by its first field.
+template <typename Row>
+struct TableRow : BReader {
+    // Reads one row: false when nothing remains or when the row is cut off (the reader then
+    // says why).
+    bool Read(BinaryReader& reader);
+    // Hands the row to the registry `Table` (table.h) by its insert rule. The row may be moved
+    // from (left empty), so read every row into a fresh object. Always answers true.
+    bool Regist();
+    int NUM() const;  // the row's key
 };
 
-struct Achievement : BReader {
+struct Achievement : TableRow<Achievement> {
     static constexpr std::string_view kFileName = "Achievement";
     int32_t num = 0;
     int32_t exclusiveThumbnail = 0;  // kept, unused
@@ -45,12 +44,9 @@ struct Achievement : BReader {
     int32_t HintCode = 0;            // text id of the hint
 
     static std::span<const Field<Achievement>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-struct Character : BReader {
+struct Character : TableRow<Character> {
     static constexpr std::string_view kFileName = "Character";
     int32_t num = 0;                 // also the index in the per-character progress list
     int32_t type = 0;                // 1 = has an affinity stat
@@ -61,13 +57,10 @@ struct Character : BReader {
     int32_t infoTextID = 0;          // text id of the description
 
     static std::span<const Field<Character>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-// One chat node. Registered through DataBaseManager::AddChatData (first row with a key wins).
-struct ChatData : BReader {
+// One chat node. First row with a key wins; DataBaseManager indexes its music and background.
+struct ChatData : TableRow<ChatData> {
     int32_t num = 0;        // node id; chapter = num / 10000000
     int32_t position = 0;   // 0 centre, 1 left, 2 right
     int32_t type = 0;       // NodeType
@@ -99,13 +92,10 @@ struct ChatData : BReader {
 
     int Num() const { return num; }
     static std::span<const Field<ChatData>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
 // The layout shared by Language and ChatLanguage: one text in every language column.
-struct LocalizedText : BReader {
+struct LocalizedText {
     int32_t num = 0;
     std::string content;  // kept; lookups answer copies with the chosen language here
     std::string kor;
@@ -124,22 +114,17 @@ struct LocalizedText : BReader {
     std::string cns;  // Chinese (simplified); read, never shown
 
     static std::span<const Field<LocalizedText>> Fields();
-    bool Read(BinaryReader& reader) override;
-    int NUM() const override { return num; }
 };
 
 // Interface and data texts (text ids). First row with a key wins.
-struct Language : LocalizedText {
-    bool Regist() override;
-};
+struct Language : LocalizedText, TableRow<Language> {};
 
 // Chat node texts, keyed by node id. First row with a key wins.
-struct ChatLanguage : LocalizedText {
+struct ChatLanguage : LocalizedText, TableRow<ChatLanguage> {
     int Num() const { return num; }
-    bool Regist() override;
 };
 
-struct Checkpoint : BReader {
+struct Checkpoint : TableRow<Checkpoint> {
     static constexpr std::string_view kFileName = "Checkpoint";
     int32_t num = 0;
     int32_t routeID = 0;  // key of its Route
@@ -156,25 +141,19 @@ struct Checkpoint : BReader {
     std::array<std::pair<int32_t, int32_t>, 8> CharStats() const;
 
     static std::span<const Field<Checkpoint>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-struct Credit : BReader {
+struct Credit : TableRow<Credit> {
     static constexpr std::string_view kFileName = "Credit";
     int32_t num = 0;
     int32_t type = 0;  // 0 section heading, 1 plain line, 2 large title
     std::string content;
 
     static std::span<const Field<Credit>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
 // Endings, dreams and deaths.
-struct End : BReader {
+struct End : TableRow<End> {
     static constexpr std::string_view kFileName = "End";
     int32_t num = 0;
     int32_t subtitleCode = 0;  // text id
@@ -183,24 +162,18 @@ struct End : BReader {
     std::string bgm;           // kept, unused
 
     static std::span<const Field<End>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-struct Events : BReader {
+struct Events : TableRow<Events> {
     static constexpr std::string_view kFileName = "Events";
     int32_t num = 0;              // event id
     int32_t informationCode = 0;  // text id
 
     static std::span<const Field<Events>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
 // An album entry.
-struct History : BReader {
+struct History : TableRow<History> {
     static constexpr std::string_view kFileName = "History";
     int32_t num = 0;
     int32_t imageCode = 0;        // image id
@@ -209,13 +182,10 @@ struct History : BReader {
     int32_t hintCode = 0;         // text id
 
     static std::span<const Field<History>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
 // One line of character information, hidden until unlocked.
-struct Information : BReader {
+struct Information : TableRow<Information> {
     static constexpr std::string_view kFileName = "Information";
     int32_t num = 0;
     int32_t content = 0;    // text id
@@ -224,24 +194,18 @@ struct Information : BReader {
     int32_t iconCode = 0;   // image id
 
     static std::span<const Field<Information>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-struct Notification : BReader {
+struct Notification : TableRow<Notification> {
     static constexpr std::string_view kFileName = "Notification";
     int32_t num = 0;
     int32_t iconCode = 0;               // image id
     std::vector<int32_t> contentCodes;  // text ids
 
     static std::span<const Field<Notification>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-struct Prologue : BReader {
+struct Prologue : TableRow<Prologue> {
     static constexpr std::string_view kFileName = "Prologue";
     int32_t num = 0;
     int32_t titleCode = 0;     // text id
@@ -250,12 +214,9 @@ struct Prologue : BReader {
     std::string bgm;           // music item
 
     static std::span<const Field<Prologue>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-struct Route : BReader {
+struct Route : TableRow<Route> {
     static constexpr std::string_view kFileName = "Route";
     int32_t num = 0;
     int32_t chapter = 0;
@@ -263,13 +224,10 @@ struct Route : BReader {
     int32_t titleID = 0;  // text id
 
     static std::span<const Field<Route>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
 // One configuration value, looked up by `key`.
-struct SettingValue : BReader {
+struct SettingValue : TableRow<SettingValue> {
     static constexpr std::string_view kFileName = "SettingValue";
     int32_t num = 0;
     std::string key;
@@ -278,24 +236,18 @@ struct SettingValue : BReader {
     std::string stringValue;
 
     static std::span<const Field<SettingValue>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
-struct SourceList : BReader {
+struct SourceList : TableRow<SourceList> {
     static constexpr std::string_view kFileName = "SourceList";
     int32_t Num = 0;
     std::string Image;  // resource path of a picture, e.g. under "Images/"
 
     static std::span<const Field<SourceList>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return Num; }
 };
 
 // The script vocabulary as text. No file of it is read and it registers nothing.
-struct Tag : BReader {
+struct Tag : TableRow<Tag> {
     int32_t Num = 0;
     std::string Type;
     std::string NodeType;
@@ -303,12 +255,10 @@ struct Tag : BReader {
     std::string Parameter;
 
     static std::span<const Field<Tag>> Fields();
-    bool Read(BinaryReader& reader) override;
-    int NUM() const override { return Num; }
 };
 
 // One chapter entry of the chapter timeline.
-struct Timeline : BReader {
+struct Timeline : TableRow<Timeline> {
     static constexpr std::string_view kFileName = "Timeline";
     int32_t num = 0;
     int32_t chapter = 0;
@@ -317,9 +267,6 @@ struct Timeline : BReader {
     int32_t type = 0;     // layout: 0 and 2 one side, 1 the other
 
     static std::span<const Field<Timeline>> Fields();
-    bool Read(BinaryReader& reader) override;
-    bool Regist() override;
-    int NUM() const override { return num; }
 };
 
 // Per-file types: one file per chapter script and per chapter text table. They add nothing

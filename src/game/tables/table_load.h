@@ -1,8 +1,8 @@
-// TableLoad: reads table files one after another in a cooperative task and hands every row to
-// its record type, which registers it in `Table`. DataBaseManager picks the files (by entry
-// name) and sets `readComplete`, which fires each time the queue has drained, at least 1 s of
-// game time after the last file. Bad files are reported to the data error sink with the file
-// name; the queue still completes. Depends on the engine scheduler; a context service.
+// TableLoad: reads table files one after another in a cooperative task and hands each file's
+// bytes to its parser (table_files.h), which registers the rows in `Table`. DataBaseManager picks
+// the files (by entry name) and sets `readComplete`, which fires each time the queue has drained,
+// at least 1 s of game time after the last file. Bad files are reported to the data error sink with
+// the file name; the queue still completes. Depends on the engine scheduler; a context service.
 #pragma once
 
 #include <cstddef>
@@ -15,37 +15,9 @@
 
 #include "engine/loop/scheduler.h"
 #include "engine/loop/task.h"
-#include "game/tables/binary_reader.h"
-#include "game/tables/record_schema.h"
-#include "game/tables/records.h"
+#include "game/tables/table_files.h"
 
 namespace velmora {
-
-// Parses a whole table file of rows of T and registers each one, in file order. Stops at the
-// end of the data or at the first bad row; a bad row is reported with the file name and the
-// rows before it stay. Answers the number of rows read. No waiting: the loader's parse step.
-template <typename T>
-std::size_t ParseTableBytes(std::string_view bytes, std::string_view fileName);
-
-// One kind of table file: its name (file name without ".bytes", also the loader entry name),
-// its field layout and its parser.
-struct TableFile {
-    std::string_view name;
-    std::span<const FieldInfo> (*fields)();
-    std::size_t (*parse)(std::string_view bytes, std::string_view fileName);
-};
-
-template <typename T>
-constexpr TableFile TableFileOf() {
-    return {T::kFileName, &FieldInfosOf<T>, &ParseTableBytes<T>};
-}
-
-// Every table file, in the loader's entry order.
-std::span<const TableFile> TableFiles();
-const TableFile* FindTableFile(std::string_view name);  // nullptr when unknown
-
-// Reads a whole file into `out`. False with a reason in `error` when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string& out, std::string& error);
 
 class TableLoad {
   public:
@@ -93,27 +65,5 @@ class TableLoad {
     engine::TaskHandle working;     // the running read task, if any
     std::deque<ReadJobData> jobs;   // files waiting to be read, FIFO
 };
-
-namespace table_load_detail {
-// Reports a row that could not be read, naming the file and where the row began.
-void ReportBadRow(std::string_view fileName, std::size_t rowIndex, std::size_t rowStart,
-                  const BinaryReader& reader);
-}  // namespace table_load_detail
-
-template <typename T>
-std::size_t ParseTableBytes(std::string_view bytes, std::string_view fileName) {
-    BinaryReader reader(bytes);
-    std::size_t rows = 0;
-    for (;;) {
-        const std::size_t rowStart = reader.Position();
-        T row;
-        if (!row.Read(reader)) {
-            if (reader.Failed()) table_load_detail::ReportBadRow(fileName, rows, rowStart, reader);
-            return rows;
-        }
-        row.Regist();
-        ++rows;
-    }
-}
 
 }  // namespace velmora

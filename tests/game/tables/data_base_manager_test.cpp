@@ -204,6 +204,28 @@ TEST_F(DataBaseManagerTest, FirstRegisteredNodeWins) {
     EXPECT_EQ(db().GetBgm(10000100), "first");
 }
 
+// The registry hears of chat nodes whether or not the manager exists yet: nodes parsed before
+// it was created are indexed when it is, later files as they are parsed.
+TEST(DataBaseManagerIndexes, CoverNodesParsedBeforeAndAfterTheManagerExists) {
+    engine::Context ctx;
+    const int bgm = static_cast<int>(Parameter::BGM);
+    auto file = [&](int num, const char* music) {
+        ChatData1 node;
+        node.num = num;
+        node.param1 = bgm;
+        node.value1 = music;
+        BinaryWriter writer;
+        WriteRecord(node, writer);
+        return writer.Take();
+    };
+    ParseTableBytes<ChatData1>(file(10000100, "early"), "ChatData1.bytes");
+    ASSERT_EQ(engine::Context::Current().Find<DataBaseManager>(), nullptr);
+    DataBaseManager& db = DataBaseManager::Ins();
+    ParseTableBytes<ChatData2>(file(20000100, "late"), "ChatData2.bytes");
+    EXPECT_EQ(db.GetBgm(10000300), "early");
+    EXPECT_EQ(db.GetBgm(20000100), "late");
+}
+
 TEST_F(DataBaseManagerTest, MusicAndBackgroundComeFromTheFirstTwoSlots) {
     const int play = static_cast<int>(Command::Play);
     const int stop = static_cast<int>(Command::Stop);

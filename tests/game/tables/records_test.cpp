@@ -9,7 +9,7 @@
 
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
-#include "game/tables/table_load.h"
+#include "game/tables/table_files.h"
 
 namespace velmora {
 namespace {

@@ -1,0 +1,73 @@
+// The table files: every kind of file the loader reads (name, field layout, parser), the one
+// generic parse that turns a file's bytes into registered rows, and reading a whole file.
+// A row reads its record's field list and registers by the record's traits (table.h); the
+// registry and the map are looked up once per file. Used by the loader, storyc and the tests.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/tables/binary_reader.h"
+#include "game/tables/record_schema.h"
+#include "game/tables/records.h"
+#include "game/tables/table.h"
+
+namespace velmora {
+
+// Parses a whole table file of rows of T and registers each one, in file order. Stops at the
+// end of the data or at the first bad row; a bad row is reported with the file name and the
+// rows before it stay. Answers the number of rows read. No waiting: the loader's parse step.
+template <typename T>
+std::size_t ParseTableBytes(std::string_view bytes, std::string_view fileName);
+
+// One kind of table file: its name (file name without ".bytes", also the loader entry name),
+// its field layout and its parser.
+struct TableFile {
+    std::string_view name;
+    std::span<const FieldInfo> (*fields)();
+    std::size_t (*parse)(std::string_view bytes, std::string_view fileName);
+};
+
+template <typename T>
+constexpr TableFile TableFileOf() {
+    return {T::kFileName, &FieldInfosOf<T>, &ParseTableBytes<T>};
+}
+
+// Every table file, in the loader's entry order.
+std::span<const TableFile> TableFiles();
+const TableFile* FindTableFile(std::string_view name);  // nullptr when unknown
+
+// Reads a whole file into `out`. False with a reason in `error` when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& out, std::string& error);
+
+namespace table_files_detail {
+// Reports a row that could not be read, naming the file and where the row began.
+void ReportBadRow(std::string_view fileName, std::size_t rowIndex, std::size_t rowStart,
+                  const BinaryReader& reader);
+}  // namespace table_files_detail
+
+template <typename T>
+std::size_t ParseTableBytes(std::string_view bytes, std::string_view fileName) {
+    using Row = RegisteredType<T>;
+    Table& table = Table::Ins();
+    Table::Map<Row>& map = table.*Registration<Row>::map;
+    const auto key = Row::Fields().front().member.i32;  // every table's first field is its key
+    BinaryReader reader(bytes);
+    std::size_t rows = 0;
+    while (reader.HasMore()) {
+        const std::size_t rowStart = reader.Position();
+        Row row;
+        if (!ReadRecord(row, reader)) {
+            table_files_detail::ReportBadRow(fileName, rows, rowStart, reader);
+            break;
+        }
+        const int32_t id = row.*key;
+        RegisterRow(table, map, id, std::move(row));
+        ++rows;
+    }
+    return rows;
+}
+
+}  // namespace velmora
