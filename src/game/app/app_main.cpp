@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/context.h"
+#include "game/app/version_info.h"
 #include "engine/listview/list_view_template.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
@@ -45,6 +46,8 @@ AppMain::AppMain() {
     flow.resetChatData = [this](int id) { ResetChatDataPoc(id); };
     flow.moveToDeathScene = [this](int endId) { scene_.MoveToDeathScene(endId); };
     flow.moveDeathToGameScene = [this] { scene_.MoveDeathToGameScene(); };
+    flow.moveToTitleScene = [this] { scene_.MoveToTitleScene(); };
+    flow.version = VersionInfo::ToStr();
     // The game's component types, so screen and cell templates can name them.
     auto& templates = engine::TemplateLibrary::Ins();
     RegisterWidgetComponents(templates);

@@ -8,7 +8,7 @@
 #include "game/app/app_configuration.h"
 #include "game/app/window_manager.h"
 #include "game/config/setting.h"
-#include "game/services/outside_services.h"
+#include "game/services/reward_ad_cool_time.h"
 #include "game/storage/option_setting.h"
 
 namespace velmora {

@@ -14,11 +14,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
+#include "game/app/core.h"
 #include "game/chat/chat_view_templates.h"
 #include "game/config/define.h"
 #include "game/media/sound_manager.h"
 #include "game/media/transition_component.h"
 #include "game/screens/game_ui_component.h"
+#include "game/services/store_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/popup_manager.h"
@@ -254,6 +256,7 @@ void RootUIComponent::Init() {
     engine::Node& gameScreen = canvas.AddChild(std::move(game));
     gameScreen.SetActive(false);
     GameUIComponent::Ins().Attach(gameScreen);
+    StoreUIComponent::Attach(GameUIComponent::Ins(), Core::System().RewardADCoolTime());
 }
 
 void RootUIComponent::ChangeSubCanvas(eSubCanvas canvas) {

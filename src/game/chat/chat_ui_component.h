@@ -35,6 +35,10 @@ class IChatGameScreen {
     virtual bool Interactable() const = 0;  // false: taps on the chat are ignored
     virtual void SetInteractable(bool interactable) = 0;
     virtual void SetPlayPauseBtnEnable(bool enable) = 0;  // off while a choice waits
+    // A choice costs more tickets than the player has: the store opens (nothing without one).
+    virtual void OpenStore() {}
+    // A choice spent tickets: the balance on screen follows.
+    virtual void TicketsChanged() {}
 };
 
 // The parts of the chat tab the runner drives, bound once when the tab is built. Only the

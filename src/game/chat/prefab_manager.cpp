@@ -6,7 +6,9 @@
 #include "engine/ui/template_library.h"
 #include "game/chat/chat_view_templates.h"
 #include "game/config/define.h"
+#include "game/storage/comfort_options.h"
 #include "game/story/data_error.h"
+#include "game/ui/text_scale.h"
 
 namespace velmora {
 
@@ -62,6 +64,7 @@ std::unique_ptr<engine::Node> PrefabManager::GetChatCellView(ChatUIComponent& co
         return nullptr;
     }
     view->Initialize(component);
+    TextScale::Apply(*cell, ComfortOptions::TextScale());
     return cell;
 }
 

@@ -10,10 +10,12 @@
 #include "game/chat/chat_ui_component.h"
 #include "game/config/define.h"
 #include "game/media/sound_manager.h"
+#include "game/storage/data_manager.h"
 #include "game/story/data_error.h"
 #include "game/story/value_parsers.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
+#include "game/ui/popup_message.h"
 
 namespace velmora {
 namespace {
@@ -96,9 +98,7 @@ void SelectCell::SetData(int index, float& height) {
     m_ChatData = ChatNodeOrEmpty(index);
     m_costList = ParseIntListValue(m_ChatData.value1);
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const int code =
-            i < m_costList.size() ? m_costList[i] : static_cast<int>(TICKET_COST::FREE);
-        const int cost = Define::GetCostByType(static_cast<TICKET_COST>(code));
+        const int cost = CostOf(static_cast<int>(i));
         std::vector<SelectCellCost*> badges;
         buttons[i]->GetNode().GetComponentsInChildren(badges);
         for (SelectCellCost* badge : badges) badge->SetData(static_cast<int>(i), cost);
@@ -145,8 +145,40 @@ void SelectCell::StopPulse() {
     pulses_.clear();
 }
 
+int SelectCell::CostOf(int index) const {
+    const size_t option = static_cast<size_t>(index);
+    const int code = index >= 0 && option < m_costList.size() ? m_costList[option]
+                                                              : static_cast<int>(TICKET_COST::FREE);
+    return Define::GetCostByType(static_cast<TICKET_COST>(code));
+}
+
+void SelectCell::AskForTickets() {
+    PopupMessage* message =
+        PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);
+    if (!message) return;
+    auto text = [](int row) { return DataBaseManager::Ins().Lang(row).content; };
+    ChatUIComponent* chat = chatComponent;
+    message->SetupElement(
+        text(kNeedTicketText), text(kNeedTicketConfirm),
+        [message, chat] {
+            message->Dispose();
+            if (chat) chat->GameScreen().OpenStore();
+        },
+        text(kNeedTicketCancel), [message] { message->Dispose(); });
+}
+
 void SelectCell::OnClick(int index) {
     if (_selectId != -1) return;
+    // A paid option is taken only with enough tickets; otherwise the player is offered the
+    // store and the choice stays open.
+    if (const int cost = CostOf(index); cost > 0) {
+        if (DataManager::GetTicketAmount() < cost) {
+            AskForTickets();
+            return;
+        }
+        DataManager::AdjustTicketAmount(-cost);
+        if (chatComponent) chatComponent->GameScreen().TicketsChanged();
+    }
     SoundManager::EFM_Play(Define::SELECT_CLICK_EFM);
     for (Button* button : buttons) button->SetInteractable(false);
     _selectId = index;

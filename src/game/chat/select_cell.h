@@ -1,9 +1,10 @@
 // The choice cell: two, three or four option buttons stacked at the bottom of the chat list,
 // labelled from the choice node's text ('/' between options, ';' a line break), each with a
-// ticket cost badge fed from the node's value1 (every cost is 0 in this release, so the badges
-// stay hidden). The first tap plays the choice sound, locks the buttons and hands the option
-// to the chat runner; while visible the buttons pulse. Built from the ChatCell_Select_*
-// templates by PrefabManager; driven by ChatUIComponent. Main loop only.
+// ticket cost badge fed from the node's value1 (shown for a paid option). The first tap on an
+// option the player can pay for spends its tickets, plays the choice sound, locks the buttons
+// and hands the option to the chat runner; without enough tickets the player is offered the
+// store and the choice stays open. While visible the buttons pulse. Built from the
+// ChatCell_Select_* templates by PrefabManager; driven by ChatUIComponent. Main loop only.
 #pragma once
 
 #include <string>
@@ -73,9 +74,15 @@ class SelectCell final : public ChatCellView {
     // Visible: the buttons' backgrounds turn grey and pulse to their normal colour and back
     // without end. Hidden: the pulse stops at its end value.
     void OnVisibilityChanged(bool visible) override;
-    // The player's tap on option `index`: choice sound, every button locked, the runner goes on
-    // with the option. Later taps (and calls) change nothing until SetData.
+    // The player's tap on option `index`: its tickets spent, choice sound, every button locked,
+    // the runner goes on with the option. Later taps (and calls) change nothing until SetData.
+    // Without enough tickets: a question offering the store, nothing else.
     void OnClick(int index);
+    int CostOf(int index) const;  // tickets option `index` costs
+
+    static constexpr int kNeedTicketText = 82;  // Language rows of the store question
+    static constexpr int kNeedTicketConfirm = 22;
+    static constexpr int kNeedTicketCancel = 23;
 
     std::vector<Button*> buttons;            // in option order
     float maxTextWidth = 800.0f;             // canvas units, widest label before it wraps
@@ -94,6 +101,7 @@ class SelectCell final : public ChatCellView {
     // -(y + its height / 2)) from the cell's top; answers its height.
     float PlaceOption(size_t option, const std::string& label, float y);
     void StopPulse();
+    void AskForTickets();
 
     std::vector<std::string> buttonPaths_;
     std::vector<engine::Tween> pulses_;  // one colour tween per button while visible

@@ -71,6 +71,13 @@ int Define::MAX_GAME_SPEED(const Setting& setting) {
     return GameSetting::Ins().SKIP_MODE ? kSkipModeMaxGameSpeed : setting.ToInt("MAX_GAME_SPEED");
 }
 
-int Define::GetCostByType(TICKET_COST /*type*/) { return 0; }
+int Define::GetCostByType(TICKET_COST type) {
+    // A cost code is its own price in tickets; FREE and unknown codes cost nothing.
+    const int code = static_cast<int>(type);
+    return code >= static_cast<int>(TICKET_COST::ONE) &&
+                   code <= static_cast<int>(TICKET_COST::DELUXE)
+               ? code
+               : 0;
+}
 
 }  // namespace velmora

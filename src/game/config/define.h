@@ -97,7 +97,7 @@ class Define {
     static int ACHIEVEMENT_INI(const Setting& setting);
     // Upper end of the chat speed slider: 50 in SKIP_MODE, otherwise "MAX_GAME_SPEED".
     static int MAX_GAME_SPEED(const Setting& setting);
-    // Ticket cost of a choice of the given code. Choices are free in this release.
+    // Tickets a choice of the given code costs: ONE 1 up to DELUXE 4, FREE and unknown codes 0.
     static int GetCostByType(TICKET_COST type);
 };
 

@@ -13,6 +13,7 @@
 #include "game/media/sound_manager.h"
 #include "game/media/transition_component.h"
 #include "game/resources/sprite_and_font_service.h"
+#include "game/screens/ending_credit_ui_component.h"
 #include "game/screens/game_ui_component.h"
 #include "game/screens/screen_flow.h"
 #include "game/storage/data_manager.h"
@@ -24,16 +25,6 @@ namespace velmora {
 namespace {
 
 std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
-// The ending credits are not built yet: the step after an ending goes straight to what their
-// restart button does, a new story from the first node with the event log and the stats reset
-// (unlocked collectables stay). The screen is already covered when this runs.
-void RunEndingCreditsStandIn() {
-    SoundManager::Music_Stop(1.0f);
-    DataManager::ResetEventLog();
-    DataManager::ResetCharactersStat();
-    ScreenFlow::Ins().ResetChatData(Setting::Ins().ToInt("DEFAULT_CHAT_DATA_ID"));
-}
 
 // The store review prompt is not built yet: the request answers at once, as it does when no
 // prompt is due for the chapter.
@@ -121,7 +112,10 @@ void EndUIComponent::OnEndingClick() {
     interactable = false;
     continueText->GetNode().SetActive(false);
     // The ending panel stays visible underneath the credits.
-    TransitionComponent::Get().FadeOut(0, 1.0f, [] { RunEndingCreditsStandIn(); });
+    const engine::NodeRef self = GetNode().Ref();
+    TransitionComponent::Get().FadeOut(0, 1.0f, [this, self] {
+        if (self && endingCredits) endingCredits->Show();
+    });
 }
 
 void EndUIComponent::OnDreamEndingClick() {

@@ -20,6 +20,7 @@ class Text;
 }  // namespace engine
 
 class ChatUIComponent;
+class EndingCreditUIComponent;
 
 // What the panels share: a tap anywhere runs `onClick` while `interactable`.
 class ChapterEndPanel : public engine::Component {
@@ -65,6 +66,7 @@ class EndUIComponent final : public ChapterEndPanel {
     engine::Text* contentText = nullptr;
     engine::Text* continueText = nullptr;
     engine::Text* subTitleText = nullptr;
+    EndingCreditUIComponent* endingCredits = nullptr;  // what an ending's tap leads to
 
   private:
     void OnEndingClick();

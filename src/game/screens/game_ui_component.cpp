@@ -15,6 +15,10 @@
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
 #include "game/media/transition_component.h"
+#include "game/screens/credit_ui_component.h"
+#include "game/screens/ending_credit_ui_component.h"
+#include "game/screens/setting_ui_component.h"
+#include "game/storage/comfort_options.h"
 #include "game/screens/screen_flow.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
@@ -22,6 +26,7 @@
 #include "game/ui/notification_utility.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/popup_message.h"
+#include "game/ui/text_scale.h"
 
 namespace velmora {
 
@@ -32,6 +37,20 @@ constexpr std::array<const char*, 5> kTabNames{"Achievement", "History", "Chat",
                                                "Timeline"};
 
 std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
+
+// Builds the panel of `path` under `parent` as component T; a template that cannot be built
+// is reported and replaced by an empty node, whose parts then stand in hidden.
+template <typename T>
+T& AddPanel(engine::Node& parent, std::string_view path, const char* name) {
+    std::unique_ptr<engine::Node> built = engine::TemplateLibrary::Ins().Instantiate(path);
+    if (!built) {
+        PopupManager::Error("Cannot build " + std::string(name) + " from " + std::string(path));
+        built = std::make_unique<engine::Node>(name);
+    }
+    T& panel = parent.AddChild(std::move(built)).template AddComponent<T>();
+    panel.Awake();
+    return panel;
+}
 
 template <typename T>
 T* Optional(engine::Node& from, const char* path) {
@@ -97,6 +116,19 @@ void GameUIComponent::Attach(engine::Node& screen) {
     endUIComponent->delayToEnableInteraction = values.Number("endDelayToEnableInteraction", 2.0f);
     deathUIComponent->delayToEnableInteraction =
         values.Number("deathDelayToEnableInteraction", 1.5f);
+
+    // The ending credits lie over the ending panel; the over screens over everything else, the
+    // credits panel over the settings.
+    endCreditUIComponent = &AddPanel<EndingCreditUIComponent>(
+        engine::BindNode(screen, "Panels"), EndingCreditUIComponent::kTemplatePath, "EndingCredit");
+    endUIComponent->endingCredits = endCreditUIComponent;
+    settingUIComponent =
+        &AddPanel<SettingUIComponent>(screen, SettingUIComponent::kTemplatePath, "SettingUI");
+    creditUIComponent =
+        &AddPanel<CreditUIComponent>(screen, CreditUIComponent::kTemplatePath, "CreditUI");
+    engine::Bind<Button>(screen, "TitleBar/Settings").onClick.Add([this] {
+        settingUIComponent->Show();
+    });
 }
 
 void GameUIComponent::BindChatTab(engine::Node& chatTab) {
@@ -162,6 +194,9 @@ void GameUIComponent::Initialize() {
     if (!screen_) return;
     m_tabSwitchSequence.Kill();
     interactable = true;
+    settingUIComponent->Initialize(*this, creditUIComponent);
+    if (store_) store_->Initialize(*this);
+    ScaleTexts();
 
     for (size_t i = 0; i < tabPanels_.size(); ++i) {
         if (tabComponents_[i])
@@ -173,9 +208,12 @@ void GameUIComponent::Initialize() {
     chatTab.SetActive(true);
     chatTab.SetAnchoredPosition({0.0f, 0.0f});
 
-    for (ChapterEndPanel* panel : std::initializer_list<ChapterEndPanel*>{
-             prologueUIComponent, deathUIComponent, endUIComponent, dream2UIComponent})
-        panel->Initialize();
+    prologueUIComponent->Initialize();
+    deathUIComponent->Initialize();
+    endUIComponent->Initialize();
+    creditUIComponent->Initialize();
+    endCreditUIComponent->Initialize(*this);
+    dream2UIComponent->Initialize();
 
     titleBarText->text.clear();
     currentSelectedTabUI = TabUIType::Chat;
@@ -284,9 +322,40 @@ void GameUIComponent::SetPlayPauseBtnEnable(bool flag) {
 // --- Chapter-end panels ------------------------------------------------------------------------
 
 void GameUIComponent::ChatOverViewPanelClose() {
-    for (ChapterEndPanel* panel : std::initializer_list<ChapterEndPanel*>{
-             prologueUIComponent, deathUIComponent, endUIComponent, dream2UIComponent})
-        if (panel) panel->Close();
+    if (prologueUIComponent) prologueUIComponent->Close();
+    if (deathUIComponent) deathUIComponent->Close();
+    if (endUIComponent) endUIComponent->Close();
+    if (endCreditUIComponent) endCreditUIComponent->Close();
+    if (dream2UIComponent) dream2UIComponent->Close();
+}
+
+void GameUIComponent::ApplyTextSize() {
+    if (!screen_) return;
+    ScaleTexts();
+    chatUIComponent->ResizeScrollRect(false);
+}
+
+void GameUIComponent::ScaleTexts() {
+    const float factor = ComfortOptions::TextScale();
+    // The chat's cells each keep their own template sizes; the rest of the chat tab, the
+    // chapter-end panels and the credits panel scale as one.
+    std::vector<ChatCellView*> cells;
+    tabPanels_[Index(TabUIType::Chat)]->GetComponentsInChildren(cells);
+    for (ChatCellView* cell : cells) TextScale::Apply(cell->GetNode(), factor);
+    for (const char* popover :
+         {"FocusedChatPopover", "AnimationPopover", "ImagePopover", "MonologPopover"})
+        if (engine::Node* node = tabPanels_[Index(TabUIType::Chat)]->Find(popover))
+            TextScale::Apply(*node, factor);
+    if (engine::Node* panels = screen_->Find("Panels")) TextScale::Apply(*panels, factor);
+    TextScale::Apply(creditUIComponent->GetNode(), factor);
+}
+
+void GameUIComponent::OpenStore() {
+    if (store_) store_->Show();
+}
+
+void GameUIComponent::TicketsChanged() {
+    if (store_) store_->RefreshButton(true);
 }
 
 void GameUIComponent::ShowEnd(int endId, Parameter type) {
@@ -305,9 +374,13 @@ void GameUIComponent::OnEscClick() {
     // Popups first: the manager's last panel popup, else the open message box.
     if (PopupManager::Ins().HandleBackKey()) return;
     if (!m_focused) {
-        // The settings and store screens come later; giving the focus back is what closing
-        // them does for the tabs.
-        OnFocusChanged(true);
+        // The credits panel lies over the settings; the store, when it holds the focus,
+        // closes like the settings do.
+        if (creditUIComponent->OnEscClick()) return;
+        if (store_ && store_->IsOpen())
+            store_->Close();
+        else
+            settingUIComponent->Close();
         return;
     }
     if (currentSelectedTabUI == TabUIType::Chat) {

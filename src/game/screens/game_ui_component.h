@@ -1,8 +1,9 @@
 // The game screen: the title bar, the five tab panels side by side in one viewport (chat,
 // achievements, history, characters, timeline) switched by the tab bar with a 0.4 s slide,
-// the chat's play/pause pair, the chapter-end panels, the back-key chain, the exit-game
-// confirmation and saving when the application loses focus or quits. Built from the GameUI
-// template under the main canvas by RootUIComponent (Attach); a context service reached as
+// the chat's play/pause pair, the over screens (settings, credits, the store) and the settings
+// and store buttons, the chapter-end panels with the ending credits, the back-key chain, the
+// exit-game confirmation and saving when the application loses focus or quits. Built from the
+// GameUI template under the main canvas by RootUIComponent (Attach); a context service reached as
 // `GameUIComponent::Ins()`; the scene manager opens it (InitChatUI), AppMain routes the back
 // key and the application's focus and quit notifications to it. Main loop only.
 #pragma once
@@ -26,6 +27,23 @@ class Text;
 }  // namespace engine
 
 class Button;
+class CreditUIComponent;
+class EndingCreditUIComponent;
+class GameUIComponent;
+class SettingUIComponent;
+
+// The store as the game screen sees it; the store module provides it (Attach there).
+class IStoreScreen {
+  public:
+    virtual ~IStoreScreen() = default;
+    // Parks the store above the view and sets up the store button.
+    virtual void Initialize(GameUIComponent& game) = 0;
+    virtual void Show() = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;  // shown, sliding in, or waiting for a service
+    // The store button shows the balance again (with its pop when `animate`).
+    virtual void RefreshButton(bool animate) = 0;
+};
 
 class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
   public:
@@ -60,6 +78,15 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     void SwitchTabView(int switchTargetId);
     // The settings and store screens take (false) and give back (true) the focus.
     void OnFocusChanged(bool focused);
+    // The store module hands its screen over once (see IStoreScreen).
+    void SetStore(IStoreScreen* store) { store_ = store; }
+    IStoreScreen* Store() const { return store_; }
+    // The choice cell's way to the store when the player lacks tickets.
+    void OpenStore() override;
+    // The ticket balance changed outside the store (a paid choice).
+    void TicketsChanged() override;
+    // The chat list and the panels take the stored text size.
+    void ApplyTextSize();
     void OnPlayBtnClick();
     void OnPauseBtnClick();
     void SetPlayPauseBtn(bool onPlayBtn);
@@ -92,6 +119,9 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     Button* PauseButton() const { return m_PauseBtn; }
     const std::string& TitleBarText() const;
 
+    SettingUIComponent* settingUIComponent = nullptr;
+    CreditUIComponent* creditUIComponent = nullptr;
+    EndingCreditUIComponent* endCreditUIComponent = nullptr;
     EndUIComponent* endUIComponent = nullptr;
     DeathUIComponent* deathUIComponent = nullptr;
     Dream2UIComponent* dream2UIComponent = nullptr;
@@ -110,6 +140,7 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     void TabAppears(TabUIType tab);
     void TabDisappears(TabUIType tab);
     void OnLateFrame();  // play/pause visibility
+    void ScaleTexts();   // the stored text size on the chat tab, the panels and the credits
 
     engine::Loop& loop_;
     uint64_t hook_ = 0;
@@ -126,6 +157,7 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     TabUIType currentSelectedTabUI = TabUIType::Chat;
     bool m_focused = true;  // no over screen covers the tabs
     engine::Sequence m_tabSwitchSequence;
+    IStoreScreen* store_ = nullptr;
 };
 
 }  // namespace velmora

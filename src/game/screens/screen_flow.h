@@ -1,10 +1,12 @@
 // What the game screens ask of the application root: start the next chapter, restart the chat
-// at a node, move between the game and the death screen. AppMain fills it for its context when
+// at a node, move between the game and the death screen, go back to the title (a language
+// change), and the version the settings show. AppMain fills it for its context when
 // it is created and empties it when it goes; a screen built without an application (a panel
 // tested alone) does nothing on those steps. A context service, header only. Main thread only.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/context.h"
 
@@ -17,12 +19,15 @@ struct ScreenFlow {
     std::function<void(int nodeId)> resetChatData;    // AppMain::ResetChatDataPoc
     std::function<void(int endId)> moveToDeathScene;  // the death screen over the game
     std::function<void()> moveDeathToGameScene;       // back from the death screen
+    std::function<void()> moveToTitleScene;           // through the title, fonts re-applied
+    std::string version;                              // "1.0.3 (22)"
 
     // Each step runs when it is set.
     void NextChapterStart() const { Run(nextChapterStart); }
     void ResetChatData(int nodeId) const { Run(resetChatData, nodeId); }
     void MoveToDeathScene(int endId) const { Run(moveToDeathScene, endId); }
     void MoveDeathToGameScene() const { Run(moveDeathToGameScene); }
+    void MoveToTitleScene() const { Run(moveToTitleScene); }
 
   private:
     template <typename Step, typename... Args>

@@ -1,7 +1,6 @@
-// Outside-service adapters and the rewarded-ad cool-down, first versions. `PluginManager`
-// starts the analytics and game-service adapters and `RewardADCoolTime` keeps the ad cool-down;
-// no adapter is connected and the store does not exist yet, so both start with nothing to do.
-// Called by the boot chain and the core services.
+// Outside-service adapters, first version: `PluginManager` starts the analytics and
+// game-service adapters; none is connected yet, so it starts with nothing to do. Called by the
+// boot chain.
 #pragma once
 
 namespace velmora {
@@ -9,11 +8,6 @@ namespace velmora {
 class PluginManager {
   public:
     static void Init() {}
-};
-
-class RewardADCoolTime {
-  public:
-    void Init() {}
 };
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/app/core.h"
+#include "game/screens/ending_credit_ui_component.h"
 #include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/story/vocabulary.h"
@@ -279,7 +280,7 @@ TEST_F(GameScreenTest, FocusLossSavesAndPausesWhenSavingIsOnAndQuitAlwaysSaves) 
     EXPECT_EQ(StoredChatRows(), chat().SaveChatDataList().size());
 }
 
-TEST_F(GameScreenTest, EndingOpensAfterThreeSecondsAcceptsATapLateAndRestartsTheStory) {
+TEST_F(GameScreenTest, EndingOpensAfterThreeSecondsAcceptsATapLateAndOpensTheCredits) {
     EnterGame();
     EndUIComponent& end = *game().endUIComponent;
     game().ShowEnd(kDemoEnd, Parameter::End);
@@ -299,16 +300,15 @@ TEST_F(GameScreenTest, EndingOpensAfterThreeSecondsAcceptsATapLateAndRestartsThe
     ASSERT_TRUE(end.interactable);
     EXPECT_TRUE(end.continueText->GetNode().ActiveSelf());
 
-    DataManager::SetId(row->resetID + 300);  // somewhere else, to see the restart
-    const int opened = app_->SceneManager().GameScreenOpenCount();
+    EndingCreditUIComponent& credits = *game().endCreditUIComponent;
     engine::UiRoot::Ins().Tap(kScreenCentre);
     EXPECT_FALSE(end.interactable);
     engine::UiRoot::Ins().Tap(kScreenCentre);  // during the fade: nothing more
-    ASSERT_TRUE(
-        loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 3.0));
-    EXPECT_EQ(app_->SceneManager().GameScreenOpenCount(), opened + 1);
-    EXPECT_EQ(DataManager::Id(), Core::System().Setting().ToInt("DEFAULT_CHAT_DATA_ID"));
-    EXPECT_FALSE(end.IsShown());
+    loop().RunFor(1.9);                        // the ending's fade-out, then the credits' own
+    EXPECT_FALSE(credits.IsShown());
+    loop().RunFor(0.2);
+    EXPECT_TRUE(credits.IsShown());
+    EXPECT_TRUE(end.IsShown());  // underneath the credits
 }
 
 TEST_F(GameScreenTest, DreamEndingTapFadesOverTwoSecondsIntoTheNextChapter) {

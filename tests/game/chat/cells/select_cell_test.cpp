@@ -113,13 +113,20 @@ TEST_F(CellsTest, NoBreakSpacesInOptionsWhenTheTemplateAsks) {
 
 // --- Costs -----------------------------------------------------------------------------------
 
-TEST_F(CellsTest, CostCodesComeFromValue1WithJunkSkippedAndEveryBadgeStaysHidden) {
+TEST_F(CellsTest, CostCodesComeFromValue1WithJunkSkippedAndOnlyPaidOptionsShowABadge) {
     struct CostCase {
         const char* value1;
         std::vector<int> codes;
+        std::vector<std::string> badges;  // per button: "" hidden, else the label
     };
     const CostCase cases[] = {
-        {"", {}}, {"1,2", {1, 2}}, {"1, x,3,,-2", {1, 3, -2}}, {" 4 ;1", {}}, {"junk", {}},
+        {"", {}, {"", ""}},
+        {"1,2", {1, 2}, {"-1", "-2"}},
+        {"1, x,3,,-2", {1, 3, -2}, {"-1", "-3"}},
+        {"0,4", {0, 4}, {"", "-4"}},
+        {"7,-2", {7, -2}, {"", ""}},  // codes outside the cost list cost nothing
+        {" 4 ;1", {}, {"", ""}},
+        {"junk", {}, {"", ""}},
     };
     auto* cell = MakeCell<SelectCell>(K::ChatCell_Select_2);
     ASSERT_NE(cell, nullptr);
@@ -131,11 +138,14 @@ TEST_F(CellsTest, CostCodesComeFromValue1WithJunkSkippedAndEveryBadgeStaysHidden
         Measure(*cell, id);
         EXPECT_EQ(cell->m_costList, c.codes);
         EXPECT_EQ(cell->m_ChatData.num, id);
-        for (Button* button : cell->buttons) {
+        for (size_t i = 0; i < cell->buttons.size(); ++i) {
             std::vector<SelectCellCost*> badges;
-            button->GetNode().GetComponentsInChildren(badges);
+            cell->buttons[i]->GetNode().GetComponentsInChildren(badges);
             ASSERT_EQ(badges.size(), 1u);
-            EXPECT_FALSE(badges[0]->GetNode().ActiveSelf());
+            EXPECT_EQ(badges[0]->GetNode().ActiveSelf(), !c.badges[i].empty()) << i;
+            if (!c.badges[i].empty()) {
+                EXPECT_EQ(badges[0]->m_text->text, c.badges[i]);
+            }
         }
     }
 }

@@ -1,0 +1,2 @@
+target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/reward_ad_cool_time.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/store_ui_component.cpp)
