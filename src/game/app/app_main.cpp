@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/context.h"
-#include "game/app/version_info.h"
 #include "engine/listview/list_view_template.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/template_library.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/core.h"
+#include "game/app/version_info.h"
 #include "game/media/animator.h"
 #include "game/media/sound_manager.h"
 #include "game/media/transition_component.h"

@@ -34,7 +34,8 @@ void CreditUIComponent::OnVisibilityChanged(bool isVisible) {
         titleText->text = DataBaseManager::Ins().Lang(kTitleText).content;
         contentText->text = DataBaseManager::Ins().LoadCreditTextFromDB();
         engine::Node& content = contentText->GetNode();
-        content.SetSizeDelta({content.SizeDelta().x, contentText->PreferredHeight() + contentPadding});
+        content.SetSizeDelta(
+            {content.SizeDelta().x, contentText->PreferredHeight() + contentPadding});
         scrollRect->SetNormalizedPosition(1.0f);
         MoveOverScreen(self, *group_, 0.0f, kSlideSeconds, engine::Ease::OutQuad, true, this);
         return;

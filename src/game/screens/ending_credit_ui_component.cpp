@@ -51,8 +51,8 @@ void EndingCreditUIComponent::Awake() {
         for (const nlohmann::json& entry : *routes) {
             if (!entry.is_object()) continue;
             Info item;
-            item.target = &engine::Bind<engine::ImageView>(
-                *endListRectTransform, entry.value("target", std::string()));
+            item.target = &engine::Bind<engine::ImageView>(*endListRectTransform,
+                                                           entry.value("target", std::string()));
             item.routeId = entry.value("routeId", 0);
             item.sprite = entry.value("sprite", std::string());
             info.push_back(std::move(item));
@@ -93,8 +93,8 @@ void EndingCreditUIComponent::Show() {
         // Empty space of one view above and below the text: the roll starts and ends on an
         // empty view.
         engine::Node& content = developerListText->GetNode();
-        content.SetSizeDelta({content.SizeDelta().x, developerListText->PreferredHeight() +
-                                                         2.0f * GetNode().Size().y});
+        content.SetSizeDelta({content.SizeDelta().x,
+                              developerListText->PreferredHeight() + 2.0f * GetNode().Size().y});
         endListRectTransform->SetActive(false);
         SoundManager::Music_Play(Define::ENDING_BGM);
 
@@ -145,15 +145,13 @@ void EndingCreditUIComponent::RestartFromBeginning() {
     SoundManager::Music_Stop(1.0f);
     DataManager::ResetEventLog();
     DataManager::ResetCharactersStat();
-    TransitionComponent::Get().FadeOut(0, kFadeSeconds, [] {
-        ReloadAt(Setting::Ins().ToInt("DEFAULT_CHAT_DATA_ID"));
-    });
+    TransitionComponent::Get().FadeOut(
+        0, kFadeSeconds, [] { ReloadAt(Setting::Ins().ToInt("DEFAULT_CHAT_DATA_ID")); });
 }
 
 void EndingCreditUIComponent::GoToEndingRoute(int index) {
     if (index < 0 || index >= static_cast<int>(kCheckpointSettings.size())) return;
-    const int checkpointId =
-        Setting::Ins().ToInt(kCheckpointSettings[static_cast<size_t>(index)]);
+    const int checkpointId = Setting::Ins().ToInt(kCheckpointSettings[static_cast<size_t>(index)]);
     const Checkpoint* checkpoint = DataBaseManager::Ins().GetCheckpoint(checkpointId);
     if (!checkpoint) return;
 
@@ -167,7 +165,8 @@ void EndingCreditUIComponent::GoToEndingRoute(int index) {
     for (const auto& [character, stat] : checkpoint->CharStats())
         DataManager::SetCharacterStat(character, stat);
     DataManager::ResetEventLog();
-    for (uint32_t event : checkpoint->events) DataManager::SetEventContains(static_cast<int>(event));
+    for (uint32_t event : checkpoint->events)
+        DataManager::SetEventContains(static_cast<int>(event));
     DataManager::SaveGameDataToAutoSavedGameData();
     TransitionComponent::Get().FadeOut(0, kFadeSeconds, [] { ReloadAt(DataManager::Id()); });
 }

@@ -31,9 +31,7 @@ std::string OneDecimal(float value) {
     return text;
 }
 
-float MaxGameSpeed() {
-    return static_cast<float>(Define::MAX_GAME_SPEED(Setting::Ins()));
-}
+float MaxGameSpeed() { return static_cast<float>(Define::MAX_GAME_SPEED(Setting::Ins())); }
 
 }  // namespace
 
@@ -105,10 +103,11 @@ void SettingUIComponent::Initialize(GameUIComponent& gameUIComponent, CreditUICo
     effectSoundVolumeText->text = LangText(Define::EFFECT_SOUND);
     chatAppearingSpeedText->text = LangText(Define::GAME_SPEED);
     languageText->text = LangText(Define::LANGUAGE);
-    if (engine::Text* label = cloudSaveButton->Label()) label->text = LangText(Define::SAVE_GAME_DATA);
-    if (engine::Text* label = cloudLoadButton->Label()) label->text = LangText(Define::LOAD_GAME_DATA);
-    if (engine::Text* label = noticeButton->Label())
-        label->text = LangText(kNoticeButtonText);
+    if (engine::Text* label = cloudSaveButton->Label())
+        label->text = LangText(Define::SAVE_GAME_DATA);
+    if (engine::Text* label = cloudLoadButton->Label())
+        label->text = LangText(Define::LOAD_GAME_DATA);
+    if (engine::Text* label = noticeButton->Label()) label->text = LangText(kNoticeButtonText);
     if (creditText) creditText->text = LangText(Define::CREDIT);
     languageDropdown->SetOptions(Define::DropListLanguageNames());
     versionInfoText->text = "v" + ScreenFlow::Ins().version + " PV";
@@ -137,15 +136,16 @@ void SettingUIComponent::Show() {
     effectSoundVolumeSlider->SetValue(DataManager::EffectSoundVolume());
     // The top of the slider stands for the maximum game speed; a stored value that is not a
     // number starts the slider at the default speed.
-    chatAppearingSpeedSlider->SetValue(
-        !std::isfinite(speed)               ? Setting::Ins().ToFloat("DEFAULT_GAME_SPEED")
-        : speed >= MAX_CHAT_SCROLL_SPEED_FOR_UI ? MaxGameSpeed()
-                                                : speed);
+    chatAppearingSpeedSlider->SetValue(!std::isfinite(speed)
+                                           ? Setting::Ins().ToFloat("DEFAULT_GAME_SPEED")
+                                       : speed >= MAX_CHAT_SCROLL_SPEED_FOR_UI ? MaxGameSpeed()
+                                                                               : speed);
     // SetValue notifies only on a change; the labels and the stored values follow either way.
     ApplyBackgroundMusicVolume(backgroundMusicVolumeSlider->Value());
     ApplyEffectSoundVolume(effectSoundVolumeSlider->Value());
     ApplyChatAppearingSpeed(chatAppearingSpeedSlider->Value());
-    languageDropdown->SetValueWithoutNotify(Define::GetDropListIndex(DataManager::LanguageSetting()));
+    languageDropdown->SetValueWithoutNotify(
+        Define::GetDropListIndex(DataManager::LanguageSetting()));
     textSizeDropdown->SetValueWithoutNotify(ComfortOptions::TextSize());
     RefreshComfortLabels();
 
@@ -191,7 +191,8 @@ void SettingUIComponent::ChangeLanguage2(int index) {
     if (!message) return;
     message->SetupElement(
         LangText(kLanguageQuestion), LangText(kConfirmButton), [this] { ConfirmLanguageChange(); },
-        LangText(kCancelButton), [this, message] {
+        LangText(kCancelButton),
+        [this, message] {
             languageDropdown->SetValueWithoutNotify(
                 Define::GetDropListIndex(DataManager::LanguageSetting()));
             message->Dispose();
@@ -212,8 +213,8 @@ void SettingUIComponent::ConfirmLanguageChange() {
 
 void SettingUIComponent::ChangeLanguage(int language) {
     const auto chosen = static_cast<Languages>(language);
-    const bool enabled =
-        std::find(ENABLE_LANGUAGES.begin(), ENABLE_LANGUAGES.end(), chosen) != ENABLE_LANGUAGES.end();
+    const bool enabled = std::find(ENABLE_LANGUAGES.begin(), ENABLE_LANGUAGES.end(), chosen) !=
+                         ENABLE_LANGUAGES.end();
     DataManager::SetLanguageSetting(enabled ? chosen : Languages::ENG);
 }
 

@@ -7,9 +7,9 @@
 #include "engine/loop/scheduler.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/template_library.h"
+#include "game/chat/chat_text.h"
 #include "game/config/define.h"
 #include "game/config/setting.h"
-#include "game/chat/chat_text.h"
 #include "game/media/sound_manager.h"
 #include "game/screens/over_screen_motion.h"
 #include "game/storage/comfort_options.h"
@@ -78,8 +78,7 @@ void StoreButton::UpdateUI(bool animate) {
     const bool still = ComfortOptions::ReducedMotion();
     colorTween_ = engine::TweenManager::Ins()
                       .To<engine::Color>([label] { return label->color; },
-                                         [label](engine::Color c) { label->color = c; },
-                                         kWarnColor,
+                                         [label](engine::Color c) { label->color = c; }, kWarnColor,
                                          still ? ComfortOptions::kFadeSeconds : kPulseSeconds)
                       .SetEase(engine::Ease::Linear)
                       .SetOwner(this);

@@ -18,7 +18,7 @@ class ComfortOptions {
     static constexpr std::array<float, 3> kTextScales{1.0f, 1.15f, 1.3f};  // by step
     static constexpr double kFadeSeconds = 0.15;  // what a slide becomes under reduced motion
 
-    static int TextSize();  // 0 standard, 1 large, 2 largest
+    static int TextSize();              // 0 standard, 1 large, 2 largest
     static void SetTextSize(int step);  // clamped to 0..2
     static float TextScale() { return kTextScales[static_cast<size_t>(TextSize())]; }
     static bool ReducedMotion();
