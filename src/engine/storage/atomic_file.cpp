@@ -10,8 +10,6 @@
 
 namespace velmora::engine {
 
-namespace {
-
 const char* StepName(WriteStep step) {
     switch (step) {
         case WriteStep::CreateTemporary:
@@ -24,9 +22,15 @@ const char* StepName(WriteStep step) {
             return "renaming over the file";
         case WriteStep::FlushFolder:
             return "flushing the folder";
+        case WriteStep::RenameFile:
+            return "renaming";
+        case WriteStep::DeleteFile:
+            return "deleting";
     }
     return "writing";
 }
+
+namespace {
 
 [[noreturn]] void ThrowIo(const std::filesystem::path& file, const std::string& what, int error) {
     throw SaveFileError(SaveErrorKind::Io,
@@ -66,6 +70,12 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
 
 bool IsTemporaryFileName(const std::string& fileName) {
     return fileName.size() > 5 && fileName.front() == '.' && fileName.ends_with(".tmp");
+}
+
+std::string StagingNameFor(std::string_view fileName) { return std::string(fileName) + ".new"; }
+
+bool IsStagingFileName(const std::string& fileName) {
+    return fileName.size() > 4 && fileName.ends_with(".new");
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
@@ -156,7 +166,8 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
     if (ec) return 0;
     int removed = 0;
     for (const std::filesystem::directory_entry& entry : it) {
-        if (!IsTemporaryFileName(entry.path().filename().string())) continue;
+        const std::string name = entry.path().filename().string();
+        if (!IsTemporaryFileName(name) && !IsStagingFileName(name)) continue;
         if (!entry.is_regular_file(ec)) continue;
         if (std::filesystem::remove(entry.path(), ec)) ++removed;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/storage/save_value.h"
@@ -24,7 +25,12 @@ enum class WriteStep {
     FlushTemporary,    // fsync it
     RenameOverTarget,  // rename it over the target
     FlushFolder,       // fsync the folder so the rename itself is durable
+    // Not part of a write: the save-file library's renames and deletions ask the same seam,
+    // so a test can stop a backup rotation or a repair between any two of its steps.
+    RenameFile,
+    DeleteFile,
 };
+const char* StepName(WriteStep step);
 
 // Test seam for faults no test can cause for real (disk full, a failed flush, a power cut).
 // Called before each step. `Fail` makes the step fail as the system would (the write is undone,
@@ -37,6 +43,10 @@ using WriteFaultHook =
 // The temporary file a write of `target` goes through: ".<name>.tmp" in the same folder.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
 bool IsTemporaryFileName(const std::string& fileName);
+// A staged copy, "<name>.new": written whole and then renamed into place by its owner, so a
+// crash can leave one behind that holds nothing its owner still needs.
+std::string StagingNameFor(std::string_view fileName);
+bool IsStagingFileName(const std::string& fileName);
 
 // Writes `bytes` as the whole of `target`, atomically (see above).
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
@@ -48,7 +58,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& f
 // Makes renames and deletions in `folder` durable. Raises SaveFileError(Io) on failure.
 void FlushFolder(const std::filesystem::path& folder);
 
-// Removes temporary files that a crashed write left in `folder`; returns how many.
+// Removes the temporary and staging files that a crash left in `folder`; returns how many.
 // Missing folders and files that cannot be removed are passed over silently.
 int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 

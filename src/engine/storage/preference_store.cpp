@@ -33,7 +33,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
             loaded_ = LoadResult::Fresh;
             return;
         }
-        SaveDocument document = DecodeSaveFile(*bytes, kPreferenceMagic, name);
+        SaveDocument document = DecodeSaveFile(*bytes, DocumentKind::Preferences, name);
         // Only scalars belong here; anything else means the file is not one of ours.
         for (const auto& [key, value] : document) {
             SaveType type = TypeOf(value);
@@ -48,6 +48,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
         bool damaged = error.Kind() == SaveErrorKind::Damaged;
         loaded_ = damaged ? LoadResult::Damaged : LoadResult::Unreadable;
         keepDamaged_ = damaged;
+        if (!damaged) readRefused_ = error.what();
         Report(std::string("preferences start from defaults: ") + error.what());
     }
 }
@@ -123,13 +124,16 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Flush() {
     if (!dirty_ || file_.empty()) return true;
-    std::string problem = WriteFile();
-    if (problem.empty()) return true;
-    Report("preferences not saved: " + problem);
+    flushFailure_ = WriteFile();
+    if (flushFailure_.empty()) return true;
+    Report("preferences not saved: " + flushFailure_);
     return false;
 }
 
 std::string PreferenceStore::WriteFile() {
+    if (!readRefused_.empty())
+        return file_.string() + " is left as it is, since it could not be read (" + readRefused_ +
+               ")";
     try {
         if (keepDamaged_) {
             // Keep the damaged file for whoever wants to recover it; a crash right after this
@@ -142,7 +146,7 @@ std::string PreferenceStore::WriteFile() {
         }
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);  // failures show below
-        WriteFileAtomically(file_, EncodeSaveFile(values_, kPreferenceMagic), faults_);
+        WriteFileAtomically(file_, EncodeSaveFile(values_, DocumentKind::Preferences), faults_);
         dirty_ = false;
         return {};
     } catch (const std::exception& error) {

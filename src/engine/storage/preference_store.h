@@ -1,8 +1,10 @@
 // The preference store: typed values by key (options, tickets, per-player flags) kept in memory
 // and written on Flush to one small file, atomically, in the save-file encoding with its own
-// magic. A damaged or unreadable file never stops the game: the store starts empty, reports once
-// to the diagnostics log and moves the bad file aside ("<name>.damaged") only when a good one is
-// written. Pending changes are also written on destruction. A context service
+// magic and kind. A damaged or unreadable file never stops the game: the store starts empty and
+// reports once to the diagnostics log. A damaged file is moved aside ("<name>.damaged") when a
+// good one is written; a file the system refused to read (permissions, an I/O error) may still
+// hold the player's values, so it is never written over: flushes fail until a later start reads
+// it. Pending changes are also written on destruction. A context service
 // (`PreferenceStore::Ins()`); the in-memory mode for tests writes nothing. Main thread only.
 #pragma once
 
@@ -61,6 +63,7 @@ class PreferenceStore {
     // pending for the next flush. Always true for an in-memory store.
     bool Flush();
     bool HasUnsavedChanges() const { return dirty_; }
+    const std::string& FlushFailure() const { return flushFailure_; }  // of the last Flush
 
     LoadResult Loaded() const { return loaded_; }
     const std::filesystem::path& File() const { return file_; }  // empty when in memory
@@ -77,6 +80,8 @@ class PreferenceStore {
     LoadResult loaded_ = LoadResult::InMemory;
     bool dirty_ = false;        // changes not yet flushed
     bool keepDamaged_ = false;  // the file on disk is damaged: move it aside before writing
+    std::string readRefused_;   // why the file could not be read; never written over then
+    std::string flushFailure_;  // what went wrong in the last Flush; "" when it worked
     WriteFaultHook faults_;
     mutable std::set<std::string, std::less<>> reportedMismatches_;  // keys reported once
 };

@@ -12,8 +12,8 @@ namespace velmora::engine {
 namespace {
 
 // Header layout, offsets in bytes:
-//   0  magic (4)   4  format version (u16)   6  flags (u16, must be 0)
-//   8  body length (u32)   12  CRC-32 of the body (u32)
+//   0  magic (4)   4  format version (u16)   6  document kind (u8; 0 in untyped files)
+//   7  flags (u8, must be 0)   8  body length (u32)   12  CRC-32 of the body (u32)
 // Body: u32 entry count, then per entry: key (string), u8 type tag, value.
 // Strings are a u32 byte count and the UTF-8 bytes. An int list is a u32 count and i32 values.
 // A record list is a name table (u32 count, strings), a u32 record count and per record a u32
@@ -226,7 +226,25 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::vector<uint8_t> EncodeSaveFile(const SaveDocument& document, const FileMagic& magic) {
+const char* KindName(DocumentKind kind) {
+    switch (kind) {
+        case DocumentKind::Legacy:
+            return "legacy";
+        case DocumentKind::Autosave:
+            return "autosave";
+        case DocumentKind::Collectables:
+            return "collectables";
+        case DocumentKind::Preferences:
+            return "preferences";
+    }
+    return "unknown";
+}
+
+const FileMagic& MagicOf(DocumentKind kind) {
+    return kind == DocumentKind::Preferences ? kPreferenceMagic : kSaveDocumentMagic;
+}
+
+std::vector<uint8_t> EncodeSaveFile(const SaveDocument& document, DocumentKind kind) {
     ByteWriter body;
     body.Count(document.size());
     for (const auto& [key, value] : document) {
@@ -236,9 +254,10 @@ std::vector<uint8_t> EncodeSaveFile(const SaveDocument& document, const FileMagi
     std::vector<uint8_t>& bodyBytes = body.Bytes();
 
     ByteWriter file;
-    for (char c : magic) file.U8(static_cast<uint8_t>(c));
+    for (char c : MagicOf(kind)) file.U8(static_cast<uint8_t>(c));
     file.U16(kSaveFormatVersion);
-    file.U16(0);  // flags: none defined yet
+    file.U8(static_cast<uint8_t>(kind));
+    file.U8(0);  // flags: none defined yet
     file.Count(bodyBytes.size());
     file.U32(Crc32(bodyBytes));
     std::vector<uint8_t>& out = file.Bytes();
@@ -246,8 +265,9 @@ std::vector<uint8_t> EncodeSaveFile(const SaveDocument& document, const FileMagi
     return std::move(out);
 }
 
-SaveDocument DecodeSaveFile(std::span<const uint8_t> bytes, const FileMagic& magic,
+SaveDocument DecodeSaveFile(std::span<const uint8_t> bytes, DocumentKind kind,
                             std::string_view fileName) {
+    const FileMagic& magic = MagicOf(kind);
     ByteReader header(bytes, fileName);
     if (bytes.empty()) header.Fail("empty file");
     if (bytes.size() < kSaveHeaderSize) header.Fail("shorter than its header");
@@ -256,8 +276,18 @@ SaveDocument DecodeSaveFile(std::span<const uint8_t> bytes, const FileMagic& mag
     ByteReader fields(bytes.subspan(magic.size(), kSaveHeaderSize - magic.size()), fileName);
     uint32_t versionAndFlags = fields.U32();
     uint32_t version = versionAndFlags & 0xFFFFu;
-    uint32_t flags = versionAndFlags >> 16;
-    if (version != kSaveFormatVersion) header.Fail("format version " + std::to_string(version));
+    uint32_t stored = (versionAndFlags >> 16) & 0xFFu;
+    uint32_t flags = versionAndFlags >> 24;
+    if (version == kUntypedFormatVersion) {
+        if (stored != 0) header.Fail("unknown flags " + std::to_string(stored));
+    } else if (version == kSaveFormatVersion) {
+        if (stored != static_cast<uint32_t>(kind))
+            header.Fail(std::string("holds a document of the ") +
+                        KindName(static_cast<DocumentKind>(stored)) + " kind, not " +
+                        KindName(kind));
+    } else {
+        header.Fail("format version " + std::to_string(version));
+    }
     if (flags != 0) header.Fail("unknown flags " + std::to_string(flags));
     uint32_t bodyLength = fields.U32();
     uint32_t checksum = fields.U32();

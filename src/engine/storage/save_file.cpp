@@ -23,10 +23,11 @@ struct LoadedFile {
     SaveDocument document;
 };
 
-std::optional<LoadedFile> ReadAndDecode(const std::filesystem::path& path, std::string_view file) {
+std::optional<LoadedFile> ReadAndDecode(const std::filesystem::path& path, std::string_view file,
+                                        DocumentKind kind) {
     std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
     if (!bytes) return std::nullopt;
-    SaveDocument document = DecodeSaveFile(*bytes, kSaveDocumentMagic, file);
+    SaveDocument document = DecodeSaveFile(*bytes, kind, file);
     return LoadedFile{std::move(*bytes), std::move(document)};
 }
 
@@ -37,6 +38,42 @@ SaveFileLibrary::SaveFileLibrary() : SaveFileLibrary(PlatformFolders::Ins().Data
 SaveFileLibrary::SaveFileLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {
     // Leftovers of writes cut off by a crash; the documents themselves are whole either way.
     RemoveStaleTemporaryFiles(folder_);
+}
+
+void SaveFileLibrary::SetDocumentKind(std::string stem, DocumentKind kind) {
+    kinds_.insert_or_assign(std::move(stem), kind);
+}
+
+DocumentKind SaveFileLibrary::KindOf(std::string_view file) const {
+    auto it = kinds_.find(file.substr(0, file.find('.')));
+    return it == kinds_.end() ? DocumentKind::Legacy : it->second;
+}
+
+SaveFileLibrary::Inspection SaveFileLibrary::Inspect(std::string_view file) const {
+    const std::filesystem::path path = PathOf(file);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return {};
+    if (ec) return {FileState::Unreadable, path.string() + ": " + ec.message()};
+    if (status.type() != std::filesystem::file_type::regular)
+        return {FileState::NotAFile, path.string() + ": not a file"};
+    try {
+        if (!Read(file)) return {};
+        return {FileState::Readable, {}};
+    } catch (const SaveFileError& error) {
+        const bool damaged = error.Kind() == SaveErrorKind::Damaged;
+        return {damaged ? FileState::Damaged : FileState::Unreadable, error.what()};
+    }
+}
+
+void SaveFileLibrary::CheckFault(WriteStep step, const std::filesystem::path& target) const {
+    const FaultAction action = faults_ ? faults_(step, target) : FaultAction::Proceed;
+    if (action == FaultAction::Proceed) return;
+    throw SaveFileError(
+        SaveErrorKind::Io,
+        target.string() + ": " +
+            (action == FaultAction::Crash ? "simulated crash before " : "injected failure of ") +
+            StepName(step));
 }
 
 SaveFileLibrary& SaveFileLibrary::Ins() { return Context::Current().Service<SaveFileLibrary>(); }
@@ -53,7 +90,7 @@ std::filesystem::path SaveFileLibrary::PathOf(std::string_view file) const {
 }
 
 std::optional<SaveDocument> SaveFileLibrary::Read(std::string_view file) const {
-    std::optional<LoadedFile> loaded = ReadAndDecode(PathOf(file), file);
+    std::optional<LoadedFile> loaded = ReadAndDecode(PathOf(file), file, KindOf(file));
     if (!loaded) return std::nullopt;
     return std::move(loaded->document);
 }
@@ -68,10 +105,11 @@ void SaveFileLibrary::WriteWhole(const std::filesystem::path& path,
 void SaveFileLibrary::Update(std::string_view file,
                              const std::function<void(SaveDocument&)>& edit) {
     std::filesystem::path path = PathOf(file);
-    std::optional<LoadedFile> loaded = ReadAndDecode(path, file);
+    const DocumentKind kind = KindOf(file);
+    std::optional<LoadedFile> loaded = ReadAndDecode(path, file, kind);
     SaveDocument document = loaded ? std::move(loaded->document) : SaveDocument{};
     edit(document);
-    std::vector<uint8_t> bytes = EncodeSaveFile(document, kSaveDocumentMagic);
+    std::vector<uint8_t> bytes = EncodeSaveFile(document, kind);
     // The encoding is canonical, so equal bytes mean an unchanged document: skip the write.
     if (loaded && loaded->bytes == bytes) return;
     WriteWhole(path, bytes);
@@ -138,6 +176,7 @@ void SaveFileLibrary::Validate(std::string_view file) const {
 
 bool SaveFileLibrary::DeleteFile(std::string_view file) {
     std::filesystem::path path = PathOf(file);
+    CheckFault(WriteStep::DeleteFile, path);
     if (::unlink(path.c_str()) != 0) {
         if (errno == ENOENT) return false;
         throw SaveFileError(SaveErrorKind::Io,
@@ -159,6 +198,7 @@ bool SaveFileLibrary::RenameFile(std::string_view from, std::string_view to) {
     std::filesystem::path source = PathOf(from);
     std::filesystem::path target = PathOf(to);
     if (source == target) return FileExists(from);
+    CheckFault(WriteStep::RenameFile, target);
     if (::rename(source.c_str(), target.c_str()) != 0) {
         if (errno == ENOENT) return false;
         throw SaveFileError(SaveErrorKind::Io, source.string() + ": renaming to " + Quoted(to) +

@@ -2,13 +2,18 @@
 // (the persistent data folder from PlatformFolders unless given). Every change rewrites its file
 // at once through an atomic write (atomic_file.h), so a crash leaves the old or the new document;
 // every read decodes the file afresh (no cache to go stale across copies, renames and raw
-// writes). Damaged or foreign files raise SaveFileError(Damaged). A context service reached with
-// `SaveFileLibrary::Ins()`; the game's progress store calls it. Main thread only.
+// writes). Each file holds one kind of document (save_codec.h), chosen by its name's stem (the
+// part before the first dot, so "AutoSavedGameData.bak1" is of the same kind as
+// "AutoSavedGameData.bytes"); a file of another kind reads as damaged. Damaged or foreign files
+// raise SaveFileError(Damaged). Temporary and staging files a crash left are removed when the
+// library opens its folder. A context service reached with `SaveFileLibrary::Ins()`; the game's
+// progress store calls it. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/save_codec.h"
 #include "engine/storage/save_value.h"
 
 namespace velmora::engine {
@@ -28,8 +34,21 @@ class SaveFileLibrary {
     static SaveFileLibrary& Ins();  // the library of the current context
 
     const std::filesystem::path& Folder() const { return folder_; }
-    // Test seam for write faults and simulated crashes (atomic_file.h); empty: none.
+    // Test seam for write faults and simulated crashes (atomic_file.h), also asked before each
+    // rename and deletion; empty: none.
     void SetWriteFaultHook(WriteFaultHook hook) { faults_ = std::move(hook); }
+
+    // The kind of document the files of a stem hold; stems never registered hold Legacy.
+    void SetDocumentKind(std::string stem, DocumentKind kind);
+    DocumentKind KindOf(std::string_view file) const;
+
+    // What a file is, for the start-up check; `problem` says why for the last three states.
+    enum class FileState { Missing, Readable, Damaged, Unreadable, NotAFile };
+    struct Inspection {
+        FileState state = FileState::Missing;
+        std::string problem;
+    };
+    Inspection Inspect(std::string_view file) const;
 
     // File names are plain names inside the folder ("AutoSavedGameData.bytes"). A name with a
     // path separator, "..", a leading dot (reserved for temporary files) or an empty name
@@ -76,8 +95,8 @@ class SaveFileLibrary {
     // Copies the bytes as they are (also a damaged file), replacing the destination atomically.
     // Does nothing and returns false when the source is missing.
     bool CopyFile(std::string_view from, std::string_view to);
-    // Renames, replacing the destination. Does nothing and returns false when the source is
-    // missing.
+    // Renames, replacing the destination atomically (also a folder in the file's place). Does
+    // nothing and returns false when the source is missing.
     bool RenameFile(std::string_view from, std::string_view to);
 
     // The file's bytes as they are; empty when the file is missing.
@@ -97,8 +116,12 @@ class SaveFileLibrary {
     [[noreturn]] static void ThrowWrongType(std::string_view file, std::string_view key,
                                             SaveType stored, SaveType wanted);
 
+    // Asks the fault seam about a rename or deletion: raises as the system or a crash would.
+    void CheckFault(WriteStep step, const std::filesystem::path& target) const;
+
     std::filesystem::path folder_;
     WriteFaultHook faults_;
+    std::map<std::string, DocumentKind, std::less<>> kinds_;  // by stem
 };
 
 template <typename T>

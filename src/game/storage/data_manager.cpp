@@ -49,6 +49,9 @@ constexpr int kInterstitialAdvanceSeconds = 120;
 constexpr std::string_view AUTO = DataManager::AUTO_SAVED_GAME_DATA;
 constexpr std::string_view COLLECT = DataManager::COLLECTABLE_ITEM_DATA;
 
+// "AutoSavedGameData.bytes" -> "AutoSavedGameData"
+std::string BaseName(std::string_view file) { return std::string(file.substr(0, file.rfind('.'))); }
+
 // The in-memory part of the progress store, one per context.
 struct ProgressState {
     int id = 0;              // current chat node; 0 until loaded
@@ -59,10 +62,20 @@ struct ProgressState {
     bool saveDataBrokenAlarm = false;
     bool enableSaveGameData = true;
     bool convertedCharacterInfoAddList = false;  // the list lives in the autosave file
+    std::string firstSaveFailure;                // "" while every save succeeded
+    std::function<void(const std::string&)> onSaveFailure;
 };
 ProgressState& State() { return engine::Context::Current().Service<ProgressState>(); }
 
-engine::SaveFileLibrary& Files() { return engine::SaveFileLibrary::Ins(); }
+// The library of the context, told which kind of document each save file holds.
+engine::SaveFileLibrary& Files() {
+    engine::SaveFileLibrary& files = engine::SaveFileLibrary::Ins();
+    if (files.KindOf(AUTO) != engine::DocumentKind::Autosave) {
+        files.SetDocumentKind(BaseName(AUTO), engine::DocumentKind::Autosave);
+        files.SetDocumentKind(BaseName(COLLECT), engine::DocumentKind::Collectables);
+    }
+    return files;
+}
 engine::PreferenceStore& Preferences() { return engine::PreferenceStore::Ins(); }
 const Setting& Settings() { return Setting::Ins(); }
 bool AllUnlock() { return GameSetting::Ins().ROUTE_ALL_UNLOCK; }
@@ -113,9 +126,21 @@ T Read(std::string_view file, std::string_view key, T fallback) {
     return value;
 }
 
+// Attempt for a step that saves progress: a failure is also a save failure.
+bool AttemptSave(std::string_view what, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        ReportDataError(std::string(what) + ": " + error.what());
+        DataManager::ReportSaveFailure(error.what());
+        return false;
+    }
+}
+
 bool Write(std::string_view file, std::string_view key, engine::SaveValue value) {
-    return Attempt("saving " + std::string(key),
-                   [&] { Files().Save(file, key, std::move(value)); });
+    return AttemptSave("saving " + std::string(key),
+                       [&] { Files().Save(file, key, std::move(value)); });
 }
 
 bool KeyExists(std::string_view file, std::string_view key) {
@@ -123,9 +148,6 @@ bool KeyExists(std::string_view file, std::string_view key) {
     Attempt("reading " + std::string(key), [&] { exists = Files().KeyExists(file, key); });
     return exists;
 }
-
-// "AutoSavedGameData.bytes" -> "AutoSavedGameData"
-std::string BaseName(std::string_view file) { return std::string(file.substr(0, file.rfind('.'))); }
 
 std::string Numbered(const char* prefix, int number, const char* suffix) {
     return prefix + std::to_string(number) + suffix;
@@ -171,57 +193,126 @@ std::vector<SavedChatData> ChatLogOf(const engine::SaveDocument& document) {
 
 // --- Backups and repair --------------------------------------------------------------------
 
-// Restore of one file from its newest backup; true when a backup took its place. A file with
-// no backup left is moved aside to "<base>.damaged" (replacing an older one) rather than
-// deleted, so it can still be recovered by hand.
-bool DoReStoreSaveGameDataFile(std::string_view file) {
-    const std::string base = BaseName(file);
-    bool restored = false;
-    Attempt("restoring " + std::string(file), [&] {
-        const bool hasBackup = Files().FileExists(base + ".bak1");
-        if (Files().FileExists(file)) {
-            if (hasBackup)
-                Files().DeleteFile(file);
-            else
-                Files().RenameFile(file, base + std::string(DataManager::DAMAGED_SUFFIX));
-        }
-        if (hasBackup) restored = Files().RenameFile(base + ".bak1", file);
-        if (Files().FileExists(base + ".bak2")) Files().RenameFile(base + ".bak2", base + ".bak1");
-        if (Files().FileExists(base + ".bak3")) Files().RenameFile(base + ".bak3", base + ".bak2");
-    });
-    return restored;
+using FileState = engine::SaveFileLibrary::FileState;
+
+// "AutoSavedGameData.bytes", 2 -> "AutoSavedGameData.bak2"
+std::string GenerationName(std::string_view file, int generation) {
+    return BaseName(file) + ".bak" + std::to_string(generation);
 }
 
-// Backup rotation of one file. The new generation is copied to a staging name first, so a
-// copy that fails (disk full) leaves every generation as it was; then the older generations
-// move down by renaming and the staged copy becomes ".bak1".
+// Backup rotation of one file. Nothing happens while the file does not exist, so no
+// generation is dropped for a copy that cannot be made. The copy is staged first, so one that
+// fails (disk full) leaves every generation as it was; then the generations present move down
+// one name from the oldest up (closing a gap a crash may have left) and the staged copy
+// becomes ".bak1". Each step is one rename, so every generation always sits under some name.
 void DoBackupSaveGameDataFile(std::string_view file) {
-    const std::string base = BaseName(file);
-    const std::string staging = base + ".bak1.new";
-    Attempt("backing up " + std::string(file), [&] {
-        const bool staged = Files().CopyFile(file, staging);
-        if (Files().FileExists(base + ".bak3")) Files().DeleteFile(base + ".bak3");
-        if (Files().FileExists(base + ".bak2")) Files().RenameFile(base + ".bak2", base + ".bak3");
-        if (Files().FileExists(base + ".bak1")) Files().RenameFile(base + ".bak1", base + ".bak2");
-        if (staged) Files().RenameFile(staging, base + ".bak1");
+    AttemptSave("backing up " + std::string(file), [&] {
+        if (!Files().FileExists(file)) return;
+        const std::string staging = engine::StagingNameFor(GenerationName(file, 1));
+        Files().CopyFile(file, staging);
+        std::vector<std::string> present;  // newest first
+        for (int n = 1; n <= DataManager::BACKUP_GENERATIONS; ++n)
+            if (Files().FileExists(GenerationName(file, n)))
+                present.push_back(GenerationName(file, n));
+        const int kept =
+            std::min<int>(static_cast<int>(present.size()), DataManager::BACKUP_GENERATIONS - 1);
+        for (int i = kept - 1; i >= 0; --i) {
+            const std::string target = GenerationName(file, i + 2);
+            if (present[static_cast<size_t>(i)] != target)
+                Files().RenameFile(present[static_cast<size_t>(i)], target);
+        }
+        Files().RenameFile(staging, GenerationName(file, 1));
     });
 }
 
-// Whether both save files read. Only a damaged file asks for repair: an I/O failure (a
-// permission, a device error) is reported and the files are left alone.
-bool SaveFilesReadable() {
-    bool readable = true;
-    const std::pair<std::string_view, const char*> probes[] = {{AUTO, kCharacterInfoAddList},
-                                                               {COLLECT, kAchievementDataUpdated}};
-    for (const auto& [file, key] : probes) {
-        try {
-            Files().KeyExists(file, key);
-        } catch (const engine::SaveFileError& error) {
-            ReportDataError("checking " + std::string(file) + ": " + error.what());
-            if (error.Kind() == engine::SaveErrorKind::Damaged) readable = false;
-        }
+enum class Repair { Untouched, Restored, Lost };
+
+// Start-up repair of one save file, on its own: a file that reads (or that the system refuses
+// to read, which says nothing about its bytes) is left alone. A damaged file, a missing one
+// with generations behind it, or a folder in its place is restored from the newest generation
+// that reads by renaming it over the file, so a crash at any step leaves the damaged file or
+// the restored one. The older generations then move up to the newest names (damaged newer ones
+// are overwritten or removed). With no generation that reads, the newest damaged copy is kept
+// aside as "<base>.damaged" and the progress of this file is lost.
+Repair RepairSaveFile(std::string_view file) {
+    const engine::SaveFileLibrary::Inspection inspected = Files().Inspect(file);
+    if (inspected.state == FileState::Readable) return Repair::Untouched;
+    if (inspected.state == FileState::Unreadable) {
+        ReportDataError("checking " + std::string(file) + ": " + inspected.problem +
+                        "; left as it is");
+        return Repair::Untouched;
     }
-    return readable;
+    std::vector<FileState> generations(DataManager::BACKUP_GENERATIONS + 1, FileState::Missing);
+    for (int n = 1; n <= DataManager::BACKUP_GENERATIONS; ++n)
+        generations[static_cast<size_t>(n)] = Files().Inspect(GenerationName(file, n)).state;
+    const bool anyGeneration =
+        std::any_of(generations.begin() + 1, generations.end(),
+                    [](FileState state) { return state != FileState::Missing; });
+    if (inspected.state == FileState::Missing && !anyGeneration) return Repair::Untouched;
+
+    ReportDataError("checking " + std::string(file) + ": " +
+                    (inspected.state == FileState::Missing
+                         ? std::string("missing beside its backups")
+                         : inspected.problem));
+    const std::string aside = BaseName(file) + std::string(DataManager::DAMAGED_SUFFIX);
+    Repair result = Repair::Lost;
+    Attempt("repairing " + std::string(file), [&] {
+        // A folder in the file's place goes aside first: nothing can be renamed over it.
+        if (inspected.state == FileState::NotAFile) Files().RenameFile(file, aside + ".folder");
+        int source = 0;
+        for (int n = 1; n <= DataManager::BACKUP_GENERATIONS && source == 0; ++n)
+            if (generations[static_cast<size_t>(n)] == FileState::Readable) source = n;
+        if (source == 0) {
+            // Nothing reads: the damaged generations go, then the newest damaged copy aside.
+            std::string newest = inspected.state == FileState::Damaged ? std::string(file) : "";
+            for (int n = 1; n <= DataManager::BACKUP_GENERATIONS; ++n) {
+                if (generations[static_cast<size_t>(n)] != FileState::Damaged) continue;
+                if (newest.empty())
+                    newest = GenerationName(file, n);
+                else
+                    Files().DeleteFile(GenerationName(file, n));
+            }
+            if (!newest.empty()) Files().RenameFile(newest, aside);
+            return;
+        }
+        Files().RenameFile(GenerationName(file, source), file);
+        result = Repair::Restored;
+        int slot = 1;
+        for (int n = source + 1; n <= DataManager::BACKUP_GENERATIONS; ++n) {
+            if (generations[static_cast<size_t>(n)] == FileState::Missing) continue;
+            if (n != slot) Files().RenameFile(GenerationName(file, n), GenerationName(file, slot));
+            ++slot;
+        }
+        for (int n = slot; n < source; ++n)  // damaged generations newer than the source
+            if (generations[static_cast<size_t>(n)] == FileState::Damaged)
+                Files().DeleteFile(GenerationName(file, n));
+    });
+    if (result == Repair::Restored)
+        ReportDataError(std::string(file) + ": restored from its newest backup that reads");
+    return result;
+}
+
+struct RepairResult {
+    bool restored = false;
+    bool lost = false;
+};
+
+RepairResult RepairSaveFiles() {
+    RepairResult result;
+    for (std::string_view file : {AUTO, COLLECT}) {
+        const Repair repair = RepairSaveFile(file);
+        result.restored |= repair == Repair::Restored;
+        result.lost |= repair == Repair::Lost;
+    }
+    return result;
+}
+
+// A file removed by a cloud load takes its generations with it, so the next start does not
+// bring back what the download replaced.
+void DeleteGenerations(std::string_view file) {
+    for (int n = 1; n <= DataManager::BACKUP_GENERATIONS; ++n)
+        if (Files().FileExists(GenerationName(file, n)))
+            Files().DeleteFile(GenerationName(file, n));
 }
 
 // --- Unlock states ---------------------------------------------------------------------------
@@ -232,7 +323,7 @@ bool CollectableState(const std::string& key) { return Read<bool>(COLLECT, key, 
 // write. Answers whether this call unlocked it.
 bool SetUnlockState(const std::string& key, bool value, const char* updatedFlag) {
     const bool unlocking = value && !CollectableState(key);
-    const bool written = Attempt("saving " + key, [&] {
+    const bool written = AttemptSave("saving " + key, [&] {
         Files().Update(COLLECT, [&](engine::SaveDocument& document) {
             if (unlocking) document[updatedFlag] = true;
             document[key] = value;
@@ -271,6 +362,25 @@ void DataManager::InitDefaultSaveSetting() {
     Preferences();
 }
 
+void DataManager::ReportSaveFailure(const std::string& reason) {
+    auto& state = State();
+    if (!state.firstSaveFailure.empty()) return;
+    state.firstSaveFailure = reason.empty() ? "unknown failure" : reason;
+    if (state.onSaveFailure) state.onSaveFailure(state.firstSaveFailure);
+}
+
+const std::string& DataManager::FirstSaveFailure() { return State().firstSaveFailure; }
+
+void DataManager::SetSaveFailureListener(std::function<void(const std::string&)> listener) {
+    State().onSaveFailure = std::move(listener);
+}
+
+bool DataManager::FlushPreferences() {
+    if (Preferences().Flush()) return true;
+    ReportSaveFailure(Preferences().FlushFailure());
+    return false;
+}
+
 void DataManager::InitPlayerData() {
     ValidationSaveData();
     auto& state = State();
@@ -294,23 +404,10 @@ void DataManager::InitPlayerData() {
 }
 
 void DataManager::ValidationSaveData() {
-    for (;;) {
-        bool bothExist = false;
-        Attempt("checking the save files",
-                [&] { bothExist = Files().FileExists(AUTO) && Files().FileExists(COLLECT); });
-        if (!bothExist || SaveFilesReadable()) return;
-        if (!ReStoreByBackup()) {
-            State().saveDataBrokenAlarm = true;
-            return;
-        }
-    }
+    if (RepairSaveFiles().lost) State().saveDataBrokenAlarm = true;
 }
 
-bool DataManager::ReStoreByBackup() {
-    const bool autoRestored = DoReStoreSaveGameDataFile(AUTO);
-    const bool collectRestored = DoReStoreSaveGameDataFile(COLLECT);
-    return autoRestored || collectRestored;
-}
+bool DataManager::ReStoreByBackup() { return RepairSaveFiles().restored; }
 
 void DataManager::Backup() {
     DoBackupSaveGameDataFile(AUTO);
@@ -347,27 +444,34 @@ void DataManager::LoadGameDataFromAutoSavedGameData() {
     if (state.id == 0) SetId(defaultId);
 }
 
-void DataManager::SaveGameDataToAutoSavedGameData() {
+namespace {
+
+// One atomic write for the whole position (and the chat log when given): a crash or a failed
+// write never leaves the node of one save with the characters or the log of another. The
+// backups follow only a write that worked.
+void SavePosition(const std::vector<SavedChatData>* chatLog) {
     auto& state = State();
     EnsureCharacterList();
-    // One atomic write for the whole position: a crash or a failed write never leaves the
-    // node of one save with the characters of another.
-    const bool written = Attempt("saving the play position", [&] {
+    const bool written = AttemptSave("saving the play position", [&] {
         Files().Update(AUTO, [&](engine::SaveDocument& document) {
             document[kChatId] = state.id;
             document[kTimeLineChatId] = state.timeLineChatId;
             document[kRouteId] = state.route;
             document[kCharactersData] = ToRecords(state.characters);
             document[kBackGroundImg] = state.currentBackImg;
+            if (chatLog) document[kChatDataList] = ToRecords(*chatLog);
         });
     });
-    if (written) Backup();
+    if (written) DataManager::Backup();
 }
 
+}  // namespace
+
+void DataManager::SaveGameDataToAutoSavedGameData() { SavePosition(nullptr); }
+
 void DataManager::TryToSaveUserGameData(const std::vector<SavedChatData>* chatLog) {
-    SaveGameDataToAutoSavedGameData();
-    if (chatLog) SaveChatData(*chatLog);
-    Preferences().Flush();
+    SavePosition(chatLog);
+    FlushPreferences();
 }
 
 std::vector<SavedChatData> DataManager::LoadChatData() {
@@ -434,13 +538,15 @@ void DataManager::ApplyDownloadedSaveData(const GameDataContainer& container) {
     const std::pair<std::string_view, const std::vector<uint8_t>*> parts[] = {
         {AUTO, &container.autoSavedData}, {COLLECT, &container.collectibleItemData}};
     for (const auto& [file, bytes] : parts) {
-        Attempt("writing " + std::string(file), [&] {
+        AttemptSave("writing " + std::string(file), [&] {
             // No bytes: the other device had no such file. A zero-length file would read as
-            // damaged at the next start and roll the other file back too.
-            if (bytes->empty())
+            // damaged at the next start.
+            if (bytes->empty()) {
                 Files().DeleteFile(file);
-            else
+                DeleteGenerations(file);
+            } else {
                 Files().WriteBytes(file, *bytes);
+            }
         });
     }
 }
@@ -588,7 +694,7 @@ bool DataManager::GetEventContains(int id) { return KeyExists(AUTO, EventKey(id)
 void DataManager::SetEventContains(int id) {
     const std::string key = EventKey(id);
     // An existing key is kept as it is, and an unchanged document is not rewritten.
-    Attempt("saving " + key, [&] {
+    AttemptSave("saving " + key, [&] {
         Files().Update(AUTO,
                        [&](engine::SaveDocument& document) { document.try_emplace(key, id); });
     });
@@ -596,11 +702,11 @@ void DataManager::SetEventContains(int id) {
 
 void DataManager::UnsetEventContains(int id) {
     const std::string key = EventKey(id);
-    Attempt("deleting " + key, [&] { Files().DeleteKey(AUTO, key); });
+    AttemptSave("deleting " + key, [&] { Files().DeleteKey(AUTO, key); });
 }
 
 void DataManager::ResetEventLog() {
-    Attempt("clearing the event log", [] {
+    AttemptSave("clearing the event log", [] {
         Files().DeleteKeysIf(AUTO, [](std::string_view key) {
             return key.find(kEventPrefix) != std::string_view::npos;
         });
@@ -623,7 +729,7 @@ int DataManager::GetTicketAmount() {
 void DataManager::AdjustTicketAmount(int amount) {
     const int64_t sum = static_cast<int64_t>(GetTicketAmount()) + amount;
     Preferences().SetInt(kUserTicketAmount, static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX)));
-    Preferences().Flush();
+    FlushPreferences();
 }
 
 bool DataManager::TicketManagingAgreementState() {
@@ -632,12 +738,12 @@ bool DataManager::TicketManagingAgreementState() {
 
 void DataManager::SetTicketManagingAgreementState(bool agreed) {
     Preferences().SetBool(kTicketAgreement, agreed);
-    Preferences().Flush();
+    FlushPreferences();
 }
 
 void DataManager::SetLastInterstitialAdDisplayedTime() {
     Preferences().SetString(kLastInterstitialAd, FormatUtcTime(WallClock::Ins().Now()));
-    Preferences().Flush();
+    FlushPreferences();
 }
 
 void DataManager::UpdateLastInterstitialAdDisplayedTime() {
@@ -645,7 +751,7 @@ void DataManager::UpdateLastInterstitialAdDisplayedTime() {
     Preferences().SetString(
         kLastInterstitialAd,
         FormatUtcTime(stored + std::chrono::seconds(kInterstitialAdvanceSeconds)));
-    Preferences().Flush();
+    FlushPreferences();
 }
 
 bool DataManager::IsSkipForCoolTime() {
@@ -662,7 +768,7 @@ std::string DataManager::GetLastRewardedAdDisplayTime() {
 
 void DataManager::SetLastRewardedAdDisplayTime(WallTime time) {
     Preferences().SetString(kLastRewardedAd, FormatUtcTime(time));
-    Preferences().Flush();
+    FlushPreferences();
 }
 
 // --- Options ---------------------------------------------------------------------------------

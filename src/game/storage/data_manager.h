@@ -6,10 +6,13 @@
 // core services. Built on the engine's save-file library and preference store. Called by the
 // boot chain, the chat runner, the screens and the cloud save. State lives in the context.
 // Main thread only. Failed reads answer the default and failed writes leave the files as they
-// were; both are reported to the data error sink with the file name and the game goes on.
+// were; both are reported to the data error sink with the file name and the game goes on. The
+// first failed save of a session is also kept and handed to a listener, so the player hears of
+// it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,7 @@ class DataManager {
     static constexpr std::string_view SETTING_DATA = "Setting.bytes";    // legacy, read only
     // Where the repair puts a save file it would otherwise delete because no backup is left.
     static constexpr std::string_view DAMAGED_SUFFIX = ".damaged";
+    static constexpr int BACKUP_GENERATIONS = 3;  // ".bak1" (newest) to ".bak3"
 
     // --- Play position (memory; saved at fixed points) --------------------------------------
 
@@ -62,17 +66,23 @@ class DataManager {
 
     // --- Start-up ----------------------------------------------------------------------------
 
-    // Opens the save-file library and the preference store in their folders (first at boot).
+    // Opens the save-file library (with the document kind of each save file) and the
+    // preference store in their folders (first at boot).
     static void InitDefaultSaveSetting();
     // Validation with repair, then the move of "CharacterInfoAddList" out of the legacy file.
     static void InitPlayerData();
-    // Probes both save files; a damaged one makes both roll back one backup generation,
-    // repeated until they read; with no backup left both are gone and the alarm is set.
+    // Checks each save file on its own and repairs it (ReStoreByBackup); the alarm is set when
+    // a damaged or missing file's progress could not be brought back from any generation.
     static void ValidationSaveData();
-    // Restores both files from their newest backup (both always run); true when one was.
+    // Each save file that is damaged, missing beside its backups, or replaced by a folder is
+    // restored from its newest generation that reads (.bak1, then .bak2, then .bak3), renamed
+    // over it, and the older generations move up to the newest names; a file that reads is
+    // never touched. With no generation that reads, the file is moved aside ("<base>.damaged")
+    // and its damaged generations go. True when a file was restored.
     static bool ReStoreByBackup();
-    // Rotates the backups of both files: .bak3 dropped, .bak2 -> .bak3, .bak1 -> .bak2, a copy
-    // of the file -> .bak1. A failed copy leaves every generation as it was.
+    // Rotates the backups of each file that exists: a staged copy of the file becomes .bak1,
+    // the generations present move down one name (.bak3 dropped). A failed copy leaves every
+    // generation as it was.
     static void Backup();
 
     // --- Save and load of the position -------------------------------------------------------
@@ -82,9 +92,20 @@ class DataManager {
     // Writes ChatID, TimeLineChatID, RouteId, CharactersData and BackGroundImg in one atomic
     // step, then rotates the backups (skipped when the write failed).
     static void SaveGameDataToAutoSavedGameData();
-    // The position, then the chat screen's log (none: not written), then the preference store
-    // is flushed. The save point for focus loss and quitting.
+    // The save point for focus loss and quitting: the position and the chat screen's log
+    // (none: the stored log stays) in one atomic step, then the backups, so every generation
+    // holds one moment; then the preference store is flushed.
     static void TryToSaveUserGameData(const std::vector<SavedChatData>* chatLog);
+
+    // --- Save failures -----------------------------------------------------------------------
+
+    // Records a failed save (a save file, a backup, the preferences; `reason` names the file
+    // and the system's answer). The first of the session is kept and handed to the listener.
+    static void ReportSaveFailure(const std::string& reason);
+    static const std::string& FirstSaveFailure();  // "" while every save succeeded
+    static void SetSaveFailureListener(std::function<void(const std::string& reason)> listener);
+    // Flushes the preference store; a failure is a save failure. False when it failed.
+    static bool FlushPreferences();
 
     // The stored chat log without the trailing rows of the current node (they are shown
     // again); empty when any row belongs to another chapter than Id.

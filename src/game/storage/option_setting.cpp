@@ -10,6 +10,7 @@
 #include "engine/storage/save_file.h"
 #include "game/config/define.h"
 #include "game/config/setting.h"
+#include "game/storage/data_manager.h"
 #include "game/storage/wall_clock.h"
 #include "game/story/data_error.h"
 #include "game/tables/data_base_manager.h"
@@ -89,7 +90,7 @@ Languages OptionSetting::LanguageSetting() const {
 
 void OptionSetting::SetLanguageSetting(Languages language) {
     Store().SetInt(kLanguage, static_cast<int>(language));
-    Store().Flush();
+    DataManager::FlushPreferences();
 }
 
 void OptionSetting::InitLanguage() { SetLanguageSetting(LanguageSetting()); }
@@ -141,7 +142,7 @@ void OptionSetting::Init() {
         converted_ = true;
         Store().SetBool(kConvertedKey, true);
     }
-    Store().Flush();
+    DataManager::FlushPreferences();
 }
 
 // --- OpitonSettingWithPlaying ----------------------------------------------------------------
@@ -164,7 +165,7 @@ bool OpitonSettingWithPlaying::DidEndCreditDisplayed() const {
 
 void OpitonSettingWithPlaying::SetDidEndCreditDisplayed(bool displayed) {
     Store().SetBool(kEndCredit, displayed);
-    Store().Flush();
+    DataManager::FlushPreferences();
 }
 
 int OpitonSettingWithPlaying::ClearCount() const {
@@ -174,7 +175,7 @@ int OpitonSettingWithPlaying::ClearCount() const {
 
 void OpitonSettingWithPlaying::SetClearCount(int count) {
     Store().SetInt(kClearCount, count);
-    Store().Flush();
+    DataManager::FlushPreferences();
 }
 
 GameReview OpitonSettingWithPlaying::GetGameReviewCheck() const {
@@ -191,7 +192,7 @@ GameReview OpitonSettingWithPlaying::GetGameReviewCheck() const {
 
 void OpitonSettingWithPlaying::SetGameReviewCheck(GameReview state) {
     Store().SetInt(kGameReview, static_cast<int>(state));
-    Store().Flush();
+    DataManager::FlushPreferences();
 }
 
 bool OpitonSettingWithPlaying::GetNoticeForceCloseCheckDAY() {
@@ -206,7 +207,7 @@ bool OpitonSettingWithPlaying::GetNoticeForceCloseCheckDAY() {
     }
     if (stored == kNoDay) {
         Store().SetInt(kNoticeDay, today - 1);
-        Store().Flush();
+        DataManager::FlushPreferences();
         return true;
     }
     return stored == today;
@@ -214,7 +215,7 @@ bool OpitonSettingWithPlaying::GetNoticeForceCloseCheckDAY() {
 
 void OpitonSettingWithPlaying::SetNoticeForceCloseCheckDAY() {
     Store().SetInt(kNoticeDay, WallClock::Ins().DayOfMonth());
-    Store().Flush();
+    DataManager::FlushPreferences();
 }
 
 void OpitonSettingWithPlaying::Init() {
@@ -225,7 +226,7 @@ void OpitonSettingWithPlaying::Init() {
         converted_ = true;
         Store().SetBool(kConvertedKey, true);
     }
-    Store().Flush();
+    DataManager::FlushPreferences();
 }
 
 }  // namespace velmora

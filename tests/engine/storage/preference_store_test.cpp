@@ -155,7 +155,8 @@ TEST_P(PreferenceStoreDamageTest, StartsEmptyReportsOnceAndKeepsTheBadFileAside)
 }
 
 Bytes GoodPreferences() {
-    return EncodeSaveFile(SaveDocument{{"UserTicketAmount", 3}, {"Language", 1}}, kPreferenceMagic);
+    return EncodeSaveFile(SaveDocument{{"UserTicketAmount", 3}, {"Language", 1}},
+                          DocumentKind::Preferences);
 }
 Bytes Flipped() {
     Bytes b = GoodPreferences();
@@ -173,22 +174,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"ZeroLength", {}}, BadFile{"FlippedByte", Flipped()},
                       BadFile{"Truncated", Truncated()},
                       BadFile{"SaveDocument",
-                              EncodeSaveFile(SaveDocument{{"ChatID", 1}}, kSaveDocumentMagic)},
+                              EncodeSaveFile(SaveDocument{{"ChatID", 1}}, DocumentKind::Legacy)},
                       BadFile{"ListInside", EncodeSaveFile(SaveDocument{{"L", SaveIntList{1}}},
-                                                           kPreferenceMagic)},
+                                                           DocumentKind::Preferences)},
                       BadFile{"Text", {'L', 'a', 'n', 'g', '=', '1', '\n'}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(PreferenceStoreTest, AnUnreadableFileStartsEmptyWithAReport) {
-    std::filesystem::create_directory(File());  // a folder where the file should be
-    PreferenceStore store(File());
-    EXPECT_EQ(store.Loaded(), PreferenceStore::LoadResult::Unreadable);
-    EXPECT_EQ(ReportsMentioning("preferences.bin"), 1u);
-    store.SetInt("ClearCount", 1);
-    EXPECT_FALSE(store.Flush());  // cannot replace a folder; reported, not thrown
-    std::filesystem::remove(File());
-    EXPECT_TRUE(store.Flush());
-    EXPECT_EQ(PreferenceStore(File()).GetInt("ClearCount"), 1);
+// A file the system refused to read (a permission, an I/O error; here a folder stands in its
+// place while the store opens) may still hold the player's values: nothing of this session
+// writes over it, not even once it reads again, and the next start finds them.
+TEST_F(PreferenceStoreTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    {
+        PreferenceStore first(File());
+        first.SetInt("UserTicketAmount", 40);
+        ASSERT_TRUE(first.Flush());
+    }
+    const Bytes saved = FileBytes(File());
+    std::filesystem::path away = File();
+    away += ".away";
+    std::filesystem::rename(File(), away);
+    std::filesystem::create_directory(File());
+    {
+        PreferenceStore store(File());
+        EXPECT_EQ(store.Loaded(), PreferenceStore::LoadResult::Unreadable);
+        EXPECT_EQ(ReportsMentioning("preferences.bin"), 1u);
+        std::filesystem::remove(File());
+        std::filesystem::rename(away, File());  // readable again
+
+        store.SetInt("UserTicketAmount", 3);
+        EXPECT_FALSE(store.Flush());  // reported, not thrown
+        EXPECT_NE(store.FlushFailure().find("could not be read"), std::string::npos)
+            << store.FlushFailure();
+        EXPECT_EQ(FileBytes(File()), saved);
+    }  // nor at the end of the session
+    EXPECT_EQ(FileBytes(File()), saved);
+    EXPECT_EQ(PreferenceStore(File()).GetInt("UserTicketAmount"), 40);
 }
 
 TEST_F(PreferenceStoreTest, AFailedFlushKeepsTheOldFileAndRetriesLater) {

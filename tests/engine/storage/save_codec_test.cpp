@@ -45,15 +45,15 @@ SaveDocument EveryType() {
 
 // Bit-exact comparison, so -0.0 and 0.0 count as different.
 void ExpectSameDocument(const SaveDocument& expected, const SaveDocument& actual) {
-    EXPECT_EQ(EncodeSaveFile(expected, kSaveDocumentMagic),
-              EncodeSaveFile(actual, kSaveDocumentMagic));
+    EXPECT_EQ(EncodeSaveFile(expected, DocumentKind::Legacy),
+              EncodeSaveFile(actual, DocumentKind::Legacy));
     EXPECT_EQ(expected, actual);
 }
 
 // A file of our format around a hand-made body, with a correct checksum, so the body's own
 // checks are what is tested.
 Bytes WithHeader(const Bytes& body) {
-    Bytes file = {'V', 'L', 'M', 'S', 1, 0, 0, 0};
+    Bytes file = {'V', 'L', 'M', 'S', 2, 0, static_cast<uint8_t>(DocumentKind::Legacy), 0};
     auto put32 = [&file](uint32_t v) {
         for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
@@ -70,8 +70,8 @@ TEST(SaveCodecTest, Crc32MatchesTheStandardCheckValue) {
 
 TEST(SaveCodecTest, EveryValueTypeRoundTrips) {
     SaveDocument document = EveryType();
-    Bytes bytes = EncodeSaveFile(document, kSaveDocumentMagic);
-    ExpectSameDocument(document, DecodeSaveFile(bytes, kSaveDocumentMagic, "all.bytes"));
+    Bytes bytes = EncodeSaveFile(document, DocumentKind::Legacy);
+    ExpectSameDocument(document, DecodeSaveFile(bytes, DocumentKind::Legacy, "all.bytes"));
 }
 
 // The cloud copy moves raw bytes between machines, so the layout is pinned byte for byte:
@@ -79,42 +79,67 @@ TEST(SaveCodecTest, EveryValueTypeRoundTrips) {
 TEST(SaveCodecTest, EncodingIsFixedLittleEndian) {
     SaveDocument document{{"f", 1.5f}, {"a", -2}, {"b", true}};
     const Bytes expected = {
-        'V',  'L',  'M',  'S',  0x01, 0x00, 0x00, 0x00,              // magic, version 1, flags 0
+        'V',  'L',  'M',  'S',  0x02, 0x00, 0x02, 0x00,              // magic, version 2, autosave
         0x1F, 0x00, 0x00, 0x00, 0xE7, 0xEB, 0x2A, 0x9E,              // body length 31, CRC-32
         0x03, 0x00, 0x00, 0x00,                                      // three entries, sorted by key
         0x01, 0x00, 0x00, 0x00, 'a',  0x01, 0xFE, 0xFF, 0xFF, 0xFF,  // "a": int -2
         0x01, 0x00, 0x00, 0x00, 'b',  0x04, 0x01,                    // "b": bool true
         0x01, 0x00, 0x00, 0x00, 'f',  0x03, 0x00, 0x00, 0xC0, 0x3F,  // "f": float 1.5
     };
-    EXPECT_EQ(EncodeSaveFile(document, kSaveDocumentMagic), expected);
+    EXPECT_EQ(EncodeSaveFile(document, DocumentKind::Autosave), expected);
 }
 
 TEST(SaveCodecTest, EveryChangedOrMissingByteIsDetected) {
-    const Bytes good = EncodeSaveFile(EveryType(), kSaveDocumentMagic);
+    const Bytes good = EncodeSaveFile(EveryType(), DocumentKind::Legacy);
     for (size_t offset = 0; offset < good.size(); ++offset) {
         for (uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
             Bytes bad = good;
             bad[offset] ^= mask;
-            EXPECT_THROW(DecodeSaveFile(bad, kSaveDocumentMagic, "x"), SaveFileError)
+            EXPECT_THROW(DecodeSaveFile(bad, DocumentKind::Legacy, "x"), SaveFileError)
                 << "byte " << offset << " xor " << int(mask);
         }
     }
     for (size_t length = 0; length < good.size(); ++length) {
         Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
-        EXPECT_THROW(DecodeSaveFile(cut, kSaveDocumentMagic, "x"), SaveFileError)
+        EXPECT_THROW(DecodeSaveFile(cut, DocumentKind::Legacy, "x"), SaveFileError)
             << "cut to " << length << " bytes";
     }
 }
 
-TEST(SaveCodecTest, AFileOfTheOtherKindIsRejected) {
-    Bytes preferences = EncodeSaveFile(SaveDocument{{"Language", 1}}, kPreferenceMagic);
-    try {
-        DecodeSaveFile(preferences, kSaveDocumentMagic, "AutoSavedGameData.bytes");
-        FAIL() << "a preference file was read as a save document";
-    } catch (const SaveFileError& error) {
-        EXPECT_EQ(error.Kind(), SaveErrorKind::Damaged);
-        EXPECT_NE(std::string(error.what()).find("AutoSavedGameData.bytes"), std::string::npos);
+// Each kind reads only as itself, so an unlock file in the autosave's place (or the preference
+// file in either) is damaged there; a file of the untyped first version reads as any kind of
+// its magic, since it cannot say which it is.
+TEST(SaveCodecTest, ADocumentReadsOnlyAsItsOwnKind) {
+    const DocumentKind kinds[] = {DocumentKind::Legacy, DocumentKind::Autosave,
+                                  DocumentKind::Collectables, DocumentKind::Preferences};
+    const SaveDocument document{{"ChatID", 7}};
+    for (DocumentKind written : kinds) {
+        const Bytes bytes = EncodeSaveFile(document, written);
+        for (DocumentKind read : kinds) {
+            SCOPED_TRACE(std::string(KindName(written)) + " read as " + KindName(read));
+            if (written == read) {
+                EXPECT_EQ(DecodeSaveFile(bytes, read, "x"), document);
+                continue;
+            }
+            try {
+                DecodeSaveFile(bytes, read, "AutoSavedGameData.bytes");
+                ADD_FAILURE() << "accepted";
+            } catch (const SaveFileError& error) {
+                EXPECT_EQ(error.Kind(), SaveErrorKind::Damaged);
+                EXPECT_NE(std::string(error.what()).find("AutoSavedGameData.bytes"),
+                          std::string::npos);
+            }
+        }
     }
+
+    Bytes untyped = EncodeSaveFile(document, DocumentKind::Autosave);
+    untyped[4] = 1;  // version 1: the kind byte was part of the flags and zero
+    untyped[6] = 0;
+    for (DocumentKind read : {DocumentKind::Autosave, DocumentKind::Collectables})
+        EXPECT_EQ(DecodeSaveFile(untyped, read, "x"), document) << KindName(read);
+    EXPECT_THROW(DecodeSaveFile(untyped, DocumentKind::Preferences, "x"), SaveFileError);
+    untyped[6] = 2;  // a version-1 file with a flag set is not one we wrote
+    EXPECT_THROW(DecodeSaveFile(untyped, DocumentKind::Autosave, "x"), SaveFileError);
 }
 
 // Bodies with a valid checksum but an impossible structure: what a foreign writer or a bug
@@ -128,7 +153,7 @@ class SaveCodecMalformedTest : public ::testing::TestWithParam<MalformedBody> {}
 
 TEST_P(SaveCodecMalformedTest, IsDamaged) {
     try {
-        DecodeSaveFile(WithHeader(GetParam().body), kSaveDocumentMagic, "x");
+        DecodeSaveFile(WithHeader(GetParam().body), DocumentKind::Legacy, "x");
         FAIL() << "accepted: " << GetParam().what;
     } catch (const SaveFileError& error) {
         EXPECT_EQ(error.Kind(), SaveErrorKind::Damaged) << error.what();

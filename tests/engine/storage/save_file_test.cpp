@@ -219,7 +219,7 @@ Bytes WrongMagic(Bytes b) {
 }
 Bytes ZeroLength(Bytes) { return {}; }
 Bytes NewerVersion(Bytes b) {
-    b[4] = 2;
+    b[4] = static_cast<uint8_t>(kSaveFormatVersion + 1);
     return b;
 }
 Bytes PictureFile(Bytes) {
@@ -230,7 +230,7 @@ Bytes TextFile(Bytes) {
     return Bytes(text.begin(), text.end());
 }
 Bytes PreferenceFile(Bytes) {
-    return EncodeSaveFile(SaveDocument{{"ChatID", 1}}, kPreferenceMagic);
+    return EncodeSaveFile(SaveDocument{{"ChatID", 1}}, DocumentKind::Preferences);
 }
 
 class SaveFileDamageTest : public SaveFileTest, public ::testing::WithParamInterface<Damage> {};

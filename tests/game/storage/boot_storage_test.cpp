@@ -30,6 +30,7 @@ class BootStorageTest : public ::testing::Test {
         TableLoad::SetDataFolder(data().string());
         engine::PlatformFolders::Ins().SetOverride(saves());
         SystemLocale::Ins().SetEnvironment([](const char*) { return std::nullopt; });
+        DataManager::InitDefaultSaveSetting();  // the save files' kinds, before a test plants any
     }
 
     fs::path data() const { return folder_.Path() / "data"; }
@@ -88,15 +89,15 @@ TEST_F(BootStorageTest, ADamagedSaveIsRepairedBeforeTheTitle) {
     EXPECT_FALSE(fs::exists(saves() / "AutoSavedGameData.bak1"));
 }
 
-TEST_F(BootStorageTest, DamageWithoutBackupRaisesTheAlarmAndStartsOver) {
+TEST_F(BootStorageTest, DamageWithoutBackupRaisesTheAlarmAndKeepsTheFileThatReads) {
     Files().Save(kAuto, "ChatID", kFirstNode + 300);
     Files().Save(kCollect, "AchievementDataUpdated", true);
     PutFileBytes(saves() / std::string(kCollect), Bytes{'?'});
 
     ASSERT_TRUE(Boot()) << app_.BootError();
     EXPECT_TRUE(DataManager::SaveDataBrokenAlarm());
-    EXPECT_EQ(DataManager::Id(), kFirstNode);
-    EXPECT_TRUE(fs::exists(saves() / "AutoSavedGameData.damaged"));
+    EXPECT_EQ(DataManager::Id(), kFirstNode + 300);
+    EXPECT_FALSE(fs::exists(saves() / "AutoSavedGameData.damaged"));
     EXPECT_TRUE(fs::exists(saves() / "CollectableItemData.damaged"));
 }
 

@@ -154,3 +154,162 @@ TEST_F(FaultsTest, AnUnwritableFolderRefusesWritesAndTheGameGoesOn) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A process that dies at the n-th storage step (0-based) of whatever runs next: that step and
+// every later one are cut off, as by a kill. Returns how many steps were asked about.
+class CrashAt {
+  public:
+    explicit CrashAt(int n) : n_(n) {}
+    engine::WriteFaultHook Hook() {
+        return [this](WriteStep, const fs::path&) {
+            return seen_++ >= n_ ? FaultAction::Crash : FaultAction::Proceed;
+        };
+    }
+    int Seen() const { return seen_; }
+
+  private:
+    int n_;
+    int seen_ = 0;
+};
+
+class CrashTest : public FaultsTest {
+  protected:
+    void Put(const std::map<std::string, Bytes>& files) {
+        for (const auto& name : Entries()) fs::remove_all(PathOf(name));
+        for (const auto& [name, bytes] : files) PutFileBytes(PathOf(name), bytes);
+    }
+    // Names a crash may leave that the next start must clear away.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& name : Entries())
+            if (engine::IsTemporaryFileName(name) || engine::IsStagingFileName(name))
+                names.push_back(name);
+        return names;
+    }
+    // Every backup generation that is present reads.
+    void ExpectGenerationsRead() {
+        for (const auto& name : Entries()) {
+            if (name.find(".bak") == std::string::npos) continue;
+            EXPECT_NO_THROW(Files().Validate(name)) << name;
+        }
+    }
+};
+
+const std::vector<SavedChatData> kLogAt900{
+    {kFirstNode + 200, 40, false}, {kFirstNode + 500, 60, false}, {kFirstNode + 800, 60, false}};
+
+// The save point killed at each of its steps (the position write, the staged copies, every
+// rename of both rotations): the next start has the save before or the one cut off, never
+// less, with the chat log of the same moment, no leftover and every generation readable.
+TEST_F(CrashTest, AKillAtAnyStepOfTheSavePointLosesNothingOfTheLastCompletedSave) {
+    const auto before = Snapshot();
+    const auto save = [] {
+        DataManager::SetId(kFirstNode + 900);
+        DataManager::TryToSaveUserGameData(&kLogAt900);
+    };
+    CrashAt count(1 << 30);
+    Files().SetWriteFaultHook(count.Hook());
+    save();
+    const int steps = count.Seen();
+    ASSERT_GT(steps, 20);
+    const std::map<std::string, Bytes> after = Snapshot();
+
+    for (int n = 0; n < steps; ++n) {
+        SCOPED_TRACE("killed before step " + std::to_string(n));
+        Restart();
+        Put(before);
+        Boot();
+        CrashAt crash(n);
+        Files().SetWriteFaultHook(crash.Hook());
+        save();
+
+        Restart();
+        Boot();
+        EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+        const int id = DataManager::Id();
+        EXPECT_TRUE(id == kFirstNode + 300 || id == kFirstNode + 900) << id;
+        EXPECT_EQ(DataManager::LoadChatData().size(), id == kFirstNode + 900 ? 3u : 1u);
+        EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
+        ExpectGenerationsRead();
+        // Every file holds a moment that was saved: as before, or as after this save.
+        for (const auto& name : Entries()) {
+            const Bytes bytes = FileBytes(PathOf(name));
+            bool known = false;
+            for (const auto* files : {&before, &after})
+                for (const auto& [other, otherBytes] : *files)
+                    known |= other.substr(0, 5) == name.substr(0, 5) && otherBytes == bytes;
+            EXPECT_TRUE(known) << name;
+        }
+    }
+    Restart();
+    Put(after);  // an uncut save for comparison
+    Boot();
+    EXPECT_EQ(DataManager::Id(), kFirstNode + 900);
+}
+
+// The start-up repair killed at each of its renames and deletions: the next start finds the
+// damaged file or the restored one and ends in the same repaired state, without an alarm.
+TEST_F(CrashTest, AKillAtAnyStepOfTheRepairLeavesTheDamagedFileOrTheRestoredOne) {
+    auto damaged = Snapshot();
+    for (const std::string name : {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1"})
+        damaged[name].resize(damaged[name].size() / 2);
+    Restart();
+    Put(damaged);
+    CrashAt count(1 << 30);
+    Files().SetWriteFaultHook(count.Hook());
+    Boot();
+    const int steps = count.Seen();
+    ASSERT_GE(steps, 2);  // the restore and the move of .bak3 up at least
+    const auto repaired = Snapshot();
+    EXPECT_EQ(DataManager::Id(), kFirstNode + 200);  // .bak2: the second save
+
+    for (int n = 0; n < steps; ++n) {
+        SCOPED_TRACE("killed before step " + std::to_string(n));
+        Restart();
+        Put(damaged);
+        CrashAt crash(n);
+        Files().SetWriteFaultHook(crash.Hook());
+        Boot();
+        Restart();
+        Boot();
+        EXPECT_EQ(DataManager::Id(), kFirstNode + 200);
+        EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
+        EXPECT_EQ(FileBytes(PathOf(kAuto)), repaired.at(std::string(kAuto)));
+        EXPECT_TRUE(DataManager::GetEventContains(1));
+    }
+}
+
+// A cloud load that removed the unlock file, or a rotation cut off by a crash: the backups of
+// a file that does not exist are neither dropped nor shifted into an empty generation.
+TEST_F(CrashTest, RotationSkipsAFileThatDoesNotExist) {
+    auto files = Snapshot();
+    files.erase(std::string(kCollect));
+    Put(files);
+    DataManager::SetId(kFirstNode + 900);
+    DataManager::SaveGameDataToAutoSavedGameData();
+    for (const std::string name :
+         {"CollectableItemData.bak1", "CollectableItemData.bak2", "CollectableItemData.bak3"})
+        EXPECT_EQ(FileBytes(PathOf(name)), files.at(name)) << name;
+    EXPECT_EQ(Files().Load<int>("AutoSavedGameData.bak1", "ChatID"), kFirstNode + 900);
+}
+
+// A rotation cut off by a crash leaves its staged copy (and maybe a gap); the next start
+// removes the copy and the next rotation closes the gap.
+TEST_F(CrashTest, AStagedCopyLeftByACrashGoesAtStartUpAndTheGapCloses) {
+    PutFileBytes(PathOf("AutoSavedGameData.bak1.new"), FileBytes(PathOf(kAuto)));
+    fs::rename(PathOf("AutoSavedGameData.bak1"), PathOf("AutoSavedGameData.bak2"));
+    const Bytes oldest = FileBytes(PathOf("AutoSavedGameData.bak3"));
+    Restart();
+    Boot();
+    EXPECT_FALSE(Exists("AutoSavedGameData.bak1.new"));
+    DataManager::SaveGameDataToAutoSavedGameData();
+    EXPECT_TRUE(Exists("AutoSavedGameData.bak1"));
+    EXPECT_EQ(Files().Load<int>("AutoSavedGameData.bak2", "ChatID"), kFirstNode + 300);
+    EXPECT_EQ(FileBytes(PathOf("AutoSavedGameData.bak3")), oldest);
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -18,7 +18,8 @@ Bytes Generation(std::string_view file, int gen) {
     } else {
         document["AchievementDataUpdated"] = true;
     }
-    return engine::EncodeSaveFile(document, engine::kSaveDocumentMagic);
+    return engine::EncodeSaveFile(document, file == kAuto ? engine::DocumentKind::Autosave
+                                                          : engine::DocumentKind::Collectables);
 }
 
 std::string Base(std::string_view file) { return std::string(file.substr(0, file.rfind('.'))); }
@@ -195,14 +196,21 @@ TEST_F(SaveFilesTest, FourSavesLeaveThreeGenerationsNewestFirst) {
     EXPECT_EQ(FileBytes(PathOf("AutoSavedGameData.bak1")), FileBytes(PathOf(kAuto)));
 }
 
-TEST_F(SaveFilesTest, TheBackupHoldsThePreviousChatLog) {
+// The save point writes the position and the chat log as one moment, and the backup is taken
+// after both: a restore brings back the log that belongs to the position.
+TEST_F(SaveFilesTest, TheBackupHoldsTheChatLogOfTheSamePosition) {
     Boot();
     DataManager::SaveChatData({{kFirstNode, 50, false}});
+    DataManager::SetId(kFirstNode + 200);
     const std::vector<SavedChatData> now{{kFirstNode, 50, false}, {kFirstNode + 100, 60, false}};
     DataManager::TryToSaveUserGameData(&now);
-    EXPECT_EQ(Files().Load<engine::SaveRecordList>("AutoSavedGameData.bak1", "ChatDataList").size(),
-              1u);
-    EXPECT_EQ(Files().Load<engine::SaveRecordList>(kAuto, "ChatDataList").size(), 2u);
+    EXPECT_EQ(FileBytes(PathOf("AutoSavedGameData.bak1")), FileBytes(PathOf(kAuto)));
+
+    Damage(std::string(kAuto));
+    Restart();
+    Boot();
+    EXPECT_EQ(DataManager::Id(), kFirstNode + 200);
+    EXPECT_EQ(DataManager::LoadChatData(), now);
 
     DataManager::TryToSaveUserGameData(nullptr);  // no chat screen: the log stays as it is
     EXPECT_EQ(Files().Load<engine::SaveRecordList>(kAuto, "ChatDataList").size(), 2u);
@@ -211,8 +219,9 @@ TEST_F(SaveFilesTest, TheBackupHoldsThePreviousChatLog) {
 // One damage scenario of the start-up repair and the state it must end in.
 struct RepairCase {
     const char* name;
-    int autoBackups, collectBackups;     // generations behind each file
+    int autoBackups, collectBackups;     // generations behind each file (-1: no file at all)
     std::vector<std::string> damaged;    // files damaged before the start
+    std::vector<std::string> removed;    // files removed before the start
     int autoGen, collectGen;             // generation each file holds after (-1: gone)
     std::vector<std::string> remaining;  // every file left in the folder
     bool alarm;
@@ -222,11 +231,15 @@ void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
 
 class RepairTest : public SaveFilesTest, public ::testing::WithParamInterface<RepairCase> {};
 
-TEST_P(RepairTest, EndsInTheNewestGoodGenerationWithBackupNamesShifted) {
+// Each file is repaired on its own: one that reads keeps every byte, a damaged or missing one
+// comes back from its newest generation that reads, whose older generations move up to the
+// newest names; with nothing that reads, the newest damaged copy goes aside and the alarm rings.
+TEST_P(RepairTest, EachFileEndsInItsNewestGoodGeneration) {
     const RepairCase& c = GetParam();
-    Plant(kAuto, c.autoBackups);
-    Plant(kCollect, c.collectBackups);
+    if (c.autoBackups >= 0) Plant(kAuto, c.autoBackups);
+    if (c.collectBackups >= 0) Plant(kCollect, c.collectBackups);
     for (const auto& name : c.damaged) Damage(name);
+    for (const auto& name : c.removed) fs::remove(PathOf(name));
     std::map<std::string, Bytes> before;
     for (const auto& name : Entries()) before[name] = FileBytes(PathOf(name));
 
@@ -236,109 +249,146 @@ TEST_P(RepairTest, EndsInTheNewestGoodGenerationWithBackupNamesShifted) {
     EXPECT_EQ(Entries(), c.remaining);
     EXPECT_EQ(DataManager::SaveDataBrokenAlarm(), c.alarm);
     EXPECT_EQ(DataManager::Id(), c.autoGen >= 0 ? kFirstNode + 100 * c.autoGen : kFirstNode);
-    // Each round of repair moved every backup down one name; a file that had no backup left
-    // is kept aside under ".damaged" with the bytes it had (the oldest generation it reached).
     for (const auto& name : c.remaining) {
         const bool isAuto = name.starts_with("AutoSaved");
         const std::string base = isAuto ? "AutoSavedGameData" : "CollectableItemData";
-        const int rounds = isAuto ? c.autoGen : c.collectGen;
-        const int backups = isAuto ? c.autoBackups : c.collectBackups;
-        if (const size_t bak = name.find(".bak"); bak != std::string::npos) {
-            EXPECT_EQ(GenOf(name), name[bak + 4] - '0' + rounds) << name;
+        const int restored = isAuto ? c.autoGen : c.collectGen;
+        if (restored == 0 && before.contains(name)) {
+            EXPECT_EQ(FileBytes(PathOf(name)), before[name]) << name << " was touched";
         }
-        if (name.ends_with(".damaged")) {
-            EXPECT_EQ(FileBytes(PathOf(name)),
-                      before[backups ? base + ".bak" + std::to_string(backups) : base + ".bytes"])
-                << name;
+        if (const size_t bak = name.find(".bak"); bak != std::string::npos) {
+            EXPECT_EQ(GenOf(name), name[bak + 4] - '0' + restored) << name;
+        }
+        if (name.ends_with(".damaged")) {  // the newest damaged copy, as it was
+            const std::string newest =
+                before.contains(base + ".bytes") ? base + ".bytes" : base + ".bak1";
+            EXPECT_EQ(FileBytes(PathOf(name)), before[newest]) << name;
         }
     }
 }
 
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string kA = "AutoSavedGameData.bytes", kA1 = "AutoSavedGameData.bak1",
+                  kA2 = "AutoSavedGameData.bak2", kA3 = "AutoSavedGameData.bak3",
+                  kAD = "AutoSavedGameData.damaged";
+const std::string kC = "CollectableItemData.bytes", kC1 = "CollectableItemData.bak1",
+                  kC2 = "CollectableItemData.bak2", kC3 = "CollectableItemData.bak3",
+                  kCD = "CollectableItemData.damaged";
+
 INSTANTIATE_TEST_SUITE_P(
-    Rounds, RepairTest,
-    ::testing::Values(RepairCase{"CollectableDamagedOneGenerationEach",
+    Files, RepairTest,
+    ::testing::Values(RepairCase{"DamagedCollectablesLeaveTheAutosaveAlone",
                                  1,
                                  1,
-                                 {"CollectableItemData.bytes"},
+                                 {kC},
+                                 {},
+                                 0,
                                  1,
-                                 1,
-                                 {"AutoSavedGameData.bytes", "CollectableItemData.bytes"},
+                                 Sorted({kA, kA1, kC}),
                                  false},
-                      RepairCase{"CollectableDamagedThreeGenerationsEach",
+                      RepairCase{"DamagedCollectablesWithThreeGenerations",
                                  3,
                                  3,
-                                 {"CollectableItemData.bytes"},
+                                 {kC},
+                                 {},
+                                 0,
                                  1,
-                                 1,
-                                 {"AutoSavedGameData.bak1", "AutoSavedGameData.bak2",
-                                  "AutoSavedGameData.bytes", "CollectableItemData.bak1",
-                                  "CollectableItemData.bak2", "CollectableItemData.bytes"},
+                                 Sorted({kA, kA1, kA2, kA3, kC, kC1, kC2}),
                                  false},
                       RepairCase{"Bak1DamagedTooBak2Good",
                                  3,
                                  3,
-                                 {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1"},
+                                 {kA, kA1},
+                                 {},
                                  2,
-                                 2,
-                                 {"AutoSavedGameData.bak1", "AutoSavedGameData.bytes",
-                                  "CollectableItemData.bak1", "CollectableItemData.bytes"},
+                                 0,
+                                 Sorted({kA, kA1, kC, kC1, kC2, kC3}),
                                  false},
-                      RepairCase{"NoBackupAtAll",
+                      RepairCase{"RotationCutBetweenItsRenamesLeavesBak2",
+                                 3,
                                  0,
+                                 {kA},
+                                 {kA1},
+                                 2,
                                  0,
-                                 {"AutoSavedGameData.bytes"},
+                                 Sorted({kA, kA1, kC}),
+                                 false},
+                      RepairCase{"DamagedAutosaveWhoseUnlockFileDoesNotExistYet",
+                                 2,
                                  -1,
+                                 {kA},
+                                 {},
+                                 1,
                                  -1,
-                                 {"AutoSavedGameData.damaged", "CollectableItemData.damaged"},
-                                 true},
-                      RepairCase{"EveryGenerationDamaged",
+                                 Sorted({kA, kA1}),
+                                 false},
+                      RepairCase{"MissingAutosaveBesideItsBackups",
+                                 3,
+                                 0,
+                                 {},
+                                 {kA},
+                                 1,
+                                 0,
+                                 Sorted({kA, kA1, kA2, kC}),
+                                 false},
+                      RepairCase{"NoBackupAtAll", 0, 0, {kA}, {}, -1, 0, Sorted({kAD, kC}), true},
+                      RepairCase{"EveryGenerationDamagedLeavesThePartnersGenerations",
                                  3,
                                  3,
-                                 {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1",
-                                  "AutoSavedGameData.bak2", "AutoSavedGameData.bak3"},
+                                 {kA, kA1, kA2, kA3},
+                                 {},
                                  -1,
-                                 -1,
-                                 {"AutoSavedGameData.damaged", "CollectableItemData.damaged"},
+                                 0,
+                                 Sorted({kAD, kC, kC1, kC2, kC3}),
                                  true},
                       RepairCase{"DamagedAutosaveWithoutBackupBesideABackedUpCollectable",
                                  0,
                                  1,
-                                 {"AutoSavedGameData.bytes"},
+                                 {kA},
+                                 {},
                                  -1,
+                                 0,
+                                 Sorted({kAD, kC, kC1}),
+                                 true},
+                      RepairCase{"OnlyDamagedBackupsOfAMissingFile",
+                                 2,
+                                 0,
+                                 {kA1, kA2},
+                                 {kA},
+                                 -1,
+                                 0,
+                                 Sorted({kAD, kC}),
+                                 true},
+                      RepairCase{"DamagedCollectablesWithNothingBehind",
                                  1,
-                                 {"AutoSavedGameData.damaged", "CollectableItemData.bytes"},
-                                 false}),
+                                 0,
+                                 {kC},
+                                 {},
+                                 0,
+                                 -1,
+                                 Sorted({kA, kA1, kCD}),
+                                 true}),
     [](const ::testing::TestParamInfo<RepairCase>& test) { return std::string(test.param.name); });
 
-TEST_F(SaveFilesTest, RepairShiftsEachBackupDownOneName) {
-    Plant(kAuto, 3);
-    Plant(kCollect, 3);
-    const Bytes autoBak2 = FileBytes(PathOf("AutoSavedGameData.bak2"));
-    const Bytes autoBak3 = FileBytes(PathOf("AutoSavedGameData.bak3"));
-    const Bytes collectBak1 = FileBytes(PathOf("CollectableItemData.bak1"));
-    Damage("CollectableItemData.bytes");
+TEST_F(SaveFilesTest, AFolderInTheAutosavesPlaceIsMovedAsideAndTheFileRestored) {
+    Plant(kAuto, 2);
+    Plant(kCollect, 0);
+    fs::remove(PathOf(kAuto));
+    fs::create_directory(PathOf(kAuto));
+    PutFileBytes(PathOf(kAuto) / "inside", Bytes{1});
     Boot();
-    EXPECT_EQ(FileBytes(PathOf("AutoSavedGameData.bak1")), autoBak2);
-    EXPECT_EQ(FileBytes(PathOf("AutoSavedGameData.bak2")), autoBak3);
-    EXPECT_EQ(FileBytes(PathOf(kCollect)), collectBak1);
-    EXPECT_FALSE(Exists("AutoSavedGameData.bak3"));
-    EXPECT_TRUE(Log().Contains("CollectableItemData.bytes")) << LogText();
-}
-
-TEST_F(SaveFilesTest, OnlyOneSaveFileMeansNoProbeAndNoRepair) {
-    Plant(kAuto, 1);
-    Damage(std::string(kAuto));
-    const Bytes damaged = FileBytes(PathOf(kAuto));
-    Boot();
-    EXPECT_EQ(FileBytes(PathOf(kAuto)), damaged);
-    EXPECT_EQ(GenOf("AutoSavedGameData.bak1"), 1);
+    EXPECT_EQ(GenOf(std::string(kAuto)), 1);
+    EXPECT_EQ(GenOf("AutoSavedGameData.bak1"), 2);
+    EXPECT_TRUE(fs::is_directory(PathOf("AutoSavedGameData.damaged.folder")));
     EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
-    // The unreadable file is reported and the game starts from the defaults.
-    EXPECT_EQ(DataManager::Id(), kFirstNode);
-    EXPECT_TRUE(Log().Contains("AutoSavedGameData.bytes")) << LogText();
+    EXPECT_EQ(DataManager::Id(), kFirstNode + 100);
 }
 
-// Every way a file can be unreadable ends in the one-generation rollback.
+// Every way a file can be unreadable ends in the one-generation rollback of that file alone.
 TEST_F(SaveFilesTest, EveryCutFlipAndForeignFileIsRepairedFromTheBackup) {
     const Bytes good = Generation(kAuto, 0);
     std::vector<std::pair<std::string, Bytes>> variants;
@@ -355,7 +405,8 @@ TEST_F(SaveFilesTest, EveryCutFlipAndForeignFileIsRepairedFromTheBackup) {
     variants.emplace_back("a picture", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0});
     variants.emplace_back("a text file", Bytes{'C', 'h', 'a', 't', 'I', 'D', '=', '5', '\n'});
     variants.emplace_back("the preference file",
-                          engine::EncodeSaveFile({{"Gen", 0}}, engine::kPreferenceMagic));
+                          engine::EncodeSaveFile({{"Gen", 0}}, engine::DocumentKind::Preferences));
+    variants.emplace_back("the unlock file", Generation(kCollect, 0));
 
     for (const auto& [what, bytes] : variants) {
         SCOPED_TRACE(what);
@@ -366,35 +417,52 @@ TEST_F(SaveFilesTest, EveryCutFlipAndForeignFileIsRepairedFromTheBackup) {
         Restart();
         Boot();
         ASSERT_EQ(GenOf(std::string(kAuto)), 1);
-        ASSERT_EQ(GenOf(std::string(kCollect)), 1);
+        ASSERT_EQ(GenOf(std::string(kCollect)), 0);
         ASSERT_EQ(GenOf("AutoSavedGameData.bak1"), 2);
+        ASSERT_EQ(GenOf("CollectableItemData.bak2"), 2);
         ASSERT_FALSE(Exists("AutoSavedGameData.bak2"));
         ASSERT_FALSE(DataManager::SaveDataBrokenAlarm());
         ASSERT_EQ(DataManager::Id(), kFirstNode + 100);
     }
 }
 
-TEST_F(SaveFilesTest, DamageBeyondRepairMovesTheFilesAsideAndStartsAfresh) {
+TEST_F(SaveFilesTest, DamageBeyondRepairMovesTheFileAsideAndStartsItAfresh) {
     Plant(kAuto, 0);
     Plant(kCollect, 0);
     Damage(std::string(kCollect));
     const Bytes autoBytes = FileBytes(PathOf(kAuto));
     const Bytes collectBytes = FileBytes(PathOf(kCollect));
     // An older leftover is replaced: the newest one is kept.
-    PutFileBytes(PathOf("AutoSavedGameData.damaged"), Bytes{1, 2, 3});
+    PutFileBytes(PathOf("CollectableItemData.damaged"), Bytes{1, 2, 3});
     Boot();
     EXPECT_TRUE(DataManager::SaveDataBrokenAlarm());
-    EXPECT_FALSE(Exists(kAuto));
+    EXPECT_EQ(FileBytes(PathOf(kAuto)), autoBytes);
     EXPECT_FALSE(Exists(kCollect));
-    EXPECT_EQ(FileBytes(PathOf("AutoSavedGameData.damaged")), autoBytes);
     EXPECT_EQ(FileBytes(PathOf("CollectableItemData.damaged")), collectBytes);
-    EXPECT_EQ(DataManager::Id(), kFirstNode);
+    EXPECT_FALSE(DataManager::AchievementUpdated());
     DataManager::SetSaveDataBrokenAlarm(false);  // the player acknowledged the message
 
-    // The next start finds no save files: nothing to repair, no alarm.
+    // The next start finds nothing to repair: no alarm.
     Restart();
     Boot();
     EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
+}
+
+// Both save files as an older build wrote them: the untyped first version of the format.
+TEST_F(SaveFilesTest, SaveFilesOfTheUntypedFirstVersionStillRead) {
+    for (std::string_view file : {kAuto, kCollect}) {
+        Bytes bytes = Generation(file, 4);
+        bytes[4] = 1;  // version 1, no kind
+        bytes[6] = 0;
+        PutFileBytes(PathOf(file), bytes);
+    }
+    Boot();
+    EXPECT_EQ(DataManager::Id(), kFirstNode + 400);
+    EXPECT_TRUE(DataManager::AchievementUpdated());
+    EXPECT_FALSE(DataManager::SaveDataBrokenAlarm());
+    DataManager::SaveGameDataToAutoSavedGameData();  // written back in the current version
+    EXPECT_EQ(FileBytes(PathOf(kAuto))[4], engine::kSaveFormatVersion);
+    EXPECT_EQ(Files().Load<int>(kAuto, "Gen"), 4);
 }
 
 TEST_F(SaveFilesTest, ProfileLinesMoveOutOfTheLegacyFileOnce) {

@@ -138,6 +138,7 @@ class StorageTest : public ::testing::Test {
         engine::DiagnosticsLog::Ins().Clear();
         Core::Init();
         Core::System().Setting().Init();
+        DataManager::InitDefaultSaveSetting();  // the save files' kinds, before a test plants any
     }
 };
 
