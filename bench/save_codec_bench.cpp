@@ -28,7 +28,7 @@ std::vector<uint8_t> Encoded(bool wide) {
         for (int i = 0; i < kFields; ++i)
             records.push_back(SaveRecord{{"field" + std::to_string(i), i}});
     }
-    return EncodeSaveFile(SaveDocument{{"records", std::move(records)}}, kSaveDocumentMagic);
+    return EncodeSaveFile(SaveDocument{{"records", std::move(records)}}, DocumentKind::Autosave);
 }
 
 std::vector<double> narrowSeconds, wideSeconds;
@@ -37,7 +37,7 @@ void Decode(benchmark::State& state, bool wide, std::vector<double>& samples) {
     const std::vector<uint8_t> bytes = Encoded(wide);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(DecodeSaveFile(bytes, kSaveDocumentMagic, "bench"));
+        benchmark::DoNotOptimize(DecodeSaveFile(bytes, DocumentKind::Autosave, "bench"));
         samples.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
