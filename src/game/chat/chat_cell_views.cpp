@@ -27,10 +27,17 @@ void ShowOnlyWithSprite(engine::ImageView& image) {
 
 // --- NormalDialogCell ------------------------------------------------------------------------
 
+std::span<const engine::ChildBinding<NormalDialogCell>> NormalDialogCell::Children() {
+    static constexpr engine::ChildBinding<NormalDialogCell> kChildren[] = {
+        engine::Child<&NormalDialogCell::imageTransform>("imageTransform", "Bubble"),
+        engine::Child<&NormalDialogCell::text>("text", "Bubble/Text"),
+    };
+    return kChildren;
+}
+
 void NormalDialogCell::ReadTemplate(const engine::TemplateValues& props,
                                     const engine::TemplateValues& values) {
-    imageTransformPath_ = props.String("imageTransform", imageTransformPath_);
-    textPath_ = props.String("text", textPath_);
+    childPaths_ = engine::ReadChildPaths(props, Children());
     maxWidth = values.Number("maxWidth", maxWidth);
     textPadding = values.Vector("textPadding", textPadding);
     contentPaddingHeight = values.Number("contentPaddingHeight", contentPaddingHeight);
@@ -38,11 +45,7 @@ void NormalDialogCell::ReadTemplate(const engine::TemplateValues& props,
     m_nbsp = values.Bool("m_nbsp", m_nbsp);
 }
 
-void NormalDialogCell::Awake() {
-    engine::Node& root = GetNode();
-    imageTransform = &engine::BindNode(root, imageTransformPath_);
-    text = &engine::Bind<engine::Text>(root, textPath_);
-}
+void NormalDialogCell::Awake() { engine::BindChildren(*this, GetNode(), Children(), childPaths_); }
 
 void NormalDialogCell::SetData(int index, float& height) {
     ChatCellView::SetData(index, height);
@@ -72,15 +75,26 @@ void NormalDialogCell::SetData(int index, float& height) {
 
 // --- ImageCell -------------------------------------------------------------------------------
 
+std::span<const engine::ChildBinding<ImageCell>> ImageCell::Children() {
+    static constexpr engine::ChildBinding<ImageCell> kChildren[] = {
+        engine::Child<&ImageCell::button>("button", "Picture"),
+    };
+    return kChildren;
+}
+
 void ImageCell::ReadTemplate(const engine::TemplateValues& props,
                              const engine::TemplateValues& values) {
-    buttonPath_ = props.String("button", buttonPath_);
+    childPaths_ = engine::ReadChildPaths(props, Children());
+    ReadPictureValues(values);
+}
+
+void ImageCell::ReadPictureValues(const engine::TemplateValues& values) {
     imageMaxHeight = values.Number("imageMaxHeight", imageMaxHeight);
     imageMaxWidth = values.Number("imageMaxWidth", imageMaxWidth);
     contentPaddingHeight = values.Number("contentPaddingHeight", contentPaddingHeight);
 }
 
-void ImageCell::Awake() { button = &engine::Bind<engine::ImageView>(GetNode(), buttonPath_); }
+void ImageCell::Awake() { engine::BindChildren(*this, GetNode(), Children(), childPaths_); }
 
 void ImageCell::SetData(int index, float& height) {
     ChatCellView::SetData(index, height);
@@ -106,16 +120,21 @@ void ImageCell::SetData(int index, float& height) {
 
 // --- AnimationCell ---------------------------------------------------------------------------
 
-void AnimationCell::ReadTemplate(const engine::TemplateValues& props,
-                                 const engine::TemplateValues& values) {
-    ImageCell::ReadTemplate(props, values);
-    animatorPath_ = props.String("animator", animatorPath_);
+std::span<const engine::ChildBinding<AnimationCell>> AnimationCell::Children() {
+    static constexpr engine::ChildBinding<AnimationCell> kChildren[] = {
+        engine::Child<&AnimationCell::button>("button", "Picture"),
+        engine::Child<&AnimationCell::animator>("animator", "Picture"),
+    };
+    return kChildren;
 }
 
-void AnimationCell::Awake() {
-    ImageCell::Awake();
-    animator = &engine::Bind<Animator>(GetNode(), animatorPath_);
+void AnimationCell::ReadTemplate(const engine::TemplateValues& props,
+                                 const engine::TemplateValues& values) {
+    childPaths_ = engine::ReadChildPaths(props, Children());
+    ReadPictureValues(values);
 }
+
+void AnimationCell::Awake() { engine::BindChildren(*this, GetNode(), Children(), childPaths_); }
 
 // The node's text names the clip, whatever key the caller had.
 void AnimationCell::PlayAnimation(std::string_view /*animationKey*/) {
@@ -132,16 +151,19 @@ void AnimationCell::PlayEffectSound(std::string_view fileName) { SoundManager::E
 
 // --- ThumbnailCell ---------------------------------------------------------------------------
 
-void ThumbnailCell::ReadTemplate(const engine::TemplateValues& props) {
-    thumbnailPath_ = props.String("thumbnailImage", thumbnailPath_);
-    textPath_ = props.String("text", textPath_);
+std::span<const engine::ChildBinding<ThumbnailCell>> ThumbnailCell::Children() {
+    static constexpr engine::ChildBinding<ThumbnailCell> kChildren[] = {
+        engine::Child<&ThumbnailCell::thumbnailImage>("thumbnailImage", "Avatar/Portrait"),
+        engine::Child<&ThumbnailCell::text>("text", "Name"),
+    };
+    return kChildren;
 }
 
-void ThumbnailCell::Awake() {
-    engine::Node& root = GetNode();
-    thumbnailImage = &engine::Bind<engine::ImageView>(root, thumbnailPath_);
-    text = &engine::Bind<engine::Text>(root, textPath_);
+void ThumbnailCell::ReadTemplate(const engine::TemplateValues& props) {
+    childPaths_ = engine::ReadChildPaths(props, Children());
 }
+
+void ThumbnailCell::Awake() { engine::BindChildren(*this, GetNode(), Children(), childPaths_); }
 
 void ThumbnailCell::Initialize(ChatUIComponent& component) {
     ChatCellView::Initialize(component);

@@ -5,10 +5,13 @@
 // from the templates of PrefabManager; the chat runner hands them their nodes. Main loop only.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/geometry.h"
+#include "engine/ui/child_binding.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/node.h"
 #include "engine/ui/text.h"
@@ -43,6 +46,8 @@ class NormalDialogCell : public ChatCellView {
     }
     void ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values);
     void Awake() override;
+    // The children it binds, in binding order (paths below the cell root).
+    static std::span<const engine::ChildBinding<NormalDialogCell>> Children();
 
     // The node's prepared text (stat insertion, ';' line breaks) in a box at most maxWidth
     // wide, the bubble around it, and height = bubble height + contentPaddingHeight.
@@ -57,8 +62,7 @@ class NormalDialogCell : public ChatCellView {
     engine::Text* text = nullptr;
 
   private:
-    std::string imageTransformPath_ = "Bubble";
-    std::string textPath_ = "Bubble/Text";
+    std::vector<std::string> childPaths_;  // as the template names them
 };
 
 // Template values: imageMaxHeight, imageMaxWidth, contentPaddingHeight. Property: button
@@ -75,6 +79,8 @@ class ImageCell : public ChatCellView {
     virtual void ReadTemplate(const engine::TemplateValues& props,
                               const engine::TemplateValues& values);
     void Awake() override;
+    // The children it binds, in binding order (paths below the cell root).
+    static std::span<const engine::ChildBinding<ImageCell>> Children();
 
     // The picture named by the node's text under ArtifactPath (artifact nodes) or ImagePath(),
     // fitted into imageMaxWidth x imageMaxHeight keeping its shape; a missing one is reported
@@ -89,8 +95,10 @@ class ImageCell : public ChatCellView {
     engine::ImageView* button = nullptr;  // the picture (its rectangle takes taps)
     std::string m_filePath;               // the path pattern used by the last SetData
 
-  private:
-    std::string buttonPath_ = "Picture";
+  protected:
+    void ReadPictureValues(const engine::TemplateValues& values);
+
+    std::vector<std::string> childPaths_;  // as the template names them
 };
 
 // An image cell showing the first frame of an animation; it can also play the animation.
@@ -103,6 +111,8 @@ class AnimationCell final : public ImageCell, public IAnimationComponent {
     void ReadTemplate(const engine::TemplateValues& props,
                       const engine::TemplateValues& values) override;
     void Awake() override;
+    // ImageCell's children and the animator.
+    static std::span<const engine::ChildBinding<AnimationCell>> Children();
     std::string_view ImagePath() const override { return "Images/Animations/{0}/{0}_000"; }
 
     // Plays the clip named by the node's text (the key passed in gives way to it) on the
@@ -112,9 +122,6 @@ class AnimationCell final : public ImageCell, public IAnimationComponent {
     void OnAnimationEnd() override {}
 
     Animator* animator = nullptr;
-
-  private:
-    std::string animatorPath_ = "Picture";
 };
 
 // The speaker line above a message: portrait and name, always Height high. Properties:
@@ -127,6 +134,8 @@ class ThumbnailCell final : public ChatCellView {
 
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
+    // The children it binds, in binding order (paths below the cell root).
+    static std::span<const engine::ChildBinding<ThumbnailCell>> Children();
 
     void Initialize(ChatUIComponent& component) override;  // also clears the portrait
     // Portrait from the node's thumbnail row, name from its name code; an empty picture name
@@ -137,8 +146,7 @@ class ThumbnailCell final : public ChatCellView {
     engine::Text* text = nullptr;
 
   private:
-    std::string thumbnailPath_ = "Avatar/Portrait";
-    std::string textPath_ = "Name";
+    std::vector<std::string> childPaths_;  // as the template names them
 };
 
 // A copy of node `index`, or a node with that id and nothing else when the script has none

@@ -31,10 +31,20 @@ void HideWithRelayout(PopoverUIComponent& popover, bool snapToBottom) {
 
 // --- MonologPopoverUIComponent ---------------------------------------------------------------
 
+std::span<const engine::ChildBinding<MonologPopoverUIComponent>>
+MonologPopoverUIComponent::Children() {
+    using Self = MonologPopoverUIComponent;
+    static constexpr engine::ChildBinding<Self> kChildren[] = {
+        engine::Child<&Self::backgroundImageRectTransform>("backgroundImageRectTransform",
+                                                           "Background"),
+        engine::Child<&Self::thumbnailImage>("thumbnailImage", "Background/Portrait"),
+        engine::Child<&Self::text>("text", "Background/Text"),
+    };
+    return kChildren;
+}
+
 void MonologPopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
-    backgroundPath_ = props.String("backgroundImageRectTransform", backgroundPath_);
-    thumbnailPath_ = props.String("thumbnailImage", thumbnailPath_);
-    textPath_ = props.String("text", textPath_);
+    childPaths_ = engine::ReadChildPaths(props, Children());
     animateOnActive = props.Bool("animateOnActive", animateOnActive);
     resizeElementsOnActive = props.Bool("resizeElementsOnActive", resizeElementsOnActive);
     animationScaleFactor = props.Number("animationScaleFactor", animationScaleFactor);
@@ -44,10 +54,7 @@ void MonologPopoverUIComponent::ReadTemplate(const engine::TemplateValues& props
 }
 
 void MonologPopoverUIComponent::Awake() {
-    engine::Node& root = GetNode();
-    backgroundImageRectTransform = &engine::BindNode(root, backgroundPath_);
-    thumbnailImage = &engine::Bind<engine::ImageView>(root, thumbnailPath_);
-    text = &engine::Bind<engine::Text>(root, textPath_);
+    engine::BindChildren(*this, GetNode(), Children(), childPaths_);
 }
 
 void MonologPopoverUIComponent::Activate(int index) {
@@ -116,15 +123,22 @@ void MonologPopoverUIComponent::Inactivate() {
 
 // --- AnimationPopoverUIComponent -------------------------------------------------------------
 
+std::span<const engine::ChildBinding<AnimationPopoverUIComponent>>
+AnimationPopoverUIComponent::Children() {
+    using Self = AnimationPopoverUIComponent;
+    static constexpr engine::ChildBinding<Self> kChildren[] = {
+        engine::Child<&Self::animator>("animator", "Animation"),
+        engine::Child<&Self::contentImage>("contentImage", "Content"),
+    };
+    return kChildren;
+}
+
 void AnimationPopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
-    animatorPath_ = props.String("animator", animatorPath_);
-    contentPath_ = props.String("contentImage", contentPath_);
+    childPaths_ = engine::ReadChildPaths(props, Children());
 }
 
 void AnimationPopoverUIComponent::Awake() {
-    engine::Node& root = GetNode();
-    animator = &engine::Bind<Animator>(root, animatorPath_);
-    contentImage = &engine::Bind<engine::ImageView>(root, contentPath_);
+    engine::BindChildren(*this, GetNode(), Children(), childPaths_);
 }
 
 void AnimationPopoverUIComponent::Initialize(ChatUIComponent& sender) {
@@ -179,12 +193,19 @@ void AnimationPopoverUIComponent::Inactivate() {
 
 // --- ImagePopoverUIComponent -----------------------------------------------------------------
 
+std::span<const engine::ChildBinding<ImagePopoverUIComponent>> ImagePopoverUIComponent::Children() {
+    static constexpr engine::ChildBinding<ImagePopoverUIComponent> kChildren[] = {
+        engine::Child<&ImagePopoverUIComponent::contentImage>("contentImage", "Content"),
+    };
+    return kChildren;
+}
+
 void ImagePopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
-    contentPath_ = props.String("contentImage", contentPath_);
+    childPaths_ = engine::ReadChildPaths(props, Children());
 }
 
 void ImagePopoverUIComponent::Awake() {
-    contentImage = &engine::Bind<engine::ImageView>(GetNode(), contentPath_);
+    engine::BindChildren(*this, GetNode(), Children(), childPaths_);
 }
 
 void ImagePopoverUIComponent::Initialize(ChatUIComponent& sender) {
@@ -212,10 +233,19 @@ void ImagePopoverUIComponent::Inactivate() { HideWithRelayout(*this, SnapToBotto
 
 // --- FocusedChatPopoverUIComponent -----------------------------------------------------------
 
+std::span<const engine::ChildBinding<FocusedChatPopoverUIComponent>>
+FocusedChatPopoverUIComponent::Children() {
+    using Self = FocusedChatPopoverUIComponent;
+    static constexpr engine::ChildBinding<Self> kChildren[] = {
+        engine::Child<&Self::profileImage>("profileImage", "Profile"),
+        engine::Child<&Self::chatBackground>("chatBackground", "ChatBackground"),
+        engine::Child<&Self::text>("text", "ChatBackground/Text"),
+    };
+    return kChildren;
+}
+
 void FocusedChatPopoverUIComponent::ReadTemplate(const engine::TemplateValues& props) {
-    profilePath_ = props.String("profileImage", profilePath_);
-    chatBackgroundPath_ = props.String("chatBackground", chatBackgroundPath_);
-    textPath_ = props.String("text", textPath_);
+    childPaths_ = engine::ReadChildPaths(props, Children());
     imageFixedHeight = props.Number("imageFixedHeight", imageFixedHeight);
     contentPadding = props.Number("contentPadding", contentPadding);
     textMaxWidth = props.Number("textMaxWidth", textMaxWidth);
@@ -223,10 +253,7 @@ void FocusedChatPopoverUIComponent::ReadTemplate(const engine::TemplateValues& p
 }
 
 void FocusedChatPopoverUIComponent::Awake() {
-    engine::Node& root = GetNode();
-    profileImage = &engine::Bind<engine::ImageView>(root, profilePath_);
-    chatBackground = &engine::BindNode(root, chatBackgroundPath_);
-    text = &engine::Bind<engine::Text>(root, textPath_);
+    engine::BindChildren(*this, GetNode(), Children(), childPaths_);
 }
 
 void FocusedChatPopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/geometry.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/child_binding.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/node.h"
 #include "engine/ui/text.h"
@@ -39,6 +42,8 @@ class MonologPopoverUIComponent final : public PopoverUIComponent {
 
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
+    // The children it binds, in binding order (paths below the popover root).
+    static std::span<const engine::ChildBinding<MonologPopoverUIComponent>> Children();
 
     using PopoverUIComponent::Activate;
     // Shows the node's prepared text, with the speaker's portrait above it (text centred at the
@@ -62,9 +67,7 @@ class MonologPopoverUIComponent final : public PopoverUIComponent {
   private:
     void StartPulse();
 
-    std::string backgroundPath_ = "Background";
-    std::string thumbnailPath_ = "Background/Portrait";
-    std::string textPath_ = "Background/Text";
+    std::vector<std::string> childPaths_;  // as the template names them
 };
 
 // Properties: animator (default "Animation"), contentImage (default "Content").
@@ -77,6 +80,8 @@ class AnimationPopoverUIComponent final : public PopoverUIComponent, public IAni
 
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
+    // The children it binds, in binding order (paths below the popover root).
+    static std::span<const engine::ChildBinding<AnimationPopoverUIComponent>> Children();
 
     // Also puts the animator on the shared override configuration.
     void Initialize(ChatUIComponent& sender) override;
@@ -97,8 +102,7 @@ class AnimationPopoverUIComponent final : public PopoverUIComponent, public IAni
     int index = 0;                              // the node shown
 
   private:
-    std::string animatorPath_ = "Animation";
-    std::string contentPath_ = "Content";
+    std::vector<std::string> childPaths_;  // as the template names them
     uint64_t activation_ =
         0;               // counts activations, so a late clip load of an earlier one is dropped
     bool ended_ = true;  // the current activation has handed the chat on
@@ -113,6 +117,8 @@ class ImagePopoverUIComponent final : public PopoverUIComponent {
 
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
+    // The children it binds, in binding order (paths below the popover root).
+    static std::span<const engine::ChildBinding<ImagePopoverUIComponent>> Children();
 
     // Keeps the chat screen, makes the picture keep its shape and hides; stays where it is
     // among its siblings.
@@ -126,7 +132,7 @@ class ImagePopoverUIComponent final : public PopoverUIComponent {
     engine::ImageView* contentImage = nullptr;
 
   private:
-    std::string contentPath_ = "Content";
+    std::vector<std::string> childPaths_;  // as the template names them
 };
 
 // Properties: profileImage (default "Profile"), chatBackground (default "ChatBackground"),
@@ -139,6 +145,8 @@ class FocusedChatPopoverUIComponent final : public FocusedChatPopover {
 
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
+    // The children it binds, in binding order (paths below the popover root).
+    static std::span<const engine::ChildBinding<FocusedChatPopoverUIComponent>> Children();
 
     using PopoverUIComponent::Activate;
     // The node's text as it is written, in a box at least textMaxWidth wide inside the chat
@@ -158,9 +166,7 @@ class FocusedChatPopoverUIComponent final : public FocusedChatPopover {
     engine::Vec2 textPadding{100.0f, 100.0f};  // canvas units, chat background minus text box
 
   private:
-    std::string profilePath_ = "Profile";
-    std::string chatBackgroundPath_ = "ChatBackground";
-    std::string textPath_ = "ChatBackground/Text";
+    std::vector<std::string> childPaths_;  // as the template names them
 };
 
 }  // namespace velmora

@@ -73,12 +73,17 @@ void ChapterEndPanel::SetImage(engine::ImageView& image, int imageCode, float wi
 
 // --- EndUIComponent ------------------------------------------------------------------------
 
-void EndUIComponent::Awake() {
-    endImage = &engine::Bind<engine::ImageView>(GetNode(), "EndImage");
-    contentText = &engine::Bind<engine::Text>(GetNode(), "Content");
-    continueText = &engine::Bind<engine::Text>(GetNode(), "Continue");
-    subTitleText = &engine::Bind<engine::Text>(GetNode(), "Subtitle");
+std::span<const engine::ChildBinding<EndUIComponent>> EndUIComponent::Children() {
+    static constexpr engine::ChildBinding<EndUIComponent> kChildren[] = {
+        engine::Child<&EndUIComponent::endImage>("", "EndImage"),
+        engine::Child<&EndUIComponent::contentText>("", "Content"),
+        engine::Child<&EndUIComponent::continueText>("", "Continue"),
+        engine::Child<&EndUIComponent::subTitleText>("", "Subtitle"),
+    };
+    return kChildren;
 }
+
+void EndUIComponent::Awake() { engine::BindChildren(*this, GetNode(), Children()); }
 
 void EndUIComponent::Show(int id, int type) {
     if (type != static_cast<int>(Parameter::End) && type != static_cast<int>(Parameter::Dream))
@@ -134,11 +139,16 @@ void EndUIComponent::OnDreamEndingClick() {
 
 // --- DeathUIComponent ----------------------------------------------------------------------
 
-void DeathUIComponent::Awake() {
-    titleText = &engine::Bind<engine::Text>(GetNode(), "Title");
-    subtitleText = &engine::Bind<engine::Text>(GetNode(), "Subtitle");
-    continueText = &engine::Bind<engine::Text>(GetNode(), "Continue");
+std::span<const engine::ChildBinding<DeathUIComponent>> DeathUIComponent::Children() {
+    static constexpr engine::ChildBinding<DeathUIComponent> kChildren[] = {
+        engine::Child<&DeathUIComponent::titleText>("", "Title"),
+        engine::Child<&DeathUIComponent::subtitleText>("", "Subtitle"),
+        engine::Child<&DeathUIComponent::continueText>("", "Continue"),
+    };
+    return kChildren;
 }
+
+void DeathUIComponent::Awake() { engine::BindChildren(*this, GetNode(), Children()); }
 
 void DeathUIComponent::InitUI(int id) {
     engine::Scheduler::Ins().StopAll(this);
@@ -164,12 +174,17 @@ void DeathUIComponent::LazyInitUI() {
 
 // --- Dream2UIComponent ---------------------------------------------------------------------
 
-void Dream2UIComponent::Awake() {
-    endImage = &engine::Bind<engine::ImageView>(GetNode(), "EndImage");
-    continueText = &engine::Bind<engine::Text>(GetNode(), "Continue");
-    subTitleText = &engine::Bind<engine::Text>(GetNode(), "Subtitle");
-    contentText = &engine::Bind<engine::Text>(GetNode(), "Content");
+std::span<const engine::ChildBinding<Dream2UIComponent>> Dream2UIComponent::Children() {
+    static constexpr engine::ChildBinding<Dream2UIComponent> kChildren[] = {
+        engine::Child<&Dream2UIComponent::endImage>("", "EndImage"),
+        engine::Child<&Dream2UIComponent::continueText>("", "Continue"),
+        engine::Child<&Dream2UIComponent::subTitleText>("", "Subtitle"),
+        engine::Child<&Dream2UIComponent::contentText>("", "Content"),
+    };
+    return kChildren;
 }
+
+void Dream2UIComponent::Awake() { engine::BindChildren(*this, GetNode(), Children()); }
 
 void Dream2UIComponent::Show(int id, int type, ChatUIComponent* chat) {
     if (type != static_cast<int>(Parameter::Dream2)) return;

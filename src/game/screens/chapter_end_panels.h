@@ -7,9 +7,11 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "engine/loop/task.h"
+#include "engine/ui/child_binding.h"
 #include "engine/ui/component.h"
 
 namespace velmora {
@@ -56,6 +58,8 @@ class EndUIComponent final : public ChapterEndPanel {
 
     // Parts: EndImage (Image), Content, Continue, Subtitle (Text).
     void Awake() override;
+    // The parts it binds, in binding order (fixed paths below the panel root).
+    static std::span<const engine::ChildBinding<EndUIComponent>> Children();
     // type 4 (ending) or 5 (dream ending); any other type does nothing.
     void Show(int id, int type);
 
@@ -83,6 +87,8 @@ class DeathUIComponent final : public ChapterEndPanel {
 
     // Parts: Title, Subtitle, Continue (Text).
     void Awake() override;
+    // The parts it binds, in binding order (fixed paths below the panel root).
+    static std::span<const engine::ChildBinding<DeathUIComponent>> Children();
     // Shows the panel for End row `id`, not yet interactive (before the scene's fade-in).
     void InitUI(int id);
     // After the fade-in: taps count once the delay has passed.
@@ -100,6 +106,8 @@ class Dream2UIComponent final : public ChapterEndPanel {
 
     // Parts: EndImage (Image), Continue, Subtitle, Content (Text).
     void Awake() override;
+    // The parts it binds, in binding order (fixed paths below the panel root).
+    static std::span<const engine::ChildBinding<Dream2UIComponent>> Children();
     // Acts only for type 13: opens at once, no fade, and a tap resumes `chat`.
     void Show(int id, int type, ChatUIComponent* chat);
 

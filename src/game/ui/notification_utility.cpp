@@ -78,6 +78,20 @@ std::string NotificationUtility::StatChangeText(std::string_view name, int amoun
            std::to_string(amount) + "</color>";
 }
 
+std::span<const engine::ChildBinding<NotificationUtility>> NotificationUtility::Children() {
+    using Self = NotificationUtility;
+    static constexpr engine::ChildBinding<Self> kChildren[] = {
+        engine::Child<&Self::background_>("", "Background"),
+        engine::Child<&Self::thumbnail_>("", "Background/Thumbnail"),
+        engine::Child<&Self::closeImage_>("", "Background/Close"),
+        engine::Child<&Self::achievementThumbnail_>("", "Background/AchievementThumbnail"),
+        engine::Child<&Self::historyThumbnail_>("", "Background/HistoryThumbnail"),
+        engine::Child<&Self::mainText_>("", "Background/MainText"),
+        engine::Child<&Self::secondText_>("", "Background/SecondText"),
+    };
+    return kChildren;
+}
+
 bool NotificationUtility::EnsureBanner() {
     if (banner_) return true;
     EnsurePopupComponents();
@@ -85,14 +99,7 @@ bool NotificationUtility::EnsureBanner() {
     if (!made) return false;
     engine::Node& root = engine::UiRoot::Ins().Root().AddChild(std::move(made));
     banner_ = root.Ref();
-    background_ = &engine::Bind<engine::ImageView>(root, "Background");
-    thumbnail_ = &engine::Bind<engine::ImageView>(root, "Background/Thumbnail");
-    closeImage_ = &engine::Bind<engine::ImageView>(root, "Background/Close");
-    achievementThumbnail_ =
-        &engine::Bind<engine::ImageView>(root, "Background/AchievementThumbnail");
-    historyThumbnail_ = &engine::Bind<engine::ImageView>(root, "Background/HistoryThumbnail");
-    mainText_ = &engine::Bind<engine::Text>(root, "Background/MainText");
-    secondText_ = &engine::Bind<engine::Text>(root, "Background/SecondText");
+    engine::BindChildren(*this, root, Children());
     thumbnailColor_ = thumbnail_->color;
     if (const auto* instance = root.GetComponent<engine::TemplateInstance>())
         delayToDisappear = instance->Values().Number("delayToDisappear", delayToDisappear);

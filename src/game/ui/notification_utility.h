@@ -12,11 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/gfx/color.h"
 #include "engine/loop/scheduler.h"
+#include "engine/ui/child_binding.h"
 #include "engine/ui/node.h"
 #include "game/story/notification_requests.h"
 
@@ -74,6 +76,8 @@ class NotificationUtility {
     engine::Task Disappear();
     // Builds the banner under the canvas if it is not there; false when it cannot be built.
     bool EnsureBanner();
+    // The parts of the banner it binds, in binding order (fixed paths below the banner root).
+    static std::span<const engine::ChildBinding<NotificationUtility>> Children();
     // Out of sight with nothing on it.
     void ResetLook();
     void SlideTo(float y, bool in);

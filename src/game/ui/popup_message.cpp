@@ -15,10 +15,17 @@ namespace velmora {
 
 // --- PopupMessage ----------------------------------------------------------------------------
 
+std::span<const engine::ChildBinding<PopupMessage>> PopupMessage::Children() {
+    static constexpr engine::ChildBinding<PopupMessage> kChildren[] = {
+        engine::Child<&PopupMessage::background>("background", "Background"),
+        engine::Child<&PopupMessage::mainText>("mainText", "Background/MainText"),
+    };
+    return kChildren;
+}
+
 void PopupMessage::ReadTemplate(const engine::TemplateValues& props,
                                 const engine::TemplateValues& values) {
-    backgroundPath_ = props.String("background", backgroundPath_);
-    mainTextPath_ = props.String("mainText", mainTextPath_);
+    childPaths_ = engine::ReadChildPaths(props, Children());
     buttonPaths_ = props.Strings("buttons");
     defaultMessageHeight = values.Number("defaultMessageHeight", defaultMessageHeight);
     contentPadding = values.Number("contentPadding", contentPadding);
@@ -30,8 +37,7 @@ void PopupMessage::ReadTemplate(const engine::TemplateValues& props,
 
 void PopupMessage::Awake() {
     engine::Node& root = GetNode();
-    background = &engine::BindNode(root, backgroundPath_);
-    mainText = &engine::Bind<engine::Text>(root, mainTextPath_);
+    engine::BindChildren(*this, root, Children(), childPaths_);
     buttons.clear();
     for (const std::string& path : buttonPaths_)
         buttons.push_back(&engine::Bind<Button>(root, path));

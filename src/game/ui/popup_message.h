@@ -13,11 +13,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/gfx/geometry.h"
+#include "engine/ui/child_binding.h"
 #include "engine/ui/component.h"
 #include "engine/ui/node.h"
 #include "game/resources/font_manager.h"
@@ -51,6 +53,9 @@ class PopupMessage : public engine::Component, public IChangeFont {
     // it); Awake then binds the parts, once every component of the template exists.
     void ReadTemplate(const engine::TemplateValues& props, const engine::TemplateValues& values);
     void Awake() override;
+    // The parts it binds, in binding order (paths below the popup root); the buttons follow,
+    // at the paths the template's "buttons" lists.
+    static std::span<const engine::ChildBinding<PopupMessage>> Children();
 
     // No-button layout.
     void SetupElement(std::string_view mainString, std::function<void()> onClose = {});
@@ -81,8 +86,7 @@ class PopupMessage : public engine::Component, public IChangeFont {
     // Sizes the text, the buttons used and the box (see the .cpp for the rule).
     void ApplyLayout(size_t buttonCount);
 
-    std::string backgroundPath_ = "Background";
-    std::string mainTextPath_ = "Background/MainText";
+    std::vector<std::string> childPaths_;  // as the template names them
     std::vector<std::string> buttonPaths_;
     TemplatePool* pool_ = nullptr;  // set when the utility hands the instance out
     std::function<void()> onClose_;

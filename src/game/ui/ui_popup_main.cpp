@@ -10,25 +10,32 @@
 
 namespace velmora {
 
+namespace {
+constexpr size_t kPanel = 0;  // positions in the child list
+constexpr size_t kPanelImage = 1;
+}  // namespace
+
+std::span<const engine::ChildBinding<UI_PopupMain>> UI_PopupMain::Children() {
+    static constexpr engine::ChildBinding<UI_PopupMain> kChildren[] = {
+        engine::Child<&UI_PopupMain::m_popupPanel>("panel", "Panel"),
+        engine::Child<&UI_PopupMain::m_panelImage>("panelImage", "Panel"),
+        engine::Child<&UI_PopupMain::m_title>("title", "Panel/Title"),
+        engine::Child<&UI_PopupMain::m_contentPanel>("content", "Panel/Content"),
+        engine::Child<&UI_PopupMain::m_buttonPanel>("buttons", "Panel/ButtonPanel"),
+        engine::Child<&UI_PopupMain::m_closeButton>("close", "Panel/CloseButton"),
+        engine::Child<&UI_PopupMain::backgroundTouch_>("background", "Dim"),
+    };
+    return kChildren;
+}
+
 void UI_PopupMain::ReadTemplate(const engine::TemplateValues& props) {
-    paths_.background = props.String("background", paths_.background);
-    paths_.panel = props.String("panel", paths_.panel);
-    paths_.panelImage = props.String("panelImage", paths_.panel);
-    paths_.title = props.String("title", paths_.title);
-    paths_.content = props.String("content", paths_.content);
-    paths_.buttons = props.String("buttons", paths_.buttons);
-    paths_.close = props.String("close", paths_.close);
+    childPaths_ = engine::ReadChildPaths(props, Children());
+    // The panel's picture sits on the panel unless the template names another node.
+    if (!props.Has("panelImage")) childPaths_[kPanelImage] = childPaths_[kPanel];
 }
 
 void UI_PopupMain::Awake() {
-    engine::Node& root = GetNode();
-    m_popupPanel = &engine::BindNode(root, paths_.panel);
-    m_panelImage = &engine::Bind<engine::ImageView>(root, paths_.panelImage);
-    m_title = &engine::Bind<engine::Text>(root, paths_.title);
-    m_contentPanel = &engine::BindNode(root, paths_.content);
-    m_buttonPanel = &engine::Bind<engine::LayoutGroup>(root, paths_.buttons);
-    m_closeButton = &engine::Bind<Button>(root, paths_.close);
-    engine::Button& backgroundTouch = engine::Bind<engine::Button>(root, paths_.background);
+    engine::BindChildren(*this, GetNode(), Children(), childPaths_);
 
     titleLook_ = m_title->GetNode().Transform();
     contentLook_ = m_contentPanel->Transform();
@@ -36,7 +43,7 @@ void UI_PopupMain::Awake() {
     panelSprite_ = m_panelImage->sprite;
     panelColor_ = m_panelImage->color;
 
-    backgroundTouch.onClick.Add([this] { OnBackgroundTouch(); });
+    backgroundTouch_->onClick.Add([this] { OnBackgroundTouch(); });
     m_closeButton->onClick.Add([this] { OnClickClose(); });
 }
 

@@ -10,16 +10,20 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/color.h"
 #include "engine/resources/atlas.h"
+#include "engine/ui/child_binding.h"
 #include "engine/ui/component.h"
 #include "engine/ui/node.h"
 #include "game/resources/font_manager.h"
 
 namespace velmora::engine {
+class Button;
 class ImageView;
 class LayoutGroup;
 class Text;
@@ -107,6 +111,8 @@ class UI_PopupMain : public engine::Component, public IChangeFont {
     // template look, which every Create starts from.
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
+    // The parts it binds, in binding order (paths below the popup root).
+    static std::span<const engine::ChildBinding<UI_PopupMain>> Children();
 
     // Scale one, the id and flags stored, the title (an empty one hides the title bar; otherwise
     // the bar is `titleHeight` high and the content area spans the rest), the close button
@@ -124,13 +130,9 @@ class UI_PopupMain : public engine::Component, public IChangeFont {
     void ChangeFont(FontManager& myFontManager) override;
 
   private:
-    struct Paths {
-        std::string background = "Dim", panel = "Panel", panelImage = "Panel",
-                    title = "Panel/Title", content = "Panel/Content", buttons = "Panel/ButtonPanel",
-                    close = "Panel/CloseButton";
-    };
-    Paths paths_;
-    engine::RectTransform titleLook_;  // the template's title and content rectangles
+    std::vector<std::string> childPaths_;        // as the template names them
+    engine::Button* backgroundTouch_ = nullptr;  // the dimmed background
+    engine::RectTransform titleLook_;            // the template's title and content rectangles
     engine::RectTransform contentLook_;
     engine::RectTransform buttonsLook_;
     engine::SpriteRef panelSprite_;  // and the panel's picture

@@ -1,4 +1,5 @@
 velmora_add_tests(velmora_tests_ui
+  ${CMAKE_CURRENT_LIST_DIR}/child_binding_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/components_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_test.cpp
