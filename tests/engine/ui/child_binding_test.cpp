@@ -93,10 +93,9 @@ std::string NodeJson(const std::string& name, const std::string& component,
 }
 
 TEST_F(ChildBindingTest, TheTemplateRenamesChildrenAndTheRestKeepTheirDefaults) {
-    const std::string children =
-        NodeJson("Frame", "", NodeJson("Title", kText)) + "," +
-        NodeJson("Header", "", NodeJson("Caption", kText)) + "," + NodeJson("Icon", kImage) +
-        "," + NodeJson("Badge", kText);
+    const std::string children = NodeJson("Frame", "", NodeJson("Title", kText)) + "," +
+                                 NodeJson("Header", "", NodeJson("Caption", kText)) + "," +
+                                 NodeJson("Icon", kImage) + "," + NodeJson("Badge", kText);
     std::unique_ptr<Node> root = Build(R"(, "title": "Header/Caption")", children);
     ASSERT_TRUE(root);
     const Card* card = root->GetComponent<Card>();
