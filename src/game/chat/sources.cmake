@@ -1,5 +1,6 @@
 target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/chat_ui_component.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chat_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chat_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chat_transcript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless_chat_views.cpp

@@ -1,0 +1,278 @@
+#include "game/chat/chat_view.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "game/app/app_main.h"
+#include "game/story/data_error.h"
+#include "game/tables/data_base_manager.h"
+
+namespace velmora {
+
+namespace {
+
+const ChatData* FindNode(int id) { return DataBaseManager::Ins().GetChatData(id); }
+
+// The cell class a node type's cell kind expects.
+ChatCellClass ExpectedCellClass(NodeType type) {
+    switch (type) {
+        case NodeType::NormalDialog:
+        case NodeType::NormalDialog_Focused:
+        case NodeType::SystemMessage:
+        case NodeType::SystemMessage2:
+            return ChatCellClass::NormalDialogCell;
+        case NodeType::Image:
+        case NodeType::Image_ForcePopup:
+        case NodeType::Artifact:
+            return ChatCellClass::ImageCell;
+        case NodeType::Select:
+        case NodeType::Select3:
+        case NodeType::Select4:
+            return ChatCellClass::SelectCell;
+        default:
+            return ChatCellClass::ChatCellView;
+    }
+}
+
+// Which template an entry is built from: the kind's first member, the side added to it, and
+// the cell class it must have.
+struct CellChoice {
+    eChatCellViewPrefab base;
+    int position;  // 0 for kinds without sides
+    ChatCellClass expected;
+    eChatCellViewPrefab Kind() const {
+        return static_cast<eChatCellViewPrefab>(static_cast<int>(base) + position);
+    }
+};
+
+CellChoice ChooseCell(const SavedChatData& entry, const ChatData& node) {
+    const NodeType type = ToNodeType(node.type);
+    if (entry.isNameCell) {
+        if (type == NodeType::Monolog)
+            return {eChatCellViewPrefab::ChatCell_Blank, 0, ChatCellClass::ChatCellView};
+        return {eChatCellViewPrefab::ChatCell_Thumbnail_Center, node.position,
+                ChatCellClass::ChatCellView};
+    }
+    const NodeDisplay display = DisplayOf(type);
+    return {display.cell, display.cellByPosition ? node.position : 0, ExpectedCellClass(type)};
+}
+
+}  // namespace
+
+// --- Lifecycle ----------------------------------------------------------------------------------
+
+ChatView::ChatView(ChatUIComponent& screen, ChatLog& log) : screen_(screen), log_(log) {}
+
+ChatView::~ChatView() {
+    if (!listNode_) return;
+    parts_.listView->onCellVisibilityChanged.Remove(visibilityHandler_);
+    parts_.listView->onScrolled.Remove(scrollHandler_);
+    if (parts_.listView->DataSource() == this) parts_.listView->SetDataSource(nullptr);
+}
+
+void ChatView::Bind(const ChatViewParts& parts, std::function<void()> onScrolled) {
+    assert(parts.listView && "ChatView::Bind: the chat list view is required");
+    assert(!parts_.listView && "ChatView::Bind: bind once");
+    parts_ = parts;
+    engine::ListView& list = *parts_.listView;
+    listNode_ = list.GetNode().Ref();
+    chatViewOrigin_ = list.GetNode().AnchoredPosition();
+    visibilityHandler_ =
+        list.onCellVisibilityChanged.Add([](int, engine::Node& cell, bool visible) {
+            ChatCellView* view = cell.GetComponent<ChatCellView>();
+            if (view && view->IsA(ChatCellClass::SelectCell)) view->OnVisibilityChanged(visible);
+        });
+    scrollHandler_ = list.onScrolled.Add([onScrolled = std::move(onScrolled)](float) {
+        if (onScrolled) onScrolled();
+    });
+}
+
+void ChatView::Initialize() {
+    assert(parts_.listView && "ChatView::Initialize: Bind the chat views first");
+    engine::ListView& list = *parts_.listView;
+    list.GetNode().SetAnchoredPosition(chatViewOrigin_);
+    list.SetDataSource(this);
+    list.SetBottomPadding(static_cast<float>(_defaultScrollerBottomPadding));
+    list.SetTopPadding(static_cast<float>(m_defaultScrollerTopPadding));
+    if (parts_.backgroundImage) {
+        parts_.backgroundImage->sprite = {};
+        parts_.backgroundImage->color = engine::Color::White().WithAlpha(0.0f);
+    }
+    for (PopoverUIComponent* popover : Popovers())
+        if (popover) popover->Initialize(screen_);
+}
+
+// --- Front elements -----------------------------------------------------------------------------
+
+std::array<PopoverUIComponent*, 4> ChatView::Popovers() const {
+    return {parts_.focusedChatPopover, parts_.animationPopover, parts_.imagePopover,
+            parts_.monologPopover};
+}
+
+void ChatView::HideAllPopoversBut(const PopoverUIComponent* keep) {
+    for (PopoverUIComponent* popover : Popovers())
+        if (popover && popover != keep) popover->Inactivate();
+}
+
+void ChatView::ShowFront(ePopoverUI kind, int nodeId, bool snapToBottom) {
+    const bool showsLastEntry = ShowsLastEntry();
+    switch (kind) {
+        case ePopoverUI::SELECT:
+            break;
+        case ePopoverUI::focusedChatPopoverUIComponent:
+            HideAllPopoversBut(parts_.focusedChatPopover);
+            if (parts_.focusedChatPopover)
+                parts_.focusedChatPopover->Activate(nodeId, showsLastEntry);
+            break;
+        case ePopoverUI::animationPopoverUIComponent:
+            HideAllPopoversBut(parts_.animationPopover);
+            if (parts_.animationPopover) parts_.animationPopover->Activate(nodeId, showsLastEntry);
+            break;
+        case ePopoverUI::imagePopoverUIComponent:
+            HideAllPopoversBut(parts_.imagePopover);
+            if (parts_.imagePopover) parts_.imagePopover->Activate(nodeId, snapToBottom);
+            break;
+        case ePopoverUI::monologPopoverUIComponent:
+            HideAllPopoversBut(parts_.monologPopover);
+            if (parts_.monologPopover) parts_.monologPopover->Activate(nodeId);
+            break;
+        case ePopoverUI::NONE:
+        case ePopoverUI::BLANK:
+        case ePopoverUI::CHAT_CELL:
+            HideAllPopoversBut(nullptr);
+            break;
+    }
+}
+
+bool ChatView::FocusedPopoverShowing() const {
+    return parts_.focusedChatPopover && parts_.focusedChatPopover->IsShowing();
+}
+
+void ChatView::PadBelowFocusedPopover() {
+    const FocusedChatPopover* focused = parts_.focusedChatPopover;
+    if (!focused) return;
+    SetBottomPadding(
+        static_cast<int>(std::ceil(focused->ImageFixedHeight() + focused->ContentPadding())));
+}
+
+void ChatView::SetScrollEnabled(bool enabled) { parts_.listView->SetScrollEnabled(enabled); }
+
+// --- Layout -------------------------------------------------------------------------------------
+
+bool ChatView::ShowsLastEntry() const {
+    return static_cast<int>(log_.Size()) == parts_.listView->LastVisibleIndex() + 1;
+}
+
+bool ChatView::IsScrolled() const {
+    const engine::ListView& list = *parts_.listView;
+    return list.ScrollSize() - list.ScrollPosition() > SCROLLED_THRESHOLD;
+}
+
+void ChatView::ReloadList(engine::ReloadPosition position) {
+    engine::ListView& list = *parts_.listView;
+    // Appending is the usual change: then only the new entries' heights are read, so a
+    // relayout costs the same with five thousand entries as with five.
+    const size_t kept = std::min(static_cast<size_t>(list.Count()), log_.Size());
+    const engine::ReloadScope scope =
+        log_.Unchanged(kept) ? engine::ReloadScope::Tail : engine::ReloadScope::All;
+    log_.MarkRead();
+    list.ReloadData(position, scope);
+}
+
+void ChatView::TrimBottomPadding() {
+    engine::ListView& list = *parts_.listView;
+    const float padding = list.BottomPadding();
+    const size_t count = log_.Size();
+    if (padding <= static_cast<float>(_defaultScrollerBottomPadding) || count == 0) return;
+    const float spacing = list.Spacing();
+    float excess = padding - log_.At(count - 1).height - spacing;
+    if (count >= 2 && log_.At(count - 2).isNameCell) excess -= log_.At(count - 2).height + spacing;
+    list.SetBottomPadding(
+        std::ceil(std::max(excess, static_cast<float>(_defaultScrollerBottomPadding))));
+}
+
+void ChatView::Relayout(bool snapToBottom) {
+    engine::ListView& list = *parts_.listView;
+    if (snapToBottom) {
+        // The first reload builds the new cells, which measure themselves; the second places
+        // them with the trimmed padding.
+        ReloadList(engine::ReloadPosition::End);
+        TrimBottomPadding();
+        ReloadList(engine::ReloadPosition::End);
+        return;
+    }
+    // Cells measure themselves whenever they are built, so reloading in place re-reads every
+    // height without building the cells out of view.
+    const float position = list.ScrollPosition();
+    ReloadList(engine::ReloadPosition::Keep);
+    TrimBottomPadding();
+    ReloadList(engine::ReloadPosition::Keep);
+    list.SetScrollPosition(position);
+}
+
+float ChatView::ViewHeight() const { return parts_.listView->ViewportHeight(); }
+
+float ChatView::BottomPadding() const { return parts_.listView->BottomPadding(); }
+
+void ChatView::SetBottomPadding(int padding) {
+    parts_.listView->SetBottomPadding(static_cast<float>(padding));
+}
+
+void ChatView::CellClear() { parts_.listView->ClearCells(); }
+
+// --- Cells --------------------------------------------------------------------------------------
+
+std::optional<eChatCellViewPrefab> ChatView::CellKindOf(const SavedChatData& entry) {
+    const ChatData* node = FindNode(entry.id);
+    if (!node) return std::nullopt;
+    return ChooseCell(entry, *node).Kind();
+}
+
+float ChatView::CellHeight(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= log_.Size()) return 0.0f;
+    return log_.At(static_cast<size_t>(index)).height;
+}
+
+engine::Node* ChatView::CellAt(engine::ListView& listView, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= log_.Size()) return nullptr;
+    SavedChatData& entry = log_.At(static_cast<size_t>(index));
+    const ChatData* node = FindNode(entry.id);
+    if (!node || !parts_.cells) return nullptr;
+    const CellChoice choice = ChooseCell(entry, *node);
+    const std::string_view identifier = ChatCellViewPrefabName(choice.Kind());
+    engine::Node* cellNode = listView.DequeueCell(identifier);
+    if (!cellNode) {
+        std::unique_ptr<engine::Node> made =
+            parts_.cells->MakeChatCell(screen_, choice.base, choice.position);
+        if (!made) return nullptr;
+        cellNode = listView.AddCell(std::move(made), std::string(identifier));
+        if (!cellNode) return nullptr;
+    }
+    ChatCellView* cell = cellNode->GetComponent<ChatCellView>();
+    if (!cell || !cell->IsA(choice.expected)) return nullptr;
+    cell->SetData(entry.id, entry.height);
+    cell->SetEventCallBack([](int, int) {});
+    if (AppMain* app = AppMain::Ins()) app->FontManager().ChangeFont(cellNode);
+    return cellNode;
+}
+
+// --- Background ---------------------------------------------------------------------------------
+
+void ChatView::ShowBackground(const std::string& name) {
+    if (name.empty() || !parts_.backgroundImage) return;
+    engine::SpriteRef sprite;
+    if (AppMain* app = AppMain::Ins()) sprite = app->GetSprite(name);
+    if (!sprite) {
+        ReportDataError("Background image is none !! / name:" + name);
+        return;
+    }
+    parts_.backgroundImage->sprite = std::move(sprite);
+    parts_.backgroundImage->color = engine::Color::White();
+}
+
+}  // namespace velmora

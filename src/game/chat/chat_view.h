@@ -1,0 +1,95 @@
+// The chat tab's view: the recycling list of cells (it is the list view's data source and
+// builds each entry's cell through the cell factory), the four popovers laid over it, the
+// background, and the list's layout (the bottom padding that lets messages fill the view from
+// the top, relayouts, scrolling). It presents the chat for the runner (IChatPresenter) and
+// reads the chat log the runner writes. Owned by ChatUIComponent, which cells and popovers
+// know as their chat screen; main loop only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/listview/list_view.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/node.h"
+#include "game/chat/chat_cells.h"
+#include "game/chat/runner/chat_log.h"
+#include "game/chat/runner/chat_presenter.h"
+#include "game/story/vocabulary.h"
+
+namespace velmora {
+
+class ChatUIComponent;
+
+// The parts of the chat tab the view shows the chat with. Only the list view is required; a
+// missing popover is never shown, a missing cell factory gives no cells.
+struct ChatViewParts {
+    engine::ListView* listView = nullptr;          // the chat view; its node is the visible area
+    engine::ImageView* backgroundImage = nullptr;  // the chat background
+    FocusedChatPopover* focusedChatPopover = nullptr;
+    PopoverUIComponent* animationPopover = nullptr;
+    PopoverUIComponent* imagePopover = nullptr;
+    PopoverUIComponent* monologPopover = nullptr;
+    IChatCellFactory* cells = nullptr;
+};
+
+class ChatView final : public IChatPresenter, public engine::IListViewDataSource {
+  public:
+    static constexpr float SCROLLED_THRESHOLD = 25.0f;         // units above the end: scrolled away
+    static constexpr int _defaultScrollerBottomPadding = 100;  // units below the last entry
+    static constexpr int m_defaultScrollerTopPadding = 130;    // units above the first entry
+
+    // `screen` is what cells and popovers are given as their chat screen.
+    ChatView(ChatUIComponent& screen, ChatLog& log);
+    ~ChatView() override;
+    ChatView(const ChatView&) = delete;
+    ChatView& operator=(const ChatView&) = delete;
+
+    // Once, before Initialize; `onScrolled` hears every move of the list.
+    void Bind(const ChatViewParts& parts, std::function<void()> onScrolled);
+    // Each time the game screen opens: the view back at its origin, the list's data source,
+    // default paddings, a cleared background and the popovers initialised.
+    void Initialize();
+
+    engine::ListView& List() { return *parts_.listView; }
+    void CellClear();  // removes every cell from view; the log stays
+    // The cell kind of an entry, or nullopt when its node does not exist.
+    static std::optional<eChatCellViewPrefab> CellKindOf(const SavedChatData& entry);
+
+    // --- IChatPresenter ----------------------------------------------------------------------
+    void ShowFront(ePopoverUI kind, int nodeId, bool snapToBottom) override;
+    bool FocusedPopoverShowing() const override;
+    void PadBelowFocusedPopover() override;
+    void SetScrollEnabled(bool enabled) override;
+    bool ShowsLastEntry() const override;
+    bool IsScrolled() const override;
+    void Relayout(bool snapToBottom) override;
+    void ReloadAtEnd() override { ReloadList(engine::ReloadPosition::End); }
+    float ViewHeight() const override;
+    float BottomPadding() const override;
+    void SetBottomPadding(int padding) override;
+    void ShowBackground(const std::string& name) override;
+
+    // --- List view data source ---------------------------------------------------------------
+    int NumberOfCells() override { return static_cast<int>(log_.Size()); }
+    float CellHeight(int index) override;
+    engine::Node* CellAt(engine::ListView& listView, int index) override;
+
+  private:
+    std::array<PopoverUIComponent*, 4> Popovers() const;
+    void HideAllPopoversBut(const PopoverUIComponent* keep);
+    void TrimBottomPadding();
+    void ReloadList(engine::ReloadPosition position);
+
+    ChatUIComponent& screen_;
+    ChatLog& log_;
+    ChatViewParts parts_;
+    engine::NodeRef listNode_;     // the list view's node, to let go of it only while it lives
+    engine::Vec2 chatViewOrigin_;  // the chat view's anchored position when bound
+    engine::Signal<int, engine::Node&, bool>::Id visibilityHandler_ = 0;
+    engine::Signal<float>::Id scrollHandler_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+// The chat list in memory: one entry per shown cell, oldest first (a speaker header is an
+// entry of its own). The chat runner appends and removes entries, the progress store saves
+// and restores the list, and the chat view shows it, writing each entry's measured height.
+// It also keeps how many leading entries are unchanged since the view last read the heights,
+// so a relayout after appends reads only the new ones. Main loop only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/storage/saved_chat_data.h"
+
+namespace velmora {
+
+class ChatLog {
+  public:
+    const std::vector<SavedChatData>& Entries() const { return entries_; }
+    size_t Size() const { return entries_.size(); }
+    bool Empty() const { return entries_.empty(); }
+    // The entry at `index` (below Size()); its cell writes the measured height into it.
+    SavedChatData& At(size_t index) { return entries_[index]; }
+    const SavedChatData& At(size_t index) const { return entries_[index]; }
+
+    void Append(const SavedChatData& entry) { entries_.push_back(entry); }
+    void RemoveLast();  // nothing when empty
+    // Replaces every entry (a restored list); the next relayout reads every height again.
+    void Replace(std::vector<SavedChatData> entries);
+    void Clear();
+
+    // Whether the first `count` entries are as the view last read them.
+    bool Unchanged(size_t count) const { return unchanged_ >= count; }
+    void MarkRead() { unchanged_ = SIZE_MAX; }  // the view has read every height
+
+  private:
+    std::vector<SavedChatData> entries_;
+    size_t unchanged_ = 0;  // leading entries unchanged since MarkRead; appends keep it
+};
+
+}  // namespace velmora
