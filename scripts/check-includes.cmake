@@ -13,9 +13,7 @@ set(GAME_FLOORS story tables config storage resources media ui chat screens serv
 # still occur: one that no longer does is reported so that the list only ever shrinks. A fixture
 # tree is checked with -DPENDING_UPWARD= (none).
 if(NOT DEFINED PENDING_UPWARD)
-  set(PENDING_UPWARD
-    "src/game/chat/chat_ui_component.cpp|game/app/app_main.h"
-  )
+  set(PENDING_UPWARD)
 endif()
 
 if(NOT DEFINED ROOT)

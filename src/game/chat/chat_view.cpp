@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "game/app/app_main.h"
+#include "game/resources/sprite_and_font_service.h"
 #include "game/story/data_error.h"
 #include "game/tables/data_base_manager.h"
 
@@ -257,7 +257,8 @@ engine::Node* ChatView::CellAt(engine::ListView& listView, int index) {
     if (!cell || !cell->IsA(choice.expected)) return nullptr;
     cell->SetData(entry.id, entry.height);
     cell->SetEventCallBack([](int, int) {});
-    if (AppMain* app = AppMain::Ins()) app->FontManager().ChangeFont(cellNode);
+    if (SpriteAndFontService* service = SpriteAndFontService::Find())
+        service->Fonts().ChangeFont(cellNode);
     return cellNode;
 }
 
@@ -265,8 +266,7 @@ engine::Node* ChatView::CellAt(engine::ListView& listView, int index) {
 
 void ChatView::ShowBackground(const std::string& name) {
     if (name.empty() || !parts_.backgroundImage) return;
-    engine::SpriteRef sprite;
-    if (AppMain* app = AppMain::Ins()) sprite = app->GetSprite(name);
+    engine::SpriteRef sprite = FindSprite(name);
     if (!sprite) {
         ReportDataError("Background image is none !! / name:" + name);
         return;
