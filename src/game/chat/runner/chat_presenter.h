@@ -1,9 +1,9 @@
 // What the chat runner needs from the screens around it: the view that shows the chat (the
 // front elements laid over the list, the list's layout and scrolling, the background) and
 // the game screen (taps allowed, the play and pause buttons, the store and the ticket balance
-// for paid choices). The runner never sees a cell,
-// a popover or the list view itself: ChatView presents for the chat tab, and the game screen
-// (GameUIComponent) implements IChatGameScreen. Main loop only.
+// for paid choices). The runner never sees a cell, a popover or the list view itself:
+// ChatView presents for the chat tab, and the game screen (GameUIComponent) implements
+// IChatGameScreen. Main loop only.
 #pragma once
 
 #include <string>
