@@ -1,11 +1,12 @@
-// The sprite-atlas manager and AppMain's sprite lookup, on atlases built in memory (and once on
-// real files through the resource store).
+// The sprite-atlas manager, the sprite and font service and AppMain's sprite lookup, on atlases
+// built in memory (and once on real files through the resource store).
 #include "game/resources/sprite_atlas.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
@@ -14,6 +15,7 @@
 #include "engine/resources/resource_store.h"
 #include "engine/storage/temp_folder.h"
 #include "game/app/app_main.h"
+#include "game/resources/sprite_and_font_service.h"
 
 namespace velmora {
 namespace {
@@ -129,6 +131,24 @@ TEST_F(SpriteAtlasTest, AManagerDestroyedWhileLoadingLeavesNoCallBehind) {
     }
     engine::Loop::Ins().RunFrames(2);
     EXPECT_TRUE(requested_.empty());
+}
+
+// Components ask the context's service; only the service that is current leaves with itself.
+TEST_F(SpriteAtlasTest, FindSpriteAsksTheServiceOfTheContextWhileItLives) {
+    EXPECT_FALSE(FindSprite("UI/star"));  // no service: no sprite, no crash
+    auto first = std::make_unique<SpriteAndFontService>();
+    first->SetUiAtlas(MakeAtlas("UI", {"star"}));
+    EXPECT_EQ(FindSprite("UI/star").image, first->UiAtlas()->Sheet());
+    {
+        SpriteAndFontService second;  // a newer service takes over
+        second.SetUiAtlas(MakeAtlas("UI", {"heart"}));
+        EXPECT_EQ(SpriteAndFontService::Find(), &second);
+        EXPECT_FALSE(FindSprite("star"));
+        first.reset();  // an older one going away leaves the current one in place
+        EXPECT_EQ(FindSprite("heart").image, second.UiAtlas()->Sheet());
+    }
+    EXPECT_EQ(SpriteAndFontService::Find(), nullptr);
+    EXPECT_FALSE(FindSprite("heart"));
 }
 
 TEST_F(SpriteAtlasTest, AppMainFallsBackToTheInterfaceAtlas) {
