@@ -272,7 +272,6 @@ Boot BootToTitle(const fs::path& dataDir) {
     };
     {
         engine::testing::StorageSandbox sandbox;  // makes its context current
-        TableLoad::SetDataFolder(dataDir.string());
         engine::ResourceStore::Ins().SetRoot(dataDir);
         if (!engine::TextEngine::Ins().UseFonts(dataDir / "Fonts"))
             engine::DiagnosticsLog::Ins().Report("No fonts in " + (dataDir / "Fonts").string());

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/context.h"
+#include "engine/storage/file_read.h"
 #include "game/tables/table.h"
 #include "game/tables/table_load.h"
 #include "generated_data_set.h"
@@ -48,11 +49,11 @@ DataSet& Data() {
         bench::WriteGeneratedTables(d.folder);
         for (const TableFile& file : TableFiles()) {
             d.files.push_back(&file);
-            std::string bytes, error;
-            if (!ReadFileBytes(d.folder.string() + "/" + std::string(file.name) + ".bytes", bytes,
-                               error))
+            std::string bytes;
+            if (const std::error_code error =
+                    engine::ReadWholeFile(d.folder / (std::string(file.name) + ".bytes"), bytes))
                 std::fprintf(stderr, "cannot read %s: %s\n", std::string(file.name).c_str(),
-                             error.c_str());
+                             error.message().c_str());
             d.totalBytes += bytes.size();
             d.bytes.push_back(std::move(bytes));
         }
@@ -73,12 +74,11 @@ void Best(double& best, double seconds) {
 
 void ReadBytes(benchmark::State& state) {
     DataSet& d = Data();
-    std::string buffer, error;
+    std::string buffer;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (const TableFile* file : d.files) {
-            ReadFileBytes(d.folder.string() + "/" + std::string(file->name) + ".bytes", buffer,
-                          error);
+            engine::ReadWholeFile(d.folder / (std::string(file->name) + ".bytes"), buffer);
             benchmark::DoNotOptimize(buffer.data());
         }
         Best(g_bestRead,

@@ -123,7 +123,6 @@ int main(int argc, char** argv) {
                      dataDir.string().c_str());
         return 1;
     }
-    TableLoad::SetDataFolder(dataDir.string());
     engine::ResourceStore::Ins().SetRoot(dataDir);
     if (!engine::TextEngine::Ins().UseFonts(dataDir / "Fonts"))
         engine::DiagnosticsLog::Ins().Report("No fonts in " + (dataDir / "Fonts").string() +

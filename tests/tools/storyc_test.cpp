@@ -14,6 +14,7 @@
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
+#include "engine/resources/resource_store.h"
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
 #include "game/tables/table.h"
@@ -284,7 +285,7 @@ TEST_F(StorycCommandLine, UsageAndFailuresAnswerTheirExitCodes) {
 // Fixture tables compiled by velmora_compile_tables, read by the real loader.
 TEST(StorycFixtures, CompiledTablesLoadThroughTheGame) {
     engine::Context ctx;
-    TableLoad::SetDataFolder(VELMORA_BINARY_DIR "/tests/tools/fixture_data");
+    engine::ResourceStore::Ins().SetRoot(VELMORA_BINARY_DIR "/tests/tools/fixture_data");
     bool done = false;
     TableLoad::Ins().readComplete = [&] { done = true; };
     for (const char* entry : {"ChatData2", "Chat2KOR", "SettingValue"})

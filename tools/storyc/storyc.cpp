@@ -11,6 +11,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "engine/storage/file_read.h"
 #include "game/story/vocabulary.h"
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
@@ -404,8 +405,8 @@ int Build(const fs::path& source, const fs::path& outDir, std::ostream& out, std
     std::size_t failed = 0, rows = 0;
     for (const fs::path& path : files) {
         std::string text, error;
-        if (!ReadFileBytes(path.string(), text, error)) {
-            err << "storyc: cannot read " << path.string() << " (" << error << ")\n";
+        if (const std::error_code readError = engine::ReadWholeFile(path, text)) {
+            err << "storyc: cannot read " << path.string() << " (" << readError.message() << ")\n";
             ++failed;
             continue;
         }
@@ -434,8 +435,8 @@ int Build(const fs::path& source, const fs::path& outDir, std::ostream& out, std
 
 int Dump(const fs::path& path, std::ostream& out, std::ostream& err) {
     std::string bytes, error, text;
-    if (!ReadFileBytes(path.string(), bytes, error)) {
-        err << "storyc: cannot read " << path.string() << " (" << error << ")\n";
+    if (const std::error_code readError = engine::ReadWholeFile(path, bytes)) {
+        err << "storyc: cannot read " << path.string() << " (" << readError.message() << ")\n";
         return 1;
     }
     if (!DumpTable(path.stem().string(), bytes, text, error)) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "engine/loop/loop.h"
 #include "engine/loop/random.h"
 #include "engine/resources/resource_store.h"
+#include "engine/storage/file_read.h"
 
 namespace velmora::engine {
 namespace {
@@ -91,14 +91,8 @@ ClipRef AudioManager::LoadClip(std::string_view path, std::string* error) {
     }
     const std::string key = file->lexically_relative(store.Root()).generic_string();
     if (const auto it = clips_.find(key); it != clips_.end()) return it->second;
-    std::ifstream in(*file, std::ios::binary | std::ios::ate);
-    if (!in) return fail("unreadable");
-    // One read of the whole file: clips are megabytes, so no byte-by-byte stream copying.
-    const std::streamoff size = in.tellg();
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return fail("unreadable");
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(*file, bytes)) return fail("unreadable");
     std::string why;
     const auto info = ProbeClip(bytes, &why);
     if (!info) return fail("not audio: " + why);

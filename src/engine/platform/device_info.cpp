@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
+#include "engine/storage/file_read.h"
 #include "engine/storage/preference_store.h"
 
 extern char** environ;
@@ -21,10 +21,11 @@ extern char** environ;
 namespace velmora::engine {
 namespace {
 
+// The file's first line without trailing blanks; empty when it cannot be read.
 std::string FirstLine(const char* file) {
-    std::ifstream in(file);
     std::string line;
-    std::getline(in, line);
+    if (ReadWholeFile(file, line)) return {};
+    line.resize(std::min(line.find('\n'), line.size()));
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     return line;
 }

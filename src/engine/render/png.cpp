@@ -8,11 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "engine/storage/file_read.h"
 
 namespace velmora::engine {
 namespace {
@@ -147,13 +148,11 @@ std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string* erro
 }
 
 std::optional<Image> LoadPng(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(path, bytes)) {
         Fail(error, "cannot open " + path.string());
         return std::nullopt;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
     std::string why;
     auto image = DecodePng(bytes, &why);
     if (!image) Fail(error, path.string() + ": " + why);

@@ -1,13 +1,12 @@
 #include "engine/resources/resource_store.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/render/png.h"
+#include "engine/storage/file_read.h"
 
 namespace velmora::engine {
 namespace {
@@ -93,40 +92,48 @@ bool ResourceStore::Exists(std::string_view path) const {
     return Find(path, {".json", ".png", ".txt", ".bytes"}, false).has_value();
 }
 
-std::optional<std::string> ResourceStore::ReadFile(const fs::path& file,
-                                                   std::string_view path) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+template <typename Buffer>
+bool ResourceStore::ReadFound(const fs::path& file, std::string_view path, Buffer& out) const {
+    if (ReadWholeFile(file, out)) {
         DiagnosticsLog::Ins().Report("resource unreadable: " + std::string(path));
-        return std::nullopt;
+        return false;
     }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
 }
 
 std::optional<std::string> ResourceStore::ReadText(std::string_view path) const {
     const auto file = Find(path, {".txt", ".json"}, true);
-    if (!file) return std::nullopt;
-    auto text = ReadFile(*file, path);
-    if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+    std::string text;
+    if (!file || !ReadFound(*file, path, text)) return std::nullopt;
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return text;
 }
 
 std::optional<std::vector<uint8_t>> ResourceStore::ReadBytes(std::string_view path) const {
     const auto file = Find(path, {".bytes"}, true);
-    if (!file) return std::nullopt;
-    const auto data = ReadFile(*file, path);
-    if (!data) return std::nullopt;
-    return std::vector<uint8_t>(data->begin(), data->end());
+    std::vector<uint8_t> bytes;
+    if (!file || !ReadFound(*file, path, bytes)) return std::nullopt;
+    return bytes;
+}
+
+ResourceStore::QuietRead ResourceStore::ReadQuietly(std::string_view path, std::string& out) const {
+    out.clear();
+    if (const auto reason = RefusalReason(path))
+        return {Printable(path), "path refused (" + std::string(*reason) + ")"};
+    if (root_.empty()) return {std::string(path), "no data folder"};
+    QuietRead read{root_ / fs::path(std::string(path)), {}};
+    if (const std::error_code error = ReadWholeFile(read.file, out)) read.failure = error.message();
+    return read;
 }
 
 std::optional<nlohmann::json> ResourceStore::ReadJson(std::string_view path) const {
     const auto file = Find(path, {".json"}, true);
     if (!file) return std::nullopt;
-    auto text = ReadFile(*file, path);
-    if (!text) return std::nullopt;
-    if (text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+    std::string text;
+    if (!ReadFound(*file, path, text)) return std::nullopt;
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     try {
-        return nlohmann::json::parse(*text);
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         DiagnosticsLog::Ins().Report("resource " + std::string(path) +
                                      " is not valid JSON: " + e.what());

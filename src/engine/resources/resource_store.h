@@ -3,7 +3,9 @@
 // could leave the folder (absolute, a ".." piece, a NUL byte, a backslash) is refused, reported
 // to DiagnosticsLog and never opened. A path without its extension is completed with the
 // extensions the asking call knows. Pictures are decoded once and shared (ImageRef).
-// A context service (`ResourceStore::Ins()`); main sets the root; main thread only.
+// Its root is the game's one data folder: main sets it, and the table loader and the game
+// settings read through the store too. A context service (`ResourceStore::Ins()`); main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,15 @@ class ResourceStore {
     std::optional<nlohmann::json> ReadJson(std::string_view path) const;         // also .json
     ImageRef LoadImage(std::string_view path);  // also .png; decoded once, then shared
 
+    // A read that reports nothing, for callers that word their own diagnostics.
+    struct QuietRead {
+        std::filesystem::path file;  // the file read or looked for (the path itself if refused)
+        std::string failure;         // empty when read; else why not ("path refused (...)",
+                                     // "no data folder", the system's reason)
+    };
+    // Reads the file `path` names, exactly as written, into `out` (emptied on failure).
+    QuietRead ReadQuietly(std::string_view path, std::string& out) const;
+
     // The names of the files directly inside `folder` ("" is the data folder) ending with
     // `extension` (empty: every file), sorted. A refused or missing folder gives an empty list.
     std::vector<std::string> List(std::string_view folder, std::string_view extension = {}) const;
@@ -56,8 +67,9 @@ class ResourceStore {
     std::optional<std::filesystem::path> Find(std::string_view path,
                                               std::initializer_list<std::string_view> extensions,
                                               bool reportMissing) const;
-    std::optional<std::string> ReadFile(const std::filesystem::path& file,
-                                        std::string_view path) const;
+    // Reads `file` (found for `path`) into `out`; false after reporting an unreadable file.
+    template <typename Buffer>
+    bool ReadFound(const std::filesystem::path& file, std::string_view path, Buffer& out) const;
 
     std::filesystem::path root_;                        // the data folder; empty: not set yet
     std::unordered_map<std::string, ImageRef> images_;  // by the relative path of the file read

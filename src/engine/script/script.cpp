@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/loop/scheduler.h"
+#include "engine/storage/file_read.h"
 
 namespace velmora::engine {
 
@@ -129,15 +128,13 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
 }
 
 ScriptParseResult LoadScript(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return ScriptParseResult{std::nullopt, path + ": is a folder, not a script"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ScriptParseResult{std::nullopt, path + ": cannot open the script"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return ScriptParseResult{std::nullopt, path + ": cannot read the script"};
-    return ParseScript(text.str(), path);
+    std::string text;
+    if (const std::error_code error = ReadWholeFile(path, text)) {
+        if (error == std::errc::is_a_directory)
+            return ScriptParseResult{std::nullopt, path + ": is a folder, not a script"};
+        return ScriptParseResult{std::nullopt, path + ": cannot open the script"};
+    }
+    return ParseScript(text, path);
 }
 
 Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {

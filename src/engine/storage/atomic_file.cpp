@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/storage/file_read.h"
+
 namespace velmora::engine {
 
 const char* StepName(WriteStep step) {
@@ -128,25 +130,11 @@ void WriteFileAtomically(const std::filesystem::path& target, std::span<const ui
     FlushFolder(target.parent_path());
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file) {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        if (errno == ENOENT) return std::nullopt;
-        ThrowIo(file, "opening", errno);
-    }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) ThrowIo(file, "reading", errno);
-    if (!S_ISREG(info.st_mode)) ThrowIo(file, "reading", EISDIR);
-
+std::optional<std::vector<uint8_t>> ReadFileIfExists(const std::filesystem::path& file) {
     std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    uint8_t buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowIo(file, "reading", errno);
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    if (const std::error_code error = ReadWholeFile(file, bytes)) {
+        if (error == std::errc::no_such_file_or_directory) return std::nullopt;
+        ThrowIo(file, "reading", error.value());
     }
     return bytes;
 }

@@ -1,4 +1,5 @@
-// Whole-file reads and crash-safe whole-file writes on the local disk (POSIX).
+// Crash-safe whole-file writes on the local disk (POSIX), and the saves' whole-file read, for
+// which a missing file is no error.
 // A write goes to a temporary file beside the target, is flushed to disk, renamed over the
 // target and the folder is flushed, so after a crash at any moment the target holds either the
 // old bytes or the new ones. Failures raise SaveFileError(Io) naming the file and leave the old
@@ -52,8 +53,9 @@ bool IsStagingFileName(const std::string& fileName);
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                          const WriteFaultHook& faults = {});
 
-// The whole file, or nullopt when it does not exist. Other failures raise SaveFileError(Io).
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file);
+// The whole file (read with ReadWholeFile), or nullopt when it does not exist. Other failures
+// raise SaveFileError(Io).
+std::optional<std::vector<uint8_t>> ReadFileIfExists(const std::filesystem::path& file);
 
 // Makes renames and deletions in `folder` durable. Raises SaveFileError(Io) on failure.
 void FlushFolder(const std::filesystem::path& folder);

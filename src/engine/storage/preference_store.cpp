@@ -28,7 +28,7 @@ PreferenceStore::PreferenceStore(InMemory) {}
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
     const std::string name = file_.filename().string();
     try {
-        std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file_);
+        std::optional<std::vector<uint8_t>> bytes = ReadFileIfExists(file_);
         if (!bytes) {
             loaded_ = LoadResult::Fresh;
             return;

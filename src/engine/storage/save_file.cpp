@@ -25,7 +25,7 @@ struct LoadedFile {
 
 std::optional<LoadedFile> ReadAndDecode(const std::filesystem::path& path, std::string_view file,
                                         DocumentKind kind) {
-    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+    std::optional<std::vector<uint8_t>> bytes = ReadFileIfExists(path);
     if (!bytes) return std::nullopt;
     SaveDocument document = DecodeSaveFile(*bytes, kind, file);
     return LoadedFile{std::move(*bytes), std::move(document)};
@@ -188,7 +188,7 @@ bool SaveFileLibrary::DeleteFile(std::string_view file) {
 
 bool SaveFileLibrary::CopyFile(std::string_view from, std::string_view to) {
     std::filesystem::path target = PathOf(to);
-    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(PathOf(from));
+    std::optional<std::vector<uint8_t>> bytes = ReadFileIfExists(PathOf(from));
     if (!bytes) return false;
     WriteWhole(target, *bytes);
     return true;
@@ -209,7 +209,7 @@ bool SaveFileLibrary::RenameFile(std::string_view from, std::string_view to) {
 }
 
 std::vector<uint8_t> SaveFileLibrary::ReadBytes(std::string_view file) const {
-    return ReadWholeFile(PathOf(file)).value_or(std::vector<uint8_t>{});
+    return ReadFileIfExists(PathOf(file)).value_or(std::vector<uint8_t>{});
 }
 
 void SaveFileLibrary::WriteBytes(std::string_view file, std::span<const uint8_t> bytes) {

@@ -4,13 +4,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/json_numbers.h"
+#include "engine/storage/file_read.h"
 
 namespace velmora::engine {
 namespace {
@@ -113,9 +113,9 @@ FontLibrary::~FontLibrary() = default;
 
 void FontLibrary::ReadManifest() {
     const std::filesystem::path path = folder_ / "manifest.json";
-    std::ifstream in(path);
-    if (!in) return;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string text;
+    if (ReadWholeFile(path, text)) return;  // no manifest: the folder's fonts by file name
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Report("Fonts: unreadable manifest " + path.string());
         return;

@@ -1,14 +1,14 @@
 #include "game/config/game_setting.h"
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <type_traits>
 
 #include "engine/core/context.h"
+#include "engine/resources/resource_store.h"
+#include "engine/storage/file_read.h"
 #include "game/story/data_error.h"
-#include "game/tables/table_load.h"
 
 namespace velmora {
 
@@ -50,31 +50,14 @@ void ReadBuildType(const Json& doc, BUILD_TYPE& field, const std::string& origin
     ReportDataError(origin + ": BuildType " + it->dump() + " is unknown; default kept");
 }
 
-// The asset as loaded for the current context.
-struct LoadedGameSetting {
-    LoadedGameSetting()
-        : value(GameSetting::Load(TableLoad::DATA_PATH() + std::string(GameSetting::RESOURCE_PATH) +
-                                  ".json")) {}
-    GameSetting value;
-};
-
-}  // namespace
-
-GameSetting& GameSetting::Ins() {
-    return engine::Context::Current().Service<LoadedGameSetting>().value;
-}
-
-GameSetting GameSetting::Load(const std::filesystem::path& file) {
+// The asset from its text; nullopt when it could not be read.
+GameSetting Parse(const std::optional<std::string>& text, const std::string& origin) {
     GameSetting setting;
-    const std::string origin = "GameSetting " + file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!text) {
         ReportDataError(origin + ": cannot be opened; development switches stay off");
         return setting;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
         ReportDataError(origin + ": not a JSON object; development switches stay off");
         return setting;
@@ -89,6 +72,31 @@ GameSetting GameSetting::Load(const std::filesystem::path& file) {
     ReadBuildType(doc, setting.BuildType, origin);
     ReadField(doc, "TargetFrameRate", setting.TargetFrameRate, origin);
     return setting;
+}
+
+// The asset of the data folder, as loaded for the current context.
+struct LoadedGameSetting {
+    LoadedGameSetting() {
+        std::string text;
+        const auto read = engine::ResourceStore::Ins().ReadQuietly(
+            std::string(GameSetting::RESOURCE_PATH) + ".json", text);
+        value = Parse(read.failure.empty() ? std::optional(std::move(text)) : std::nullopt,
+                      "GameSetting " + read.file.string());
+    }
+    GameSetting value;
+};
+
+}  // namespace
+
+GameSetting& GameSetting::Ins() {
+    return engine::Context::Current().Service<LoadedGameSetting>().value;
+}
+
+GameSetting GameSetting::Load(const std::filesystem::path& file) {
+    std::string text;
+    const bool read = !engine::ReadWholeFile(file, text);
+    return Parse(read ? std::optional(std::move(text)) : std::nullopt,
+                 "GameSetting " + file.string());
 }
 
 }  // namespace velmora

@@ -1,12 +1,5 @@
 #include "game/tables/table_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <system_error>
-
 #include "game/story/data_error.h"
 
 namespace velmora {
@@ -33,10 +26,6 @@ constexpr TableFile kTableFiles[] = {
     TableFileOf<SourceList>(),  TableFileOf<Timeline>(),
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 std::span<const TableFile> TableFiles() { return kTableFiles; }
@@ -45,28 +34,6 @@ const TableFile* FindTableFile(std::string_view name) {
     for (const TableFile& file : kTableFiles)
         if (file.name == name) return &file;
     return nullptr;
-}
-
-bool ReadFileBytes(const std::string& path, std::string& out, std::string& error) {
-    out.clear();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) out.resize(static_cast<std::size_t>(size));
-    std::size_t got = ec ? 0 : std::fread(out.data(), 1, out.size(), file.get());
-    out.resize(got);
-    // Whatever the size said, read on to the real end (the file may be growing or special).
-    char chunk[65536];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) out.append(chunk, n);
-    if (std::ferror(file.get())) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 namespace table_files_detail {

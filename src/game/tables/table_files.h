@@ -39,9 +39,6 @@ constexpr TableFile TableFileOf() {
 std::span<const TableFile> TableFiles();
 const TableFile* FindTableFile(std::string_view name);  // nullptr when unknown
 
-// Reads a whole file into `out`. False with a reason in `error` when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::string& out, std::string& error);
-
 namespace table_files_detail {
 // Reports a row that could not be read, naming the file and where the row began.
 void ReportBadRow(std::string_view fileName, std::size_t rowIndex, std::size_t rowStart,

@@ -1,23 +1,10 @@
 #include "game/tables/table_load.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "engine/core/context.h"
+#include "engine/resources/resource_store.h"
 #include "game/story/data_error.h"
 
 namespace velmora {
-
-namespace {
-
-// "data" beside the executable; relative to the working folder when that cannot be found.
-std::string ExecutableDataFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("data") : (exe.parent_path() / "data").string();
-}
-
-}  // namespace
 
 TableLoad::TableLoad() : scheduler_(engine::Scheduler::Ins()) {}
 
@@ -25,20 +12,8 @@ TableLoad::~TableLoad() { scheduler_.StopAll(this); }
 
 TableLoad& TableLoad::Ins() { return engine::Context::Current().Service<TableLoad>(); }
 
-std::string TableLoad::DATA_PATH() {
-    TableLoad& self = Ins();
-    if (self.dataPath_.empty()) SetDataFolder(ExecutableDataFolder());
-    return self.dataPath_;
-}
-
-void TableLoad::SetDataFolder(std::string folder) {
-    if (folder.empty()) folder = ".";
-    if (folder.back() != '/') folder += '/';
-    Ins().dataPath_ = std::move(folder);
-}
-
 bool TableLoad::Read(const TableFile& file) {
-    jobs.push_back({DATA_PATH() + std::string(file.name) + ".bytes", file});
+    jobs.push_back(file);
     if (!IsWorking()) working = scheduler_.Start(ReadTask(), this);
     return true;
 }
@@ -62,20 +37,19 @@ void TableLoad::InvokeEntry(std::string_view name) {
 
 engine::Task TableLoad::ReadTask() {
     std::string bytes;
-    std::string error;
     for (;;) {
         while (!jobs.empty()) {
-            const ReadJobData job = std::move(jobs.front());
+            const TableFile file = jobs.front();
             jobs.pop_front();
-            const std::string fileName = std::string(job.file.name) + ".bytes";
+            const std::string fileName = std::string(file.name) + ".bytes";
             // The request completes at once; it is polled at the usual interval.
-            const bool ok = ReadFileBytes(job.tableDBPath, bytes, error);
+            const auto read = engine::ResourceStore::Ins().ReadQuietly(fileName, bytes);
             co_await engine::WaitSeconds(kPollInterval);
-            if (ok)
-                job.file.parse(bytes, fileName);
+            if (read.failure.empty())
+                file.parse(bytes, fileName);
             else
-                ReportDataError("Table file " + fileName + ": cannot read " + job.tableDBPath +
-                                " (" + error + ")");
+                ReportDataError("Table file " + fileName + ": cannot read " + read.file.string() +
+                                " (" + read.failure + ")");
         }
         co_await engine::WaitSeconds(kGracePeriod);
         if (jobs.empty()) break;

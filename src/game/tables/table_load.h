@@ -1,8 +1,9 @@
-// TableLoad: reads table files one after another in a cooperative task and hands each file's
-// bytes to its parser (table_files.h), which registers the rows in `Table`. DataBaseManager picks
-// the files (by entry name) and sets `readComplete`, which fires each time the queue has drained,
-// at least 1 s of game time after the last file. Bad files are reported to the data error sink with
-// the file name; the queue still completes. Depends on the engine scheduler; a context service.
+// TableLoad: reads table files (<name>.bytes in the resource store's data folder) one after
+// another in a cooperative task and hands each file's bytes to its parser (table_files.h), which
+// registers the rows in `Table`. DataBaseManager picks the files (by entry name) and sets
+// `readComplete`, which fires each time the queue has drained, at least 1 s of game time after
+// the last file. Bad files are reported to the data error sink with the file name; the queue
+// still completes. Depends on the engine scheduler and resource store; a context service.
 #pragma once
 
 #include <cstddef>
@@ -31,11 +32,6 @@ class TableLoad {
 
     static TableLoad& Ins();
 
-    // The data folder with a trailing "/". Defaults to "data" beside the executable; the
-    // command line sets it with SetDataFolder before the first table is read.
-    static std::string DATA_PATH();
-    static void SetDataFolder(std::string folder);
-
     // Queues the file of T and starts the read task if none runs. Always true.
     template <typename T>
     bool Read() {
@@ -53,17 +49,11 @@ class TableLoad {
     std::function<void()> readComplete;  // called whenever the queue has drained; never cleared
 
   private:
-    struct ReadJobData {
-        std::string tableDBPath;  // full path of the file
-        TableFile file;           // its kind, for the parser and the file name
-    };
-
     engine::Task ReadTask();
 
     engine::Scheduler& scheduler_;  // created first, so it outlives the loader
-    std::string dataPath_;          // with a trailing "/"; empty until first asked for
     engine::TaskHandle working;     // the running read task, if any
-    std::deque<ReadJobData> jobs;   // files waiting to be read, FIFO
+    std::deque<TableFile> jobs;     // files waiting to be read, FIFO
 };
 
 }  // namespace velmora

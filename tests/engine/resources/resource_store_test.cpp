@@ -108,6 +108,29 @@ TEST_F(ResourceStoreTest, ReadsTextBytesAndJsonCompletingMissingExtensions) {
     EXPECT_TRUE(Log().Contains("resource not found: Texts/missing"));
 }
 
+TEST_F(ResourceStoreTest, QuietReadsReportNothingAndSayWhereAndWhy) {
+    const struct {
+        const char* path;
+        fs::path file;
+        std::string failure;
+    } cases[] = {
+        {"Tables/Chat1KOR.bytes", root_ / "Tables" / "Chat1KOR.bytes", ""},
+        {"Tables/Chat1KOR", root_ / "Tables" / "Chat1KOR",
+         "No such file or directory"},  // as written
+        {"Fonts", root_ / "Fonts", "Is a directory"},
+        {"../secret.txt", "../secret.txt", "path refused ('..' piece)"},
+    };
+    Log().Clear();
+    for (const auto& c : cases) {
+        std::string out = "left over";
+        const ResourceStore::QuietRead read = store_.ReadQuietly(c.path, out);
+        EXPECT_EQ(read.file, c.file) << c.path;
+        EXPECT_EQ(read.failure, c.failure) << c.path;
+        EXPECT_EQ(out, c.failure.empty() ? std::string("\x01\x00\x02", 3) : "") << c.path;
+    }
+    EXPECT_TRUE(Log().Messages().empty());
+}
+
 TEST_F(ResourceStoreTest, PicturesAreDecodedOnceAndForgottenWithANewRoot) {
     Image red(3, 2, {255, 0, 0, 255});
     fs::create_directories(root_ / "Images");

@@ -11,6 +11,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/resources/resource_store.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/save_file.h"
 #include "engine/ui/ui_root.h"
@@ -57,7 +58,7 @@ class AppMainTest : public ::testing::Test {
         text.num = kFirstNode;
         text.eng = "Hello";
         WriteTable<Chat1KOR>(dataDir_, {text});
-        TableLoad::SetDataFolder(dataDir_.string());
+        engine::ResourceStore::Ins().SetRoot(dataDir_);
         engine::PlatformFolders::Ins().SetOverride(dataDir_ / "saves");
     }
 

@@ -17,7 +17,6 @@
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/storage/data_manager.h"
-#include "game/tables/table_load.h"
 #include "game/ui/safe_area_component.h"
 
 namespace velmora {
@@ -135,7 +134,6 @@ class TitleScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const fs::path data = fs::path(VELMORA_BINARY_DIR) / "data";
-        TableLoad::SetDataFolder(data.string());
         engine::ResourceStore::Ins().SetRoot(data);
         auto backend = std::make_unique<engine::RecordingBackend>();
         device_ = backend.get();

@@ -9,7 +9,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
-#include "game/tables/table_load.h"
+#include "engine/resources/resource_store.h"
 
 namespace velmora {
 namespace {
@@ -25,7 +25,7 @@ class GameSettingTest : public ::testing::Test {
                                                "_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "GameSettingData");
-        TableLoad::SetDataFolder(folder_.string());
+        engine::ResourceStore::Ins().SetRoot(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
 

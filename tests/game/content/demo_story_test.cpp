@@ -19,13 +19,13 @@
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
+#include "engine/resources/resource_store.h"
 #include "game/chat/chat_text.h"
 #include "game/story/node_id.h"
 #include "game/story/value_parsers.h"
 #include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
-#include "game/tables/table_load.h"
 
 namespace velmora {
 namespace {
@@ -115,7 +115,7 @@ class DemoStory : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kData / "ChatData1.bytes")) << "build the velmora_data target first";
-        TableLoad::SetDataFolder(kData.string());
+        engine::ResourceStore::Ins().SetRoot(kData);
         bool done = false;
         DataBaseManager::Ins().CommDBLoad("ENG", [&] { done = true; });
         ASSERT_TRUE(engine::Loop::Ins().RunUntil([&] { return done; }, 60.0));

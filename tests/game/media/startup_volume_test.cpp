@@ -2,11 +2,11 @@
 // boot, and the stored volume options are in force in the categories as soon as they exist.
 #include <gtest/gtest.h>
 
+#include "engine/resources/resource_store.h"
 #include "engine/storage/preference_store.h"
 #include "game/app/app_main.h"
 #include "game/storage/system_language.h"
 #include "game/support/game_fixtures.h"
-#include "game/tables/table_load.h"
 #include "media_fixture.h"
 
 namespace velmora::testing {
@@ -21,7 +21,7 @@ class StartUpVolumeTest : public MediaFixture {
             {IntSetting(1, "DEFAULT_CHAT_DATA_ID", 10000100), IntSetting(2, "DEFAULT_ROUTE_ID", 1),
              IntSetting(3, "DEFAULT_CHARACTER_STAT", 50), IntSetting(4, "DEFAULT_GAME_SPEED", 1)});
         WriteTable<velmora::Character>(DataDir(), {velmora::Character{}});
-        TableLoad::SetDataFolder(DataDir().string());
+        engine::ResourceStore::Ins().SetRoot(DataDir());
         SystemLocale::Ins().SetEnvironment([](const char*) { return std::nullopt; });
         Clip("Sounds/bgm_title.wav", 5.0);
         Configuration(

@@ -19,7 +19,6 @@
 #include "game/storage/data_manager.h"
 #include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
-#include "game/tables/table_load.h"
 #include "game/ui/button.h"
 #include "game/ui/notification_utility.h"
 #include "game/ui/popup_message.h"
@@ -35,7 +34,6 @@ class GameScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const fs::path data = fs::path(VELMORA_BINARY_DIR) / "data";
-        TableLoad::SetDataFolder(data.string());
         engine::ResourceStore::Ins().SetRoot(data);
         app_ = std::make_unique<AppMain>();
         app_->Start();

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/loop/loop.h"
+#include "engine/resources/resource_store.h"
 #include "game/app/app_main.h"
 #include "game/app/command_line.h"
 #include "game/media/sound_manager.h"
 #include "game/media/sound_manager2.h"
 #include "game/support/game_fixtures.h"
-#include "game/tables/table_load.h"
 #include "storage_fixture.h"
 
 namespace velmora::testing {
@@ -27,7 +27,7 @@ class BootStorageTest : public ::testing::Test {
         std::vector<velmora::Character> characters(3);
         for (int i = 0; i < 3; ++i) characters[static_cast<size_t>(i)].num = i;
         WriteTable(data(), characters);
-        TableLoad::SetDataFolder(data().string());
+        engine::ResourceStore::Ins().SetRoot(data());
         engine::PlatformFolders::Ins().SetOverride(saves());
         SystemLocale::Ins().SetEnvironment([](const char*) { return std::nullopt; });
         DataManager::InitDefaultSaveSetting();  // the save files' kinds, before a test plants any

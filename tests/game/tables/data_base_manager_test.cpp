@@ -11,6 +11,7 @@
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
+#include "engine/resources/resource_store.h"
 #include "engine/storage/storage_sandbox.h"
 #include "game/storage/data_manager.h"
 #include "game/story/node_id.h"
@@ -311,7 +312,7 @@ class DataBaseManagerLoadTest : public DataBaseManagerTest {
                    "_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        TableLoad::SetDataFolder(folder_.string());
+        engine::ResourceStore::Ins().SetRoot(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
 

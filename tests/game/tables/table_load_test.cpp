@@ -14,6 +14,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/resources/resource_store.h"
 #include "game/tables/binary_writer.h"
 #include "game/tables/table.h"
 #include "game/tables/table_rows.h"
@@ -39,7 +40,7 @@ class TableLoader : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        TableLoad::SetDataFolder(folder.string());
+        engine::ResourceStore::Ins().SetRoot(folder);
         TableLoad::Ins().readComplete = [this] {
             ++completions;
             completedAt = engine::Loop::Ins().Now();
@@ -62,11 +63,17 @@ class TableLoader : public ::testing::Test {
     double completedAt = -1;
 };
 
-TEST_F(TableLoader, DataPathEndsWithASlash) {
-    EXPECT_EQ(TableLoad::DATA_PATH(), folder.string() + "/");
-    engine::Context fresh;
-    const std::string fallback = TableLoad::DATA_PATH();
-    EXPECT_TRUE(fallback.ends_with("/data/")) << fallback;
+TEST_F(TableLoader, WithoutADataFolderEveryFileIsReportedAndTheQueueStillCompletes) {
+    Write("Credit", RowsBytes<Credit>({MakeCredit(1, 0, "a")}));
+    engine::Context fresh;  // nobody set the resource store's folder
+    bool done = false;
+    TableLoad::Ins().readComplete = [&] { done = true; };
+    TableLoad::Ins().Read<Credit>();
+    RunUntil([&] { return done; });
+    EXPECT_TRUE(Table::Ins().Credit.empty());
+    EXPECT_EQ(Log().Messages(),
+              std::vector<std::string>{
+                  "Table file Credit.bytes: cannot read Credit.bytes (no data folder)"});
 }
 
 TEST_F(TableLoader, ReadsQueuedFilesInOrderThenCompletesAfterTheGracePeriod) {
