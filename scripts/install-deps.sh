@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libicu-dev libfontconfig-dev fontconfig
   clang-format-14
+  xvfb xauth
   fonts-noto-cjk fonts-noto-core fonts-open-sans fonts-roboto-unhinted fonts-dejavu-core
 )
 missing=()

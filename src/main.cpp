@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_manager.h"
@@ -22,6 +23,7 @@
 #include "engine/script/script.h"
 #include "engine/script/ui_script_host.h"
 #include "engine/storage/platform_folders.h"
+#include "engine/storage/preference_store.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
@@ -36,8 +38,9 @@ namespace {
 
 using namespace velmora;
 
-constexpr double kBootTimeLimit = 120.0;     // game seconds; the boot takes about two
-constexpr double kScriptTimeLimit = 3600.0;  // game seconds a headless script may run
+constexpr double kBootTimeLimit = 120.0;  // game seconds; the boot takes about two
+// The window's renderer choice kept in the preferences; --renderer sets it.
+constexpr std::string_view kRendererPreference = "Renderer";
 
 std::filesystem::path DefaultDataDir(const char* argv0) {
     std::error_code ec;
@@ -46,7 +49,25 @@ std::filesystem::path DefaultDataDir(const char* argv0) {
     return exe.parent_path() / "data";
 }
 
-// Shows the canvas in the window every frame and feeds the window's events to it.
+// The renderer the window opens with: the command line's choice (remembered), else the stored
+// one, else auto.
+engine::RendererChoice ChooseRenderer(const CommandLineOptions& options) {
+    auto& preferences = engine::PreferenceStore::Ins();
+    if (options.renderer) {
+        preferences.SetString(kRendererPreference,
+                              std::string(engine::RendererChoiceName(*options.renderer)));
+        preferences.Flush();
+        return *options.renderer;
+    }
+    const std::string stored = preferences.GetString(kRendererPreference, "auto");
+    if (const auto choice = engine::ParseRendererChoice(stored)) return *choice;
+    engine::DiagnosticsLog::Ins().Report("preference " + std::string(kRendererPreference) + " '" +
+                                         stored + "' is not a renderer; auto is used");
+    return engine::RendererChoice::Auto;
+}
+
+// Feeds the window's events to the canvas and shows the canvas when it changed; with nothing
+// moving, the loop sleeps in the window's event wait.
 void ConnectWindow(engine::Window& window) {
     auto& loop = engine::Loop::Ins();
     loop.SetClock(std::make_unique<engine::RealClock>());
@@ -61,12 +82,15 @@ void ConnectWindow(engine::Window& window) {
     loop.SetRenderHook([&window] {
         engine::UiRoot::Ins().SetPixelScale(window.Mapping().Scale());
         engine::UiRoot::Ins().Render(window);
+        // A changed picture may be part of a movement nobody announced: look again soon.
+        if (window.PresentedLastRender()) engine::Loop::Ins().KeepAmbient();
     });
+    loop.SetIdleWait([&window](double seconds) { window.WaitEvents(seconds); });
     engine::DeviceInfo::Ins().SetScreenSize(window.DisplaySize());
 }
 
 // Runs the script to its end; answers the process exit code.
-int RunScriptFile(const std::string& path, bool realTime) {
+int RunScriptFile(const std::string& path, bool realTime, double limit) {
     const auto parsed = engine::LoadScript(path);
     if (!parsed.script) {
         std::fprintf(stderr, "velmora: %s\n", parsed.error.c_str());
@@ -83,9 +107,10 @@ int RunScriptFile(const std::string& path, bool realTime) {
     auto& loop = engine::Loop::Ins();
     const auto done = [&] { return outcome.finished || outcome.failed || loop.QuitRequested(); };
     // In the window the player may watch for as long as they like; headless runs are bounded.
-    if (!loop.RunUntil(done, realTime ? 1e12 : kScriptTimeLimit)) {
-        std::fprintf(stderr, "velmora: %s did not finish within %.0f game seconds\n", path.c_str(),
-                     kScriptTimeLimit);
+    if (!loop.RunUntil(done, realTime ? 1e12 : limit)) {
+        std::fprintf(stderr,
+                     "velmora: %s did not finish within %g game seconds (see --script-limit)\n",
+                     path.c_str(), limit);
         return 1;
     }
     if (outcome.failed) {
@@ -138,13 +163,19 @@ int main(int argc, char** argv) {
         windowOptions.width = options.windowWidth;
         windowOptions.height = options.windowHeight;
         windowOptions.fullscreen = options.fullscreen;
+        windowOptions.renderer = ChooseRenderer(options);
         std::string error;
         window = engine::Window::Open(windowOptions, &error);
         if (!window) {
-            std::fprintf(stderr, "velmora: cannot open a window (%s); use --headless\n",
+            std::fprintf(stderr,
+                         "velmora: cannot open a window (%s); use --renderer auto or --headless\n",
                          error.c_str());
             return 1;
         }
+        if (options.verbose)
+            std::fprintf(stderr, "velmora: renderer %s%s%s\n", window->RendererName().c_str(),
+                         window->IsAccelerated() ? ", accelerated" : "",
+                         window->HasVsync() ? ", vsync" : "");
         ConnectWindow(*window);
     }
     engine::AudioManager::Ins().SetBackend(engine::OpenAudioBackend(options.headless));
@@ -187,7 +218,7 @@ int main(int argc, char** argv) {
     }
     int exitCode = 0;
     if (!options.script.empty())
-        exitCode = RunScriptFile(options.script, window != nullptr);
+        exitCode = RunScriptFile(options.script, window != nullptr, options.scriptLimit);
     else if (window)
         loop.RunUntilQuit();
     // However the run ended (window closed, the exit confirmation, the script's end), the game

@@ -566,6 +566,12 @@ void AudioManager::Update() {
     }
     PushAllVolumes();
     std::erase_if(voices_, [](const auto& v) { return v->gone; });
+    // A fade, a delayed start and a clip that ends by itself are noticed frame by frame; a
+    // looping main part or a paused voice waits without frames.
+    for (const auto& v : voices_) {
+        const bool ends = v->phase != Phase::Main || !v->loopMain;
+        if (v->fade.active || (!v->paused && !v->devicePaused && ends)) loop_->KeepAwake();
+    }
     for (auto& fn : ended) {
         try {
             fn();

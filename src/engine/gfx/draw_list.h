@@ -20,6 +20,7 @@ using ImageRef = std::shared_ptr<const Image>;
 struct FillRectCommand {
     Rect rect;
     Color color;
+    bool operator==(const FillRectCommand&) const = default;
 };
 
 // Draws `source` (pixels of the image; empty = the whole image) into `dest`, scaled, with the
@@ -30,14 +31,19 @@ struct DrawImageCommand {
     Rect dest;
     Color tint = Color::White();
     float rotation = 0.0f;
+    // The same picture object: an image never changes once drawn.
+    bool operator==(const DrawImageCommand&) const = default;
 };
 
 // Clipping: every command until the matching pop is clipped to the intersection of the pushed
 // rectangles.
 struct PushClipCommand {
     Rect rect;
+    bool operator==(const PushClipCommand&) const = default;
 };
-struct PopClipCommand {};
+struct PopClipCommand {
+    bool operator==(const PopClipCommand&) const = default;
+};
 
 using DrawCommand =
     std::variant<FillRectCommand, DrawImageCommand, PushClipCommand, PopClipCommand>;
@@ -57,6 +63,9 @@ class DrawList {
 
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     Color clearColor = Color::Black();  // letterbox and background
+
+    // Whether both lists draw the same frame.
+    bool operator==(const DrawList&) const = default;
 
   private:
     std::vector<DrawCommand> commands_;

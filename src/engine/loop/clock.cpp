@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace velmora::engine {
 
@@ -31,10 +32,18 @@ double RealClock::Tick() {
     const TimePoint wall = source_();
     const double elapsed = std::chrono::duration<double>(wall - last_).count();
     last_ = wall;
-    const double delta = std::clamp(elapsed, 0.0, maxDelta_) * scale_;
+    const double delta = std::clamp(elapsed, 0.0, maxDelta_ + gap_) * scale_;
+    gap_ = 0.0;
     now_ += delta;
     return delta;
 }
+
+double RealClock::WallSecondsFor(double gameSeconds) const {
+    if (gameSeconds <= 0.0) return 0.0;
+    return scale_ > 0.0 ? gameSeconds / scale_ : std::numeric_limits<double>::infinity();
+}
+
+void RealClock::ExpectGap(double wallSeconds) { gap_ = std::max(0.0, wallSeconds); }
 
 void RealClock::SetTimeScale(double scale) {
     assert(scale >= 0.0 && "time scale must not be negative");

@@ -16,6 +16,11 @@ class Clock {
     virtual double Tick() = 0;       // advances to the next frame; returns its delta, seconds
     // True when game time follows the wall clock, so the loop paces frames by sleeping.
     virtual bool IsRealTime() const { return false; }
+    // Wall seconds until `gameSeconds` of game time have passed (infinity when time stands).
+    virtual double WallSecondsFor(double gameSeconds) const { return gameSeconds; }
+    // The loop is about to sleep up to `wallSeconds` on purpose: the next Tick may count that
+    // much time instead of treating the gap as a stall.
+    virtual void ExpectGap(double /*wallSeconds*/) {}
 };
 
 // Advances by a fixed step per frame. Time is kept as a frame count times the step, so a
@@ -38,7 +43,8 @@ class VirtualClock final : public Clock {
 
 // Follows std::chrono::steady_clock, scaled. A gap longer than the clamp (a stalled process,
 // a debugger break, a dragged window) counts as one clamped frame, so game time never
-// fast-forwards through everything that would have happened meanwhile.
+// fast-forwards through everything that would have happened meanwhile; a sleep the loop
+// announced with ExpectGap counts in full.
 class RealClock final : public Clock {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -49,6 +55,8 @@ class RealClock final : public Clock {
     double Now() const override { return now_; }
     double Tick() override;
     bool IsRealTime() const override { return true; }
+    double WallSecondsFor(double gameSeconds) const override;
+    void ExpectGap(double wallSeconds) override;
 
     void SetTimeScale(double scale);  // game seconds per wall second, >= 0; default 1
     double TimeScale() const { return scale_; }
@@ -61,6 +69,7 @@ class RealClock final : public Clock {
     double now_ = 0.0;                    // game seconds
     double scale_ = 1.0;                  // game seconds per wall second
     double maxDelta_ = kDefaultMaxDelta;  // wall seconds
+    double gap_ = 0.0;                    // wall seconds the next Tick may count beyond the clamp
 };
 
 }  // namespace velmora::engine

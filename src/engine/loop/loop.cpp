@@ -1,5 +1,6 @@
 #include "engine/loop/loop.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <exception>
@@ -42,6 +43,8 @@ void Loop::SetClock(std::unique_ptr<Clock> clock) {
 void Loop::RunFrame() {
     assert(!inFrame_ && "Loop::RunFrame called from inside a frame");
     inFrame_ = true;
+    awake_ = false;
+    ambient_ = false;
     delta_ = clock_->Tick();
     ++frames_;
     scheduler_.SetTime(Now());
@@ -89,12 +92,29 @@ void Loop::SetInputHook(std::function<void()> fn) { inputHook_ = std::move(fn); 
 
 void Loop::SetRenderHook(std::function<void()> fn) { renderHook_ = std::move(fn); }
 
+double Loop::IdleSeconds() const {
+    if (awake_ || quit_) return 0.0;
+    const double due = scheduler_.NextDue();
+    const double wait = due <= Now() ? 0.0 : clock_->WallSecondsFor(due - Now());
+    return ambient_ ? std::min(wait, 1.0 / kAmbientFps) : wait;
+}
+
 void Loop::Step() {
     RunFrame();
     if (!clock_->IsRealTime()) return;
+    using std::chrono::steady_clock;
+    const double idle = idleWait_ ? IdleSeconds() : 0.0;
+    if (idle > 1.0 / targetFps_) {
+        // Nothing moves at the frame rate and nothing is due within a frame: sleep until the
+        // deadline, the next ambient frame or input.
+        const double sleep = std::min(idle, kMaxIdleSeconds);
+        clock_->ExpectGap(sleep);
+        idleWait_(sleep);
+        nextSlot_ = steady_clock::now();
+        return;
+    }
     // Sleep to the next frame's slot; after a long frame start counting again from now
     // rather than running a burst of frames to catch up.
-    using std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<steady_clock::duration>(
         std::chrono::duration<double>(1.0 / targetFps_));
     const steady_clock::time_point wall = steady_clock::now();

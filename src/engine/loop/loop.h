@@ -2,7 +2,11 @@
 //   clock tick -> input hook -> Scheduler::Update -> frame hooks -> Scheduler::EndOfFrame
 //   -> late hooks -> render hook.
 // A context service. Headless runs and tests step it with RunFrames / RunFor / RunUntil on the
-// default virtual clock; the window runs RunUntilQuit on a RealClock, paced by sleeping.
+// default virtual clock; the window runs RunUntilQuit on a RealClock, paced by sleeping. On a
+// real-time clock with an idle wait set, a frame after which nothing moves (no KeepAwake, no
+// scheduler wait due within a frame) is followed by the idle wait until the next deadline, so
+// a game at rest sleeps until a timer or input wakes it; endless decorations (KeepAmbient) run
+// at the lower ambient rate.
 // No exception leaves a frame: a throwing hook is reported to DiagnosticsLog. Main thread only.
 #pragma once
 
@@ -65,6 +69,19 @@ class Loop {
     void SetTargetFps(double fps);  // frames per second, > 0
     double TargetFps() const { return targetFps_; }
 
+    // Asks for the next frame at the frame rate: whatever moves by itself (a tween, a fade, a
+    // playing animation) calls it during the frame.
+    void KeepAwake() { awake_ = true; }
+    // Asks for the next frame at the ambient rate: an endless decoration (a pulse, a breathing
+    // icon) or a changed picture whose cause did not say it moves.
+    void KeepAmbient() { ambient_ = true; }
+    static constexpr double kAmbientFps = 15.0;
+    // How to sleep when nothing is due for `seconds` of wall time; returns early on input (the
+    // window's event wait). Without one every real-time frame is paced at the target rate.
+    void SetIdleWait(std::function<void(double seconds)> wait) { idleWait_ = std::move(wait); }
+    // The longest idle sleep, wall seconds: a bound for anything that changes unannounced.
+    static constexpr double kMaxIdleSeconds = 0.5;
+
   private:
     struct Hook {
         HookId id;
@@ -74,6 +91,8 @@ class Loop {
     };
     void RunHooks(std::list<Hook>& hooks, std::string_view what);
     void Step();  // one frame, then on a real-time clock a sleep to the next frame's slot
+    // Wall seconds until the next frame is needed; 0 when it is needed at the frame rate.
+    double IdleSeconds() const;
 
     Scheduler& scheduler_;          // created before the loop, so it outlives it
     std::unique_ptr<Clock> clock_;  // default VirtualClock(1/60 s)
@@ -81,6 +100,7 @@ class Loop {
     std::list<Hook> lateHooks_;
     std::function<void()> inputHook_;
     std::function<void()> renderHook_;
+    std::function<void(double)> idleWait_;
     double delta_ = 0.0;  // game seconds
     uint64_t frames_ = 0;
     HookId nextHookId_ = 1;
@@ -88,6 +108,8 @@ class Loop {
     std::chrono::steady_clock::time_point nextSlot_;  // wall time the next paced frame is due
     bool quit_ = false;
     bool inFrame_ = false;
+    bool awake_ = false;    // KeepAwake during the last frame
+    bool ambient_ = false;  // KeepAmbient during the last frame
 };
 
 }  // namespace velmora::engine

@@ -1,7 +1,9 @@
 #include "engine/loop/scheduler.h"
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -265,5 +267,15 @@ void Scheduler::Update(double now) {
 }
 
 void Scheduler::EndOfFrame() { state_->RunPhase(state_->endOfFrame); }
+
+double Scheduler::NextDue() const {
+    if (!state_->endOfFrame.empty()) return state_->now;
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& [seq, item] : state_->update) {
+        if (item.kind != internal::Wait::Kind::kSeconds) return state_->now;
+        due = std::min(due, item.due);
+    }
+    return std::max(due, state_->now);
+}
 
 }  // namespace velmora::engine

@@ -72,6 +72,10 @@ class Scheduler {
     void Update(double now);
     void EndOfFrame();
 
+    // Game time of the earliest wait or call still to come: Now() when one waits for a frame
+    // (next frame, end of frame, a condition checked every frame), infinity when none waits.
+    double NextDue() const;
+
   private:
     std::unique_ptr<internal::SchedulerState> state_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/diagnostics.h"
+#include "engine/render/changed_area.h"
 
 namespace velmora::engine {
 
@@ -16,7 +17,16 @@ namespace {
 struct CachedTexture {
     std::weak_ptr<const Image> owner;  // the image this texture copies
     SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every pixel fully covers: drawn untinted it needs no blending
 };
+
+bool IsOpaque(const Image& image) {
+    const Rgba8* p = image.Data();
+    const size_t count = static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height());
+    for (size_t i = 0; i < count; ++i)
+        if (p[i].a != 255) return false;
+    return true;
+}
 
 bool SameOwner(const std::weak_ptr<const Image>& a, const ImageRef& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -66,26 +76,82 @@ SDL_Rect ToSdl(const Rect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// Whether the current GL context (the one an OpenGL renderer just made) is a software
+// rasteriser such as Mesa's llvmpipe.
+bool RasterisesOnCpu() {
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view renderer(reinterpret_cast<const char*>(name));
+    for (const std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
 }  // namespace
+
+std::optional<RendererChoice> ParseRendererChoice(std::string_view text) {
+    if (text == "auto") return RendererChoice::Auto;
+    if (text == "accelerated") return RendererChoice::Accelerated;
+    if (text == "software") return RendererChoice::Software;
+    return std::nullopt;
+}
+
+std::string_view RendererChoiceName(RendererChoice choice) {
+    switch (choice) {
+        case RendererChoice::Accelerated:
+            return "accelerated";
+        case RendererChoice::Software:
+            return "software";
+        case RendererChoice::Auto:
+            break;
+    }
+    return "auto";
+}
 
 struct Window::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unordered_map<const Image*, CachedTexture> textures;
-    std::vector<SDL_Rect> clips;  // drawable pixels; [0] is the canvas viewport
+    std::vector<SDL_Rect> clips;    // drawable pixels; [0] is the canvas viewport
+    DrawList shown;                 // what the screen shows now
+    Vec2 shownSize;                 // drawable pixels it was drawn at
+    bool damaged = true;            // exposed or resized since: the next frame is drawn anyway
+    bool software = false;          // SDL's software renderer: the window surface keeps its pixels
+    SDL_Texture* canvas = nullptr;  // an accelerated renderer's frame, kept between presents
+    Vec2 canvasSize;
+
+    // Whether the target keeps the last frame's pixels at `size`; an accelerated renderer gets
+    // (or re-sizes) its canvas texture, or draws every frame whole when it has no targets.
+    bool UseCanvas(Vec2 size) {
+        if (software) return true;
+        if (canvas && canvasSize == size) return true;
+        if (canvas) SDL_DestroyTexture(canvas);
+        canvas = nullptr;
+        if (!SDL_RenderTargetSupported(renderer) || size.x < 1 || size.y < 1) return false;
+        canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
+                                   static_cast<int>(size.x), static_cast<int>(size.y));
+        if (canvas) SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        canvasSize = size;
+        return false;  // a new canvas starts empty: this frame is drawn whole
+    }
 
     ~State() {
         for (auto& [image, cached] : textures) SDL_DestroyTexture(cached.texture);
+        if (canvas) SDL_DestroyTexture(canvas);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // The texture of `image`, uploaded on first use; nullptr when the GPU refuses it.
-    SDL_Texture* TextureOf(const ImageRef& image) {
+    const CachedTexture* TextureOf(const ImageRef& image) {
         auto it = textures.find(image.get());
         if (it != textures.end()) {
-            if (SameOwner(it->second.owner, image)) return it->second.texture;
+            if (SameOwner(it->second.owner, image)) return &it->second;
             SDL_DestroyTexture(it->second.texture);  // a new image at a freed one's address
             textures.erase(it);
         }
@@ -101,8 +167,8 @@ struct Window::State {
         SDL_UpdateTexture(texture, nullptr, image->Data(), image->Width() * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        textures.emplace(image.get(), CachedTexture{image, texture});
-        return texture;
+        return &textures.emplace(image.get(), CachedTexture{image, texture, IsOpaque(*image)})
+                    .first->second;
     }
 
     // Forgets the textures of images nobody holds any more.
@@ -136,40 +202,81 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(1, options.width), std::max(1, options.height), flags);
     if (!state->window) return fail("cannot open the window");
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     bool accelerated = false;
-    if (!options.software) {
-        state->renderer = SDL_CreateRenderer(
-            state->window, -1,
-            SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (options.renderer != RendererChoice::Software) {
+        state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED | vsync);
         accelerated = state->renderer != nullptr;
+        // A GL that rasterises on the processor is slower than drawing the window surface
+        // directly: auto takes the software renderer instead.
+        if (accelerated && options.renderer == RendererChoice::Auto && RasterisesOnCpu()) {
+            SDL_DestroyRenderer(state->renderer);
+            state->renderer = nullptr;
+            accelerated = false;
+        }
+        if (!state->renderer && options.renderer == RendererChoice::Accelerated)
+            return fail("cannot create an accelerated renderer");
     }
-    if (!state->renderer)
-        state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!state->renderer) {
+        // The window surface presented by the video driver itself, not through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    }
     if (!state->renderer) return fail("cannot create a renderer");
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(state->renderer, &info);
+    if (accelerated && options.renderer == RendererChoice::Accelerated &&
+        (info.flags & SDL_RENDERER_ACCELERATED) == 0)
+        return fail("no accelerated renderer opened");
     SDL_SetWindowMinimumSize(state->window, 180, 320);
     SDL_StopTextInput();  // no text entry: keeps input methods from popping up
     SDL_ShowWindow(state->window);
 
     auto window = std::unique_ptr<Window>(new Window(std::move(state)));
     window->accelerated_ = accelerated && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    window->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    window->state_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     window->rendererName_ = info.name ? info.name : "";
     return window;
 }
 
 void Window::Render(const DrawList& list) {
-    SDL_Renderer* r = state_->renderer;
+    State& st = *state_;
+    const Vec2 size = OutputSize();
+    const bool whole = st.damaged || size != st.shownSize;
+    presented_ = whole || list != st.shown;
+    if (!presented_) return;
+    const std::optional<Rect> changed = whole ? std::nullopt : ChangedArea(st.shown, list);
+    ++presents_;
+    SDL_Renderer* r = st.renderer;
     const CanvasMapping mapping = Mapping();
+    const SDL_Rect output{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    // Only the changed part is drawn again when the target still holds the last frame: the
+    // software renderer's window surface, or the canvas texture an accelerated renderer draws
+    // into. Two pixels of margin cover the bilinear filter's reach.
+    const bool keepsPixels = st.UseCanvas(size) && !whole;
+    SDL_Rect region = output;
+    if (keepsPixels && changed) {
+        SDL_Rect part = ToSdl(mapping.ToTarget(*changed));
+        part = {part.x - 2, part.y - 2, part.w + 4, part.h + 4};
+        if (!SDL_IntersectRect(&output, &part, &region)) region = {0, 0, 0, 0};
+    }
+    st.damaged = false;
+    st.shownSize = size;
+    st.shown = list;
+
+    if (st.canvas) SDL_SetRenderTarget(r, st.canvas);
     const Rgba8 clear = ToRgba8(list.clearColor);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(r);
+    SDL_RenderFillRect(r, &region);  // SDL_RenderClear would ignore the region
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
-    auto& clips = state_->clips;
-    clips.assign(1, ToSdl(mapping.Viewport()));
+    auto& clips = st.clips;
+    SDL_Rect viewport = ToSdl(mapping.Viewport()), first{};
+    if (!SDL_IntersectRect(&viewport, &region, &first)) first = {0, 0, 0, 0};
+    clips.assign(1, first);
     SDL_RenderSetClipRect(r, &clips.back());
     auto visible = [&] { return clips.back().w > 0 && clips.back().h > 0; };
     auto toF = [](const Rect& rect) { return SDL_FRect{rect.x, rect.y, rect.w, rect.h}; };
@@ -183,16 +290,24 @@ void Window::Render(const DrawList& list) {
             SDL_RenderFillRectF(r, &dest);
         } else if (const auto* draw = std::get_if<DrawImageCommand>(&command)) {
             if (!visible() || !draw->image || draw->image->Empty()) continue;
-            SDL_Texture* texture = state_->TextureOf(draw->image);
-            if (!texture) continue;
+            const CachedTexture* cached = st.TextureOf(draw->image);
+            if (!cached) continue;
+            SDL_Texture* texture = cached->texture;
             const Image& img = *draw->image;
             SDL_Rect src{draw->source.x, draw->source.y, draw->source.w, draw->source.h};
             if (src.w <= 0 || src.h <= 0) src = {0, 0, img.Width(), img.Height()};
             const Rgba8 t = ToRgba8(draw->tint);
             SDL_SetTextureColorMod(texture, t.r, t.g, t.b);
             SDL_SetTextureAlphaMod(texture, t.a);
+            // Copying without blending is the fast path of the software renderer.
+            SDL_SetTextureBlendMode(
+                texture, cached->opaque && t.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             const SDL_FRect dest = toF(mapping.ToTarget(draw->dest));
-            SDL_RenderCopyExF(r, texture, &src, &dest, draw->rotation, nullptr, SDL_FLIP_NONE);
+            // The rotating copy goes through a scratch surface in the software renderer.
+            if (draw->rotation == 0.0f)
+                SDL_RenderCopyF(r, texture, &src, &dest);
+            else
+                SDL_RenderCopyExF(r, texture, &src, &dest, draw->rotation, nullptr, SDL_FLIP_NONE);
         } else if (const auto* push = std::get_if<PushClipCommand>(&command)) {
             SDL_Rect next{};
             const SDL_Rect pushed = ToSdl(mapping.ToTarget(push->rect));
@@ -204,8 +319,13 @@ void Window::Render(const DrawList& list) {
             if (visible()) SDL_RenderSetClipRect(r, &clips.back());
         }
     }
+    if (st.canvas) {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, st.canvas, nullptr, nullptr);
+    }
     SDL_RenderPresent(r);
-    state_->Sweep();
+    st.Sweep();
 }
 
 void Window::PollEvents() {
@@ -227,6 +347,11 @@ void Window::PollEvents() {
                 if (onClose_) onClose_();
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    state_->damaged = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocus_) onFocus_(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocus_) onFocus_(true);
                 break;
@@ -281,6 +406,12 @@ void Window::PollEvents() {
                 break;
         }
     }
+}
+
+void Window::WaitEvents(double seconds) {
+    if (!(seconds > 0.0)) return;
+    const int ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000.0));
+    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void Window::SetFullscreen(bool fullscreen) {

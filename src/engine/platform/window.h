@@ -1,14 +1,19 @@
 // The desktop window on SDL2: portrait (540 x 960 by default, resizable, optional fullscreen),
-// accelerated renderer with a software fallback, each frame's DrawList presented with the canvas
-// letterboxed in the clear colour. Images become GPU textures once, reused while the same Image
-// lives (an Image must not change once drawn). Callbacks deliver pointer and key input in canvas
-// units (input_event.h), focus changes and the close request. Headless runs use the software
-// renderer and never open SDL video. Main thread only.
+// an accelerated renderer, SDL's software renderer (window surface without GL) or the first of
+// them that opens, with vsync when the renderer offers it. A frame's DrawList is drawn and
+// presented with the canvas letterboxed in the clear colour only when it differs from the one
+// presented last or the window was exposed or resized. Images become textures once, reused while
+// the same Image lives (an Image must not change once drawn); a picture that can be read again
+// gives its pixels back once uploaded. Callbacks deliver pointer and key input in canvas units
+// (input_event.h), focus changes and the close request; WaitEvents sleeps until input arrives.
+// Headless runs use the engine's software renderer and never open SDL video. Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/gfx/draw_list.h"
 #include "engine/platform/input_event.h"
@@ -16,14 +21,24 @@
 
 namespace velmora::engine {
 
+enum class RendererChoice {
+    Auto,         // accelerated when one opens, else software
+    Accelerated,  // only an accelerated renderer; opening fails without one
+    Software,     // SDL's software renderer onto the window surface, never through GL
+};
+
+// "auto", "accelerated", "software"; nullopt for anything else.
+std::optional<RendererChoice> ParseRendererChoice(std::string_view text);
+std::string_view RendererChoiceName(RendererChoice choice);
+
 struct WindowOptions {
     std::string title = "Velmora";
     int width = 540;          // window points
     int height = 960;         // window points
     bool fullscreen = false;  // desktop-sized fullscreen
     bool resizable = true;
-    bool vsync = true;      // wait for the display when presenting
-    bool software = false;  // skip the accelerated renderer
+    bool vsync = true;  // wait for the display when presenting, where the renderer can
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 class Window final : public Renderer {
@@ -34,10 +49,14 @@ class Window final : public Renderer {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Draws the list and presents it.
+    // Draws the list and presents it, unless the screen already shows it.
     void Render(const DrawList& list) override;
+    bool PresentedLastRender() const { return presented_; }
+    size_t PresentCount() const { return presents_; }
     // Takes every waiting event off SDL's queue and calls the handlers for it.
     void PollEvents();
+    // Sleeps until an event is waiting or `seconds` have passed.
+    void WaitEvents(double seconds);
 
     void SetInputHandler(std::function<void(const InputEvent&)> handler) {
         onInput_ = std::move(handler);
@@ -50,6 +69,7 @@ class Window final : public Renderer {
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
     bool IsAccelerated() const { return accelerated_; }
+    bool HasVsync() const { return vsync_; }
     const std::string& RendererName() const { return rendererName_; }
     Vec2 Size() const;              // window points
     Vec2 OutputSize() const;        // drawable pixels
@@ -64,6 +84,9 @@ class Window final : public Renderer {
 
     std::unique_ptr<State> state_;
     bool accelerated_ = false;
+    bool vsync_ = false;
+    bool presented_ = false;  // by the last Render
+    size_t presents_ = 0;
     std::string rendererName_;
     std::function<void(const InputEvent&)> onInput_;
     std::function<void(bool)> onFocus_;

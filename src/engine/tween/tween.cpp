@@ -329,6 +329,7 @@ uint64_t TweenManager::Adopt(std::unique_ptr<TweenNode> node, double duration) {
     }
     node->duration = duration;
     node->createdFrame = loop_->FrameCount();
+    loop_->KeepAwake();  // made after this frame's update: it starts moving in the next frame
     node->id = g_nextId++;
     nodes_[node->id] = node.get();
     roots_.push_back(std::move(node));
@@ -459,7 +460,14 @@ void TweenManager::Update(double dt) {
     const size_t count = roots_.size();  // tweens made during the update wait a frame anyway
     for (size_t i = 0; i < count; ++i) {
         TweenNode* node = roots_[i].get();
-        if (!node || node->killed || node->paused || node->createdFrame == frame) continue;
+        if (!node || node->killed || node->paused) continue;
+        // A tween moves something every frame; an endless one is a decoration (a pulse, a
+        // breathing icon) that looks the same at a lower rate.
+        if (node->loops < 0)
+            loop_->KeepAmbient();
+        else
+            loop_->KeepAwake();
+        if (node->createdFrame == frame) continue;
         if (node->Goto(node->position + dt) && node->finished) node->killed = true;
     }
     --busy_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/loop.h"
+
 namespace velmora::engine {
 namespace {
 
@@ -168,6 +170,9 @@ void ScrollView::Update(double dtSeconds) {
         }
         MoveTo(position);
     }
+    // A drag, a glide or a bounce back moves the content by time.
+    if (dragging_ || velocity_ != 0.0f || ScrollPosition() != previousPosition_)
+        Loop::Ins().KeepAwake();
     previousPosition_ = ScrollPosition();
 }
 

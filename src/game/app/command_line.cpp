@@ -1,6 +1,7 @@
 #include "game/app/command_line.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace velmora {
 
@@ -53,8 +54,27 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                     options.windowHeight = h;
                 }
             }
+        } else if (arg == "--renderer") {
+            if (auto name = value("auto, accelerated or software")) {
+                options.renderer = engine::ParseRendererChoice(*name);
+                if (!options.renderer)
+                    result.error =
+                        "--renderer needs auto, accelerated or software, got '" + *name + "'";
+            }
         } else if (arg == "--script") {
             if (auto file = value("a script file")) options.script = *file;
+        } else if (arg == "--script-limit") {
+            if (auto text = value("a number of seconds")) {
+                double seconds = 0.0;
+                auto [end, ec] =
+                    std::from_chars(text->data(), text->data() + text->size(), seconds);
+                if (ec != std::errc() || end != text->data() + text->size() ||
+                    !std::isfinite(seconds) || seconds <= 0.0)
+                    result.error =
+                        "--script-limit needs a positive number of seconds, got '" + *text + "'";
+                else
+                    options.scriptLimit = seconds;
+            }
         } else if (arg == "--screenshot") {
             if (auto file = value("a PNG file name")) options.screenshot = *file;
         } else if (arg == "--seed") {
@@ -86,8 +106,12 @@ std::string CommandLineHelp() {
            "                 screen, run the script if one is given, and exit\n"
            "  --window WxH   window size in points (default 540x960)\n"
            "  --fullscreen   start in full screen\n"
+           "  --renderer auto|accelerated|software\n"
+           "                 how the window draws (default: the stored choice, else auto:\n"
+           "                 accelerated when available, else software)\n"
            "  --script FILE  scripted input: wait, tap, tap-node, key, screenshot,\n"
-           "                 transcript, expect, print, quit (one command a line)\n"
+           "                 transcript, expect, wait-for, wait-node, quit (one a line)\n"
+           "  --script-limit SECONDS  game seconds a headless script may run (default 3600)\n"
            "  --screenshot FILE  draw the title screen into a PNG once it is ready\n"
            "  --seed N       seed of the random source, so a run repeats exactly\n"
            "  --verbose      print data diagnostics to standard error\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/window.h"
 #include "game/story/languages.h"
 
 namespace velmora {
@@ -23,8 +24,11 @@ struct CommandLineOptions {
     int windowWidth = 540;              // --window WxH, window points
     int windowHeight = 960;
     bool fullscreen = false;
-    std::string script;      // --script FILE: scripted input
-    std::string screenshot;  // --screenshot FILE: the title screen as a PNG
+    // --renderer auto|accelerated|software; nullopt: the stored preference, else auto.
+    std::optional<engine::RendererChoice> renderer;
+    std::string script;           // --script FILE: scripted input
+    double scriptLimit = 3600.0;  // --script-limit SECONDS: game seconds a headless script runs
+    std::string screenshot;       // --screenshot FILE: the title screen as a PNG
 };
 
 struct CommandLineResult {

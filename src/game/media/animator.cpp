@@ -101,6 +101,7 @@ void Animator::SetTrigger(std::string_view trigger) {
     }
     ++play_;
     startFrame_ = engine::Loop::Ins().FrameCount();
+    engine::Loop::Ins().KeepAwake();
     clip_ = std::move(clip);
     time_ = 0.0;
     nextEvent_ = 0;
@@ -127,7 +128,9 @@ void Animator::Stop() {
 }
 
 void Animator::Update(double dt) {
-    if (!IsPlaying() || engine::Loop::Ins().FrameCount() == startFrame_) return;
+    if (!IsPlaying()) return;
+    engine::Loop::Ins().KeepAwake();  // the next frame of the clip is due by time
+    if (engine::Loop::Ins().FrameCount() == startFrame_) return;
     const double length = clip_->Length();
     time_ += dt;
     for (int pass = 0;; ++pass) {

@@ -94,6 +94,7 @@ void TransitionEffect::CoverThenUncover(std::function<void()> onDone) {
 void TransitionEffect::Start(Phase phase, float target, double duration,
                              std::function<void()> onDone, bool thenUncover) {
     phase_ = phase;
+    engine::Loop::Ins().KeepAwake();
     from_ = amount_;
     to_ = target;
     start_ = engine::Loop::Ins().Now();
@@ -104,6 +105,7 @@ void TransitionEffect::Start(Phase phase, float target, double duration,
 
 void TransitionEffect::Update(double /*dt*/) {
     if (phase_ == Phase::Idle) return;
+    engine::Loop::Ins().KeepAwake();
     const double now = engine::Loop::Ins().Now();
     const double elapsed = now - start_;
     const bool over = elapsed + kTimeEpsilon >= duration_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace velmora::engine {
 namespace {
@@ -65,6 +66,20 @@ TEST_F(RealClockTest, ClampIsAdjustable) {
     EXPECT_NEAR(clock_.Tick(), 0.75, 1e-6);
     Advance(3.0);
     EXPECT_NEAR(clock_.Tick(), 1.0, 1e-6);
+}
+
+TEST_F(RealClockTest, AnAnnouncedSleepCountsInFullOnceAndWallTimeConvertsBack) {
+    clock_.ExpectGap(4.0);
+    Advance(3.0);  // woken early by input
+    EXPECT_NEAR(clock_.Tick(), 3.0, 1e-6);
+    Advance(3.0);  // the allowance was for one tick only
+    EXPECT_NEAR(clock_.Tick(), RealClock::kDefaultMaxDelta, 1e-6);
+
+    clock_.SetTimeScale(2.0);
+    EXPECT_DOUBLE_EQ(clock_.WallSecondsFor(1.0), 0.5);
+    EXPECT_DOUBLE_EQ(clock_.WallSecondsFor(-1.0), 0.0);
+    clock_.SetTimeScale(0.0);
+    EXPECT_TRUE(std::isinf(clock_.WallSecondsFor(1.0)));
 }
 
 TEST(RealClockSteadyTest, DefaultSourceFollowsTheSteadyClock) {

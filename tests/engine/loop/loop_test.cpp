@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/context.h"
+#include "engine/loop/scheduler.h"
 
 namespace velmora::engine {
 namespace {
@@ -104,6 +105,61 @@ TEST_F(LoopTest, RealClockFramesArePacedByTheTargetRate) {
     EXPECT_GE(elapsed, 0.08);         // five frames, each at least one slot: it sleeps, never races
     EXPECT_GT(loop_.Now(), 0.05);     // game time follows the wall clock...
     EXPECT_LE(loop_.Now(), elapsed);  // ...at scale 1
+}
+
+// A real-time loop on a hand-driven wall clock whose idle wait just moves that clock on.
+class IdleLoopTest : public LoopTest {
+  protected:
+    void SetUp() override {
+        loop_.SetClock(std::make_unique<RealClock>([this] { return wall_; }));
+        loop_.SetIdleWait([this](double seconds) {
+            sleeps_.push_back(seconds);
+            wall_ += std::chrono::round<RealClock::TimePoint::duration>(
+                std::chrono::duration<double>(seconds));
+        });
+    }
+    RealClock::TimePoint wall_{};
+    std::vector<double> sleeps_;
+};
+
+TEST_F(IdleLoopTest, SleepsUntilTheNextDeadlineInBoundedStepsAndGameTimeKeepsUp) {
+    bool called = false;
+    Scheduler::Ins().CallAfter(1.25, [&] { called = true; });
+    ASSERT_TRUE(loop_.RunUntil([&] { return called; }, 10.0));
+    // 0.5 + 0.5 + 0.25 s of sleep, counted in full by the clock, so the call is on time; then
+    // with nothing left to wait for, the longest sleep.
+    EXPECT_EQ(sleeps_, (std::vector<double>{0.5, 0.5, 0.25, Loop::kMaxIdleSeconds}));
+    EXPECT_NEAR(loop_.Now(), 1.25, 1e-9);
+}
+
+TEST_F(IdleLoopTest, MovementKeepsTheFrameRateAndDecorationsTheAmbientRate) {
+    loop_.SetTargetFps(1000.0);  // the paced frames' real sleeps stay short
+    bool moving = true, decorating = false, soon = false;
+    loop_.AddFrameHook([&] {
+        if (moving) loop_.KeepAwake();
+        if (decorating) loop_.KeepAmbient();
+        if (soon) Scheduler::Ins().CallAfter(0.0001, [] {});
+    });
+    loop_.RunFrames(3);
+    EXPECT_TRUE(sleeps_.empty());  // paced, never the idle wait
+    moving = false;
+    decorating = true;
+    loop_.RunFrames(2);
+    ASSERT_EQ(sleeps_.size(), 2u);
+    EXPECT_DOUBLE_EQ(sleeps_[0], 1.0 / Loop::kAmbientFps);
+    decorating = false;
+    soon = true;  // a call due within a frame: paced, not an idle wait
+    loop_.RunFrames(2);
+    EXPECT_EQ(sleeps_.size(), 2u);
+}
+
+TEST_F(LoopTest, TheVirtualClockNeverUsesTheIdleWait) {
+    int sleeps = 0;
+    loop_.SetIdleWait([&](double) { ++sleeps; });
+    Scheduler::Ins().CallAfter(100.0, [] {});
+    loop_.RunFrames(10);
+    EXPECT_EQ(sleeps, 0);
+    EXPECT_EQ(loop_.FrameCount(), 10u);
 }
 
 }  // namespace

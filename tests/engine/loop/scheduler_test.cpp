@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -190,6 +191,28 @@ TEST_F(SchedulerTest, NextFrameCallQueuedDuringUpdateRunsInTheNextFrame) {
 
     loop_.RunFrames(4);
     EXPECT_EQ(log_, (Log{"chain@1", "chain@2", "from task@2", "from hook@2", "chain@3"}));
+}
+
+TEST_F(SchedulerTest, NextDueIsTheEarliestTimedWaitOrNowForAnyPerFrameWait) {
+    EXPECT_TRUE(std::isinf(scheduler_.NextDue()));  // nothing waits
+    const Scheduler::CallId late = scheduler_.CallAfter(5.0, [] {});
+    scheduler_.CallAfter(2.0, [] {});
+    EXPECT_DOUBLE_EQ(scheduler_.NextDue(), 2.0);
+    scheduler_.Cancel(late);
+    EXPECT_DOUBLE_EQ(scheduler_.NextDue(), 2.0);
+
+    const auto waitsOnce = [](Task (*body)()) {
+        Context ctx;
+        Scheduler& scheduler = Scheduler::Ins();
+        Loop::Ins().RunFrames(3);
+        scheduler.CallAfter(10.0, [] {});
+        scheduler.Start(body());
+        return scheduler.NextDue() - scheduler.Now();
+    };
+    EXPECT_DOUBLE_EQ(waitsOnce([]() -> Task { co_await NextFrame(); }), 0.0);
+    EXPECT_DOUBLE_EQ(waitsOnce([]() -> Task { co_await EndOfFrame(); }), 0.0);
+    EXPECT_DOUBLE_EQ(waitsOnce([]() -> Task { co_await WaitUntil([] { return false; }); }), 0.0);
+    EXPECT_DOUBLE_EQ(waitsOnce([]() -> Task { co_await WaitSeconds(1.5); }), 1.5);
 }
 
 TEST_F(SchedulerTest, CallsCanBeCancelledByIdAndByOwner) {

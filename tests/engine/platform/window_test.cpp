@@ -75,6 +75,53 @@ TEST_F(WindowTest, OpensPortraitAndPresentsFramesCachingOneTexturePerLiveImage) 
     EXPECT_TRUE(DiagnosticsLog::Ins().Messages().empty());
 }
 
+TEST_F(WindowTest, PresentsOnlyAFrameThatDiffersFromTheOneOnScreen) {
+    DrawList list;
+    list.FillRect({0, 0, 1080, 1920}, Color{0, 0, 0.2f, 1});
+    list.FillRect({440, 1700, 200, 100}, Color{1, 1, 1, 1});
+    window_->Render(list);
+    EXPECT_TRUE(window_->PresentedLastRender());
+    const size_t presents = window_->PresentCount();
+    window_->Render(list);
+    window_->Render(list);
+    EXPECT_FALSE(window_->PresentedLastRender());
+    EXPECT_EQ(window_->PresentCount(), presents);
+
+    DrawList pulsed;
+    pulsed.FillRect({0, 0, 1080, 1920}, Color{0, 0, 0.2f, 1});
+    pulsed.FillRect({440, 1700, 200, 100}, Color{0.5f, 0.5f, 0.5f, 1});
+    window_->Render(pulsed);
+    EXPECT_TRUE(window_->PresentedLastRender());
+    EXPECT_EQ(window_->PresentCount(), presents + 1);
+
+    // The window shown again (after being covered, say) draws the same frame again.
+    SDL_Event shown{};
+    shown.type = SDL_WINDOWEVENT;
+    shown.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(shown);
+    window_->PollEvents();
+    window_->Render(pulsed);
+    EXPECT_TRUE(window_->PresentedLastRender());
+}
+
+TEST(WindowRendererChoice, NamesParseBackAndTheSoftwareChoiceNeverOpensGl) {
+    for (const RendererChoice choice :
+         {RendererChoice::Auto, RendererChoice::Accelerated, RendererChoice::Software})
+        EXPECT_EQ(ParseRendererChoice(RendererChoiceName(choice)), choice);
+    EXPECT_FALSE(ParseRendererChoice("opengl").has_value());
+
+    Context ctx;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowOptions options;
+    options.renderer = RendererChoice::Software;
+    std::string error;
+    const auto window = Window::Open(options, &error);
+    unsetenv("SDL_VIDEODRIVER");
+    if (!window) GTEST_SKIP() << "no dummy SDL video driver: " << error;
+    EXPECT_EQ(window->RendererName(), "software");
+    EXPECT_FALSE(window->IsAccelerated());
+}
+
 TEST_F(WindowTest, DeliversPointerAndKeyEventsInCanvasUnitsAndTheCloseRequest) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // window-shown and focus events of the start
