@@ -1,7 +1,8 @@
-// Constants fixed in the program: the chat id chapter factor, sound and picture names, ids of
-// interface texts (rows of the Language table), the interface language list and the ticket
-// cost codes, plus the few values derived from settings and the development switches.
-// Depends on Setting, GameSetting and the Achievement table; used across the screens.
+// Constants fixed in the program: the chat id chapter factor, the audio categories, sound and
+// picture names, the tags of the interface tree's shared roots, ids of interface texts (rows of
+// the Language table), the interface language list and the ticket cost codes, plus the few
+// values derived from settings and the development switches. Depends on Setting, GameSetting
+// and the Achievement table; used from the storage floor up.
 #pragma once
 
 #include <string>
