@@ -1,4 +1,4 @@
-// What the chat runner needs from the views that show its nodes: the base of every chat cell
+// What the chat view (ChatView) needs from the cells and popovers: the base of every chat cell
 // (ChatCellView) and the classes a cell kind expects, the factory that builds a cell from its
 // template, and the base of the four front elements (PopoverUIComponent). The cell and popover
 // classes, and PrefabManager as the factory, implement these; tests and headless tools use
@@ -17,7 +17,7 @@ namespace velmora {
 
 class ChatUIComponent;
 
-// The cell classes the runner tells apart. A cell kind expects one of them; a recycled cell
+// The cell classes the view tells apart. A cell kind expects one of them; a recycled cell
 // of another class gets no data (the entry shows as empty space).
 enum class ChatCellClass { ChatCellView, NormalDialogCell, ImageCell, SelectCell };
 
@@ -88,7 +88,7 @@ class PopoverUIComponent : public engine::Component {
     ChatUIComponent* chatComponent = nullptr;  // set by Initialize
 };
 
-// The focused-message popover: while it is open the runner pads the list's bottom by its
+// The focused-message popover: while it is open the view pads the list's bottom by its
 // fixed picture height plus its content padding, so the last messages stay above it.
 class FocusedChatPopover : public PopoverUIComponent {
   public:

@@ -69,7 +69,7 @@ class ChatUIComponent final : public engine::Component {
     bool IsRunningOn() const { return runner_.IsRunningOn(); }
     bool ContinuationPending() const { return runner_.ContinuationPending(); }
 
-    // A tap on the chat area (also Space or Enter). `endsDrag`: the release ends a drag.
+    // A tap on the chat area. `endsDrag`: the release ends a drag.
     void OnChatAreaClick(bool endsDrag = false) { runner_.OnChatAreaClick(endsDrag); }
 
     // --- Front elements and layout -----------------------------------------------------------

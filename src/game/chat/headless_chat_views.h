@@ -2,7 +2,8 @@
 // them in code, for runs without cell templates: the runner's tests, the chat benchmark and
 // story checks. Cells measure a fixed height per kind (a speaker line 100, like the real
 // one); popovers show and hide like the real ones, relayout the list when hidden and record
-// what they were asked to show. Depends on the runner and the engine's list view.
+// what they were asked to show. Depends on the chat tab (ChatUIComponent) and the engine's list
+// view.
 #pragma once
 
 #include <array>

@@ -71,6 +71,8 @@ class ChatRunner final : public ICommandContext {
     bool ContinuationPending() const { return _continuousChatDataProcessRequired; }
 
     // --- Input -------------------------------------------------------------------------------
+    // A tap on the chat area: ignored, a skip or a resume, by the front element and the run
+    // state. `endsDrag`: the release ends a drag.
     void OnChatAreaClick(bool endsDrag);
     void OnListScrolled();  // the list moved; the player scrolling away pauses
 
