@@ -21,7 +21,7 @@ Context::~Context() {
 }
 
 Context& Context::Current() {
-    assert(g_current && "no engine::Context exists: create one (engine::ScopedContext) first");
+    assert(g_current && "no engine::Context exists: construct one first");
     return *g_current;
 }
 

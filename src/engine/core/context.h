@@ -22,7 +22,7 @@ class Context {
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // The context in force. Asserts when none exists: create one (ScopedContext) first.
+    // The context in force. Asserts when none exists: construct a Context first.
     static Context& Current();
     static bool HasCurrent();
 

@@ -62,7 +62,8 @@ class Component {
     virtual std::string_view TypeName() const = 0;
 
     // Called once when the template that declared the component has been built completely:
-    // the place to bind named children (TemplateBinder) and read template values.
+    // the place to bind named children (Bind<T>, or BindChildren for a child list) and read
+    // template values.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

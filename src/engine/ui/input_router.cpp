@@ -75,9 +75,7 @@ void InputRouter::Handle(const InputEvent& event) {
         case Type::Wheel:
             OnWheel(event);
             break;
-        case Type::KeyDown:
-            if (!event.repeat && (event.key == Key::Space || event.key == Key::Enter))
-                Call(onTap, "tap");
+        case Type::KeyDown:  // the back key acts when released
             break;
         case Type::KeyUp:
             if (event.key == Key::Escape) Call(onBack, "back");

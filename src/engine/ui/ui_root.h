@@ -51,7 +51,6 @@ class UiRoot {
     Node* HitTest(Vec2 position);
     InputRouter& Input() { return router_; }
     void SetBackHandler(std::function<void()> handler) { router_.onBack = std::move(handler); }
-    void SetTapHandler(std::function<void()> handler) { router_.onTap = std::move(handler); }
 
     Node* FindWithTag(std::string_view tag) { return root_->FindWithTag(tag); }
 

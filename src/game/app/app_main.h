@@ -20,8 +20,6 @@
 
 namespace velmora {
 
-enum class EPatchServer : int { LOCAL = 0, STREAMING_ASSET = 1, DEVELOP = 2, TEST = 3, REAL = 4 };
-
 class AppMain {
   public:
     // Labels by which screens find shared objects of the interface tree.
@@ -71,8 +69,6 @@ class AppMain {
 
     // The back key (Escape) was released this frame; the canvas reports it.
     void NotifyBackKeyReleased() { backKeyReleased_ = true; }
-
-    EPatchServer GetPatchServer() const { return EPatchServer::TEST; }
 
     SpriteAndFontService& SpritesAndFonts() { return spritesAndFonts_; }
     velmora::FontManager& FontManager() { return spritesAndFonts_.Fonts(); }

@@ -80,7 +80,9 @@ class SandGlass final : public engine::Component {
     engine::Tween pulse_;
 };
 
-// The title and loading screen. Interactive once the boot has finished.
+// The title and loading screen. Interactive once the boot has finished. Not an engine component:
+// the boot drives it (title music, readiness, the tap) even when the LoadingUI template could not
+// be built, so it is a plain member of RootUIComponent that binds to the screen when there is one.
 class LoadingUIComponent {
   public:
     static constexpr double LoadingTextUpdateDelay = 0.5;  // seconds per step of "Loading..."
@@ -128,6 +130,7 @@ class LoadingUIComponent {
 };
 
 // The root of all screens ("MainCanvas"), holding the title/loading screen and the game screen.
+// Not an engine component: it creates the canvas it would otherwise live on.
 class RootUIComponent {
   public:
     static constexpr const char* LoadingTemplate = "Prefabs/UI/LoadingUI";

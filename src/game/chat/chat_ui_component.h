@@ -78,7 +78,6 @@ class ChatUIComponent final : public engine::Component {
     }
     ePopoverUI PopoverUI() const { return runner_.PopoverUI(); }
     void ResizeScrollRect(bool snapToBottom) { view_.Relayout(snapToBottom); }
-    void ResizeSCrollRect_T() { ResizeScrollRect(true); }
     // Pads the bottom so the next messages start at the top of the view; with lastCell the
     // last message (and its header) stays in view unless the current node is Blank.
     void SnapToTop(bool lastCell) { runner_.SnapToTop(lastCell); }

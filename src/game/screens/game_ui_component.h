@@ -5,7 +5,10 @@
 // exit-game confirmation and saving when the application loses focus or quits. Built from the
 // GameUI template under the main canvas by RootUIComponent (Attach); a context service reached as
 // `GameUIComponent::Ins()`; the scene manager opens it (InitChatUI), AppMain routes the back
-// key and the application's focus and quit notifications to it. Main loop only.
+// key and the application's focus and quit notifications to it. Not an engine component on its
+// screen: AppMain reaches it at any time of the run (focus, quit, stopping the chat), before the
+// screen is built or when its template is missing, so it is a service that binds to the screen
+// in Attach. Main loop only.
 #pragma once
 
 #include <array>
