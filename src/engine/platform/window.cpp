@@ -167,8 +167,9 @@ struct Window::State {
         SDL_UpdateTexture(texture, nullptr, image->Data(), image->Width() * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        return &textures.emplace(image.get(), CachedTexture{image, texture, IsOpaque(*image)})
-                    .first->second;
+        const bool opaque = IsOpaque(*image);
+        image->ReleasePixels();  // the texture is the copy drawn from now on
+        return &textures.emplace(image.get(), CachedTexture{image, texture, opaque}).first->second;
     }
 
     // Forgets the textures of images nobody holds any more.

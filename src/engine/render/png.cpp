@@ -73,6 +73,35 @@ std::optional<Image> FromSurface(SDL_Surface* loaded, std::string* error) {
     return image;
 }
 
+// The size in the signature and header chunk at the start of `bytes`, within the limits.
+std::optional<PngSize> HeaderSize(std::span<const uint8_t> bytes, std::string* error) {
+    if (bytes.size() < kSignature.size() ||
+        !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
+        Fail(error, "not a PNG file");
+        return std::nullopt;
+    }
+    // The header chunk comes first: length 13, "IHDR", then width and height (big-endian).
+    constexpr std::string_view kHeaderChunk("\0\0\0\x0dIHDR", 8);
+    if (bytes.size() < kSignature.size() + 16 ||
+        !std::equal(kHeaderChunk.begin(), kHeaderChunk.end(), bytes.begin() + kSignature.size())) {
+        Fail(error, "damaged PNG: no header chunk");
+        return std::nullopt;
+    }
+    const auto side = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | bytes[at + i];
+        return v;
+    };
+    const uint32_t width = side(16), height = side(20);
+    if (width > kMaxPngSide || height > kMaxPngSide) {
+        Fail(error, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, larger than the " + std::to_string(kMaxPngSide) + " x " +
+                        std::to_string(kMaxPngSide) + " limit");
+        return std::nullopt;
+    }
+    return PngSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 }  // namespace
 
 bool SavePng(const Image& image, const std::filesystem::path& path, std::string* error) {
@@ -105,30 +134,7 @@ bool SavePng(const Image& image, const std::filesystem::path& path, std::string*
 }
 
 std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string* error) {
-    if (bytes.size() < kSignature.size() ||
-        !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) {
-        Fail(error, "not a PNG file");
-        return std::nullopt;
-    }
-    // The header chunk comes first: length 13, "IHDR", then width and height (big-endian).
-    constexpr std::string_view kHeaderChunk("\0\0\0\x0dIHDR", 8);
-    if (bytes.size() < kSignature.size() + 16 ||
-        !std::equal(kHeaderChunk.begin(), kHeaderChunk.end(), bytes.begin() + kSignature.size())) {
-        Fail(error, "damaged PNG: no header chunk");
-        return std::nullopt;
-    }
-    const auto side = [&](size_t at) {
-        uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v = (v << 8) | bytes[at + i];
-        return v;
-    };
-    const uint32_t width = side(16), height = side(20);
-    if (width > kMaxPngSide || height > kMaxPngSide) {
-        Fail(error, "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels, larger than the " + std::to_string(kMaxPngSide) + " x " +
-                        std::to_string(kMaxPngSide) + " limit");
-        return std::nullopt;
-    }
+    if (!HeaderSize(bytes, error)) return std::nullopt;
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         Fail(error, "the file is too large");
         return std::nullopt;
@@ -157,6 +163,20 @@ std::optional<Image> LoadPng(const std::filesystem::path& path, std::string* err
     auto image = DecodePng(bytes, &why);
     if (!image) Fail(error, path.string() + ": " + why);
     return image;
+}
+
+std::optional<PngSize> ReadPngSize(const std::filesystem::path& path, std::string* error) {
+    std::array<uint8_t, 24> head{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Fail(error, "cannot open " + path.string());
+        return std::nullopt;
+    }
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    std::string why;
+    const auto size = HeaderSize(std::span(head.data(), static_cast<size_t>(in.gcount())), &why);
+    if (!size) Fail(error, path.string() + ": " + why);
+    return size;
 }
 
 }  // namespace velmora::engine

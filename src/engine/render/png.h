@@ -24,4 +24,10 @@ inline constexpr int kMaxPngSide = 8192;
 // a header chunk declaring at most kMaxPngSide x kMaxPngSide is refused.
 std::optional<Image> DecodePng(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
+struct PngSize {
+    int width = 0, height = 0;
+};
+// The size a PNG file declares, from its first bytes, with the checks DecodePng makes of them.
+std::optional<PngSize> ReadPngSize(const std::filesystem::path& path, std::string* error = nullptr);
+
 }  // namespace velmora::engine

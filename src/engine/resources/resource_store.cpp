@@ -147,13 +147,30 @@ ImageRef ResourceStore::LoadImage(std::string_view path) {
     const std::string key = file->lexically_relative(root_).generic_string();
     if (const auto it = images_.find(key); it != images_.end()) return it->second;
     std::string error;
-    auto image = LoadPng(*file, &error);
-    if (!image) {
+    const auto size = ReadPngSize(*file, &error);
+    if (!size) {
         DiagnosticsLog::Ins().Report("resource " + std::string(path) +
                                      " is not a readable picture: " + error);
         return nullptr;
     }
-    ImageRef shared = std::make_shared<const Image>(std::move(*image));
+    // Decoded when first drawn or read; a picture that turns out damaged is reported then and
+    // stays transparent.
+    const std::string name(path);
+    const fs::path source = *file;
+    const PngSize declared = *size;
+    ImageRef shared = std::make_shared<const Image>(
+        Image::Deferred(declared.width, declared.height, [name, source, declared] {
+            std::string why;
+            auto image = LoadPng(source, &why);
+            if (image && (image->Width() != declared.width || image->Height() != declared.height))
+                why = "its size changed since it was opened";
+            if (!image || !why.empty()) {
+                DiagnosticsLog::Ins().Report("resource " + name +
+                                             " is not a readable picture: " + why);
+                return std::vector<Rgba8>();
+            }
+            return image->TakePixels();
+        }));
     images_.emplace(key, shared);
     return shared;
 }

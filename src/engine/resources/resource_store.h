@@ -2,7 +2,8 @@
 // relative path under the data folder ("Atlas/Icon", "Prefabs/ChatCellPrefabs/..."). A path that
 // could leave the folder (absolute, a ".." piece, a NUL byte, a backslash) is refused, reported
 // to DiagnosticsLog and never opened. A path without its extension is completed with the
-// extensions the asking call knows. Pictures are decoded once and shared (ImageRef).
+// extensions the asking call knows. Pictures are opened once and shared (ImageRef): their size is
+// read at once, their pixels are decoded when first drawn or read (Image::Deferred).
 // Its root is the game's one data folder: main sets it, and the table loader and the game
 // settings read through the store too. A context service (`ResourceStore::Ins()`); main thread
 // only.
@@ -46,7 +47,7 @@ class ResourceStore {
     std::optional<std::string> ReadText(std::string_view path) const;  // also .txt, .json; no BOM
     std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path) const;  // also .bytes
     std::optional<nlohmann::json> ReadJson(std::string_view path) const;         // also .json
-    ImageRef LoadImage(std::string_view path);  // also .png; decoded once, then shared
+    ImageRef LoadImage(std::string_view path);  // also .png; opened once, then shared
 
     // A read that reports nothing, for callers that word their own diagnostics.
     struct QuietRead {

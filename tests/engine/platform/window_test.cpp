@@ -104,6 +104,25 @@ TEST_F(WindowTest, PresentsOnlyAFrameThatDiffersFromTheOneOnScreen) {
     EXPECT_TRUE(window_->PresentedLastRender());
 }
 
+TEST_F(WindowTest, AnUploadedPictureThatCanBeReadAgainGivesItsPixelsBack) {
+    int decodes = 0;
+    const auto deferred = std::make_shared<const Image>(Image::Deferred(2, 2, [&] {
+        ++decodes;
+        return std::vector<Rgba8>(4, Rgba8{255, 255, 255, 255});
+    }));
+    const auto own = std::make_shared<const Image>(2, 2, Rgba8{255, 0, 0, 255});
+    DrawList list;
+    list.DrawImage(deferred, {}, {0, 0, 100, 100});
+    list.DrawImage(own, {}, {100, 0, 100, 100});
+    window_->Render(list);
+    EXPECT_EQ(decodes, 1);
+    EXPECT_FALSE(deferred->HasPixels());
+    EXPECT_TRUE(own->HasPixels());  // nothing could make these again
+    list.FillRect({0, 0, 10, 10}, Color{1, 1, 1, 1});
+    window_->Render(list);  // drawn from the texture: no second decode
+    EXPECT_EQ(decodes, 1);
+}
+
 TEST(WindowRendererChoice, NamesParseBackAndTheSoftwareChoiceNeverOpensGl) {
     for (const RendererChoice choice :
          {RendererChoice::Auto, RendererChoice::Accelerated, RendererChoice::Software})

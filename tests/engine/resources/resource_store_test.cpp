@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
@@ -149,6 +150,34 @@ TEST_F(ResourceStoreTest, PicturesAreDecodedOnceAndForgottenWithANewRoot) {
     store_.SetRoot(root_);
     EXPECT_EQ(store_.CachedImageCount(), 0u);
     EXPECT_NE(store_.LoadImage("Images/red"), first);
+}
+
+TEST_F(ResourceStoreTest, PicturesAreDecodedWhenFirstReadAndAgainAfterGivingTheirPixelsBack) {
+    fs::create_directories(root_ / "Images");
+    ASSERT_TRUE(SavePng(Image(4, 3, {0, 255, 0, 255}), root_ / "Images" / "green.png"));
+    const ImageRef green = store_.LoadImage("Images/green");
+    ASSERT_TRUE(green);
+    EXPECT_EQ(green->Width(), 4);      // the size from the file's header...
+    EXPECT_FALSE(green->HasPixels());  // ...the pixels not yet
+    EXPECT_EQ(green->At(3, 2), (Rgba8{0, 255, 0, 255}));
+    EXPECT_TRUE(green->HasPixels());
+    EXPECT_TRUE(green->ReleasePixels());
+    EXPECT_FALSE(green->HasPixels());
+    EXPECT_EQ(green->At(0, 0), (Rgba8{0, 255, 0, 255}));  // decoded again
+
+    // A file whose header is fine but whose body is cut off: reported when first read, and
+    // drawn transparent at its declared size.
+    std::string bytes;
+    {
+        std::ifstream in(root_ / "Images" / "green.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Write(root_ / "Images" / "cut.png", bytes.substr(0, 40));
+    const ImageRef cut = store_.LoadImage("Images/cut");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(Log().Messages().empty());
+    EXPECT_EQ(cut->At(3, 2), (Rgba8{}));
+    EXPECT_TRUE(Log().Contains("Images/cut is not a readable picture"));
 }
 
 TEST_F(ResourceStoreTest, ListsAFolderSortedAndFiltered) {
