@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/context.h"
+#include "engine/core/json_numbers.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/file_read.h"
 #include "game/story/data_error.h"
@@ -25,8 +26,7 @@ void ReadField(const Json& doc, const char* name, T& field, const std::string& o
     if constexpr (std::is_same_v<T, bool>)
         fits = it->is_boolean();
     else if constexpr (std::is_same_v<T, int>)
-        fits = it->is_number_integer() && it->template get<int64_t>() >= INT32_MIN &&
-               it->template get<int64_t>() <= INT32_MAX;
+        fits = it->is_number_integer() && engine::JsonInt(*it).has_value();
     else
         fits = it->is_string();
     if (fits)
@@ -42,7 +42,7 @@ void ReadBuildType(const Json& doc, BUILD_TYPE& field, const std::string& origin
     static constexpr std::string_view kNames[] = {"release", "alpha", "beta"};
     for (int value = 0; value < 3; ++value) {
         if ((it->is_string() && it->get<std::string>() == kNames[value]) ||
-            (it->is_number_integer() && it->get<int64_t>() == value)) {
+            (it->is_number_integer() && engine::JsonInt(*it) == value)) {
             field = static_cast<BUILD_TYPE>(value);
             return;
         }

@@ -89,6 +89,12 @@ TEST_F(GameSettingTest, FieldsOfTheWrongKindKeepTheirDefaults) {
     WriteAsset(R"({"BuildType": "gamma"})");
     EXPECT_EQ(GameSetting::Load(AssetPath()).BuildType, BUILD_TYPE::alpha);
     EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains("BuildType"));
+
+    // The largest unsigned JSON integer once read as -1 through a signed conversion.
+    engine::DiagnosticsLog::Ins().Clear();
+    WriteAsset(R"({"TargetFrameRate": 18446744073709551615})");
+    EXPECT_EQ(GameSetting::Load(AssetPath()).TargetFrameRate, 60);
+    EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains("TargetFrameRate"));
 }
 
 }  // namespace
