@@ -10,6 +10,7 @@ PACKAGES=(
   libicu-dev libfontconfig-dev fontconfig
   clang-format-14
   xvfb xauth
+  clang-14 libclang-rt-14-dev llvm-14
   fonts-noto-cjk fonts-noto-core fonts-open-sans fonts-roboto-unhinted fonts-dejavu-core
 )
 missing=()

@@ -537,7 +537,9 @@ GameDataContainer DataManager::GenerateUploadSaveData() {
 void DataManager::ApplyDownloadedSaveData(const GameDataContainer& container) {
     const std::pair<std::string_view, const std::vector<uint8_t>*> parts[] = {
         {AUTO, &container.autoSavedData}, {COLLECT, &container.collectibleItemData}};
-    for (const auto& [file, bytes] : parts) {
+    for (const auto& part : parts) {
+        const std::string_view file = part.first;
+        const std::vector<uint8_t>* bytes = part.second;
         AttemptSave("writing " + std::string(file), [&] {
             // No bytes: the other device had no such file. A zero-length file would read as
             // damaged at the next start.
