@@ -1,5 +1,5 @@
-// Save documents: decoding refuses damaged bytes with a SaveFileError, and whatever decodes
-// encodes back to bytes that decode to the same document.
+// Save documents: decoding, as each kind of save document, refuses damaged bytes with a
+// SaveFileError, and whatever decodes encodes back to bytes that decode to the same document.
 #include <cstdlib>
 
 #include "engine/storage/save_codec.h"
@@ -8,16 +8,18 @@
 using namespace velmora::engine;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SaveDocument document;
-    try {
-        document = DecodeSaveFile({data, size}, kSaveDocumentMagic, "fuzz");
-    } catch (const SaveFileError&) {
-        return 0;
+    for (const DocumentKind kind :
+         {DocumentKind::Legacy, DocumentKind::Autosave, DocumentKind::Collectables}) {
+        SaveDocument document;
+        try {
+            document = DecodeSaveFile({data, size}, kind, "fuzz");
+        } catch (const SaveFileError&) {
+            continue;
+        }
+        // Compared as bytes: a float field may hold a NaN, which never equals itself.
+        const std::vector<uint8_t> once = EncodeSaveFile(document, kind);
+        const std::vector<uint8_t> twice = EncodeSaveFile(DecodeSaveFile(once, kind, "fuzz"), kind);
+        if (once != twice) std::abort();
     }
-    // Compared as bytes: a float field may hold a NaN, which never equals itself.
-    const std::vector<uint8_t> once = EncodeSaveFile(document, kSaveDocumentMagic);
-    const std::vector<uint8_t> twice =
-        EncodeSaveFile(DecodeSaveFile(once, kSaveDocumentMagic, "fuzz"), kSaveDocumentMagic);
-    if (once != twice) std::abort();
     return 0;
 }
