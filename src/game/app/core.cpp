@@ -1,6 +1,6 @@
 #include "game/app/core.h"
 
-#include <cassert>
+#include <memory>
 
 #include "engine/core/context.h"
 #include "game/config/define.h"
@@ -22,9 +22,8 @@ void Core::Init() {
 }
 
 _CoreSystem& Core::System() {
-    auto* system = engine::Context::Current().Find<_CoreSystem>();
-    assert(system && "Core::Init() has not run");
-    return *system;
+    Init();
+    return *engine::Context::Current().Find<_CoreSystem>();
 }
 
 }  // namespace velmora

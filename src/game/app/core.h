@@ -37,8 +37,10 @@ class _CoreSystem {
 
 class Core {
   public:
-    static void Init();            // creates the core services unless they exist
-    static _CoreSystem& System();  // asserts that Init ran
+    static void Init();  // creates the core services unless they exist
+    // The core services, created on first use like the stores they gather: a screen built
+    // before the boot (a test of one panel) finds them too.
+    static _CoreSystem& System();
 };
 
 }  // namespace velmora
