@@ -2,7 +2,9 @@
 // engine at the data folder, opens the window (or runs headless), boots the game through its
 // chain and runs the frame loop; with --script it plays a scripted session, with --screenshot
 // it draws the ready title screen into a PNG.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include "engine/script/ui_script_host.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/preference_store.h"
+#include "engine/storage/save_file.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
@@ -47,6 +50,48 @@ std::filesystem::path DefaultDataDir(const char* argv0) {
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     return exe.parent_path() / "data";
+}
+
+// TERM, INT and HUP end the session like closing the window: the handler only notes the
+// signal, a frame hook asks the loop to quit, the game saves as on any quit, and main then
+// dies of the same signal so the caller sees the usual status.
+volatile std::sig_atomic_t quitSignal = 0;
+
+void NoteQuitSignal(int signal) { quitSignal = signal; }
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // a save's write or flush is not cut short
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    engine::Loop::Ins().AddFrameHook([] {
+        if (quitSignal != 0) engine::Loop::Ins().RequestQuit();
+    });
+}
+
+// The kill test's seam: VELMORA_TEST_KILL_AT_STORAGE_STEP=N makes the process die of SIGKILL
+// (nothing flushed, nothing saved) just before its N-th storage step, counted from 1: each step
+// of an atomic write and each rename or deletion of a save file or the preference file.
+// "count" instead prints how many steps the run took, to standard error at the end.
+struct StorageSteps {
+    long long seen = 0;
+    long long killAt = 0;  // 0: never
+    bool count = false;
+};
+StorageSteps storageSteps;
+
+void InstallStorageStepSeam() {
+    const char* value = std::getenv("VELMORA_TEST_KILL_AT_STORAGE_STEP");
+    if (!value || !*value) return;
+    storageSteps.count = std::string(value) == "count";
+    if (!storageSteps.count) storageSteps.killAt = std::atoll(value);
+    const auto hook = [](engine::WriteStep, const std::filesystem::path&) {
+        if (++storageSteps.seen == storageSteps.killAt) std::raise(SIGKILL);
+        return engine::FaultAction::Proceed;
+    };
+    engine::SaveFileLibrary::Ins().SetWriteFaultHook(hook);
+    engine::PreferenceStore::Ins().SetWriteFaultHook(hook);
 }
 
 // The renderer the window opens with: the command line's choice (remembered), else the stored
@@ -120,9 +165,7 @@ int RunScriptFile(const std::string& path, bool realTime, double limit) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "velmora: %s\n\n%s", parsed.error.c_str(), CommandLineHelp().c_str());
@@ -139,6 +182,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Context context;
+    InstallQuitSignals();
     engine::DiagnosticsLog::Ins().SetEcho(options.verbose);
     if (options.seed) engine::Random::Ins().Seed(*options.seed);
     const std::filesystem::path dataDir =
@@ -153,6 +197,7 @@ int main(int argc, char** argv) {
         engine::DiagnosticsLog::Ins().Report("No fonts in " + (dataDir / "Fonts").string() +
                                              ": texts are drawn as boxes");
     if (!options.saveDir.empty()) engine::PlatformFolders::Ins().SetOverride(options.saveDir);
+    InstallStorageStepSeam();
     engine::DeviceInfo::Ins().SetAppVersion(VersionInfo::ToStr());
     engine::DeviceInfo::Ins().SetDataFolders(engine::PlatformFolders::Ins().DataFolder().string(),
                                              dataDir.string());
@@ -201,11 +246,14 @@ int main(int argc, char** argv) {
                      kBootTimeLimit);
         return 1;
     }
+    const std::string saveFailure = DataManager::FirstSaveFailure().empty()
+                                        ? ""
+                                        : "; saving failed: " + DataManager::FirstSaveFailure();
     std::printf(
         "Title screen ready, waiting for a tap (language %s, chapter %d, node %d, %zu data "
-        "diagnostics).\n",
+        "diagnostics%s).\n",
         std::string(LanguageCode(DataManager::LanguageSetting())).c_str(), DataManager::Chapter(),
-        DataManager::Id(), engine::DiagnosticsLog::Ins().Messages().size());
+        DataManager::Id(), engine::DiagnosticsLog::Ins().Messages().size(), saveFailure.c_str());
     std::fflush(stdout);
 
     if (!options.screenshot.empty()) {
@@ -221,8 +269,26 @@ int main(int argc, char** argv) {
         exitCode = RunScriptFile(options.script, window != nullptr, options.scriptLimit);
     else if (window)
         loop.RunUntilQuit();
-    // However the run ended (window closed, the exit confirmation, the script's end), the game
-    // hears that the application quits, and saves.
+    // However the run ended (window closed, the exit confirmation, the script's end, a quit
+    // signal), the game hears that the application quits, and saves.
     app.OnApplicationQuit();
+    // A session whose progress was not saved in full is a failed run, whatever else went well.
+    if (!DataManager::FirstSaveFailure().empty()) {
+        std::fprintf(stderr, "velmora: your progress could not be saved: %s\n",
+                     DataManager::FirstSaveFailure().c_str());
+        return 1;
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int exitCode = Run(argc, argv);
+    if (storageSteps.count) std::fprintf(stderr, "storage steps: %lld\n", storageSteps.seen);
+    if (const int signal = quitSignal; signal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return exitCode;
 }

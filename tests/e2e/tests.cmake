@@ -28,3 +28,14 @@ velmora_add_e2e(resumed_session session)
 velmora_add_e2e(chapter_ends ends -DFRESH_SAVE=ON)
 set_tests_properties(e2e_first_session PROPERTIES FIXTURES_SETUP e2e_saved_session)
 set_tests_properties(e2e_resumed_session PROPERTIES FIXTURES_REQUIRED "e2e_game;e2e_saved_session")
+
+# The real binary and its save folder: unwritable saves, quit signals, kills at every storage
+# step of a session and of the start-up repair (tests run by gtest, one process per run).
+add_executable(e2e_storage_tests ${CMAKE_CURRENT_LIST_DIR}/storage_process_test.cpp)
+target_link_libraries(e2e_storage_tests PRIVATE velmora_engine GTest::gtest GTest::gtest_main
+                      velmora_warnings)
+target_include_directories(e2e_storage_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(e2e_storage_tests PRIVATE VELMORA_GAME="$<TARGET_FILE:velmora>"
+                           VELMORA_DATA="${PROJECT_BINARY_DIR}/data")
+gtest_discover_tests(e2e_storage_tests DISCOVERY_TIMEOUT 60
+                     PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 900)

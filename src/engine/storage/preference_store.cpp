@@ -132,8 +132,7 @@ bool PreferenceStore::Flush() {
 
 std::string PreferenceStore::WriteFile() {
     if (!readRefused_.empty())
-        return file_.string() + " is left as it is, since it could not be read (" + readRefused_ +
-               ")";
+        return readRefused_ + " (the file could not be read, so it is not written over)";
     try {
         if (keepDamaged_) {
             // Keep the damaged file for whoever wants to recover it; a crash right after this

@@ -180,6 +180,7 @@ void AppMain::OnApplicationFocus(bool focused) {
 void AppMain::OnApplicationQuit() { GameUIComponent::Ins().OnApplicationQuit(); }
 
 void AppMain::OnFrame() {
+    if (state_ == BootState::LoadingInteractive) saveFailureNotice_.Update();
     if (!backKeyReleased_) return;
     backKeyReleased_ = false;
     if (scene_.GameScreenExists()) GameUIComponent::Ins().OnEscClick();

@@ -17,6 +17,7 @@
 #include "game/chat/prefab_manager.h"
 #include "game/config/define.h"
 #include "game/resources/sprite_and_font_service.h"
+#include "game/ui/save_failure_notice.h"
 
 namespace velmora {
 
@@ -102,7 +103,7 @@ class AppMain {
     void OnAudioReady();
     void OnTablesReady();
     void OnLoadingScreenReady();
-    void OnFrame();            // per-frame: the back key
+    void OnFrame();            // per-frame: the back key, the save failure notice
     void RestartChatRunner();  // stops the chat runner's tasks, then loads the chapter
 
     SpriteAndFontService spritesAndFonts_;  // the context's sprites and fonts while this lives
@@ -113,6 +114,7 @@ class AppMain {
     BootState state_ = BootState::Created;
     std::string bootError_;
     bool backKeyReleased_ = false;
+    SaveFailureNotice saveFailureNotice_;  // shown once the title is up
 };
 
 }  // namespace velmora

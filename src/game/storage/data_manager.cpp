@@ -231,8 +231,8 @@ enum class Repair { Untouched, Restored, Lost };
 // to read, which says nothing about its bytes) is left alone. A damaged file, a missing one
 // with generations behind it, or a folder in its place is restored from the newest generation
 // that reads by renaming it over the file, so a crash at any step leaves the damaged file or
-// the restored one. The older generations then move up to the newest names (damaged newer ones
-// are overwritten or removed). With no generation that reads, the newest damaged copy is kept
+// the restored one. Damaged newer generations are removed before, the older generations move up
+// to the newest names after. With no generation that reads, the newest damaged copy is kept
 // aside as "<base>.damaged" and the progress of this file is lost.
 Repair RepairSaveFile(std::string_view file) {
     const engine::SaveFileLibrary::Inspection inspected = Files().Inspect(file);
@@ -275,6 +275,11 @@ Repair RepairSaveFile(std::string_view file) {
             if (!newest.empty()) Files().RenameFile(newest, aside);
             return;
         }
+        // Damaged generations newer than the source go first, so a crash never leaves one
+        // beside a file that reads (nothing would look at it again).
+        for (int n = 1; n < source; ++n)
+            if (generations[static_cast<size_t>(n)] == FileState::Damaged)
+                Files().DeleteFile(GenerationName(file, n));
         Files().RenameFile(GenerationName(file, source), file);
         result = Repair::Restored;
         int slot = 1;
@@ -283,9 +288,6 @@ Repair RepairSaveFile(std::string_view file) {
             if (n != slot) Files().RenameFile(GenerationName(file, n), GenerationName(file, slot));
             ++slot;
         }
-        for (int n = slot; n < source; ++n)  // damaged generations newer than the source
-            if (generations[static_cast<size_t>(n)] == FileState::Damaged)
-                Files().DeleteFile(GenerationName(file, n));
     });
     if (result == Repair::Restored)
         ReportDataError(std::string(file) + ": restored from its newest backup that reads");

@@ -11,4 +11,5 @@ target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/popup_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_popup_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_scale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/save_failure_notice.cpp
 )

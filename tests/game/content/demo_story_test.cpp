@@ -26,6 +26,7 @@
 #include "game/story/vocabulary.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
+#include "game/ui/save_failure_notice.h"
 
 namespace velmora {
 namespace {
@@ -462,6 +463,16 @@ TEST_F(DemoStory, NodeTextsSpeakersAndPicturesResolve) {
     for (const auto& [id, text] : t.Language)
         for (auto column : kTextColumns)
             EXPECT_FALSE((text.*column).empty()) << "Language " << id << " has an empty column";
+}
+
+// The interface texts the game's code names by number, with the slots it fills in.
+TEST_F(DemoStory, TheInterfaceTextsTheCodeNamesExist) {
+    const Language* saveFailed = t.Language.Find(SaveFailureNotice::kMessageText);
+    ASSERT_NE(saveFailed, nullptr);
+    for (auto column : kTextColumns)
+        EXPECT_NE((saveFailed->*column).find("{0}"), std::string::npos) << saveFailed->*column;
+    EXPECT_EQ(saveFailed->eng, "Your progress could not be saved: {0}");
+    EXPECT_TRUE(HasText(SaveFailureNotice::kButtonText));
 }
 
 TEST_F(DemoStory, CommonTablesReferToExistingRows) {

@@ -77,6 +77,9 @@ TEST_F(FaultsTest, AFailedWriteLeavesEveryFileAsItWasAndIsReported) {
             EXPECT_TRUE(named) << LogText();
         }
     }
+    // The player is told of the first failure: it names the file.
+    EXPECT_NE(DataManager::FirstSaveFailure().find("AutoSavedGameData.bytes"), std::string::npos)
+        << DataManager::FirstSaveFailure();
     // Nothing was thrown at the game and nothing in memory was lost: once the disk works
     // again the next save writes the position reached meanwhile.
     Files().SetWriteFaultHook({});

@@ -92,6 +92,7 @@ TEST_F(SaveFilesTest, PositionRouteCharactersAndBackgroundSurviveARestart) {
     EXPECT_EQ(DataManager::GetCharacterStat(2), -40);
     EXPECT_EQ(DataManager::BackGroundImg(), "bg_night");
     EXPECT_TRUE(Log().Messages().empty()) << LogText();
+    EXPECT_EQ(DataManager::FirstSaveFailure(), "");
 }
 
 TEST_F(SaveFilesTest, AStoredCharacterListIsUsedWhateverItsLength) {

@@ -9,4 +9,5 @@ velmora_add_tests(velmora_tests_popups
   ${CMAKE_CURRENT_LIST_DIR}/popup_manager_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notification_utility_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popup_render_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/save_failure_notice_test.cpp
 )
