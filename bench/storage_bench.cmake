@@ -1,5 +1,6 @@
-# storage_bench: one event write against dropping the whole event log and against a full save
-# of the play position with its backup rotation, on a played-through autosave.
+# storage_bench: one event write against dropping the whole event log, a full save of the play
+# position with its backup rotation, the save point with its chat log and the start-up repair of
+# a damaged autosave, on a played-through autosave.
 add_executable(storage_bench ${CMAKE_CURRENT_LIST_DIR}/storage_bench.cpp)
 target_link_libraries(storage_bench PRIVATE velmora_game velmora_engine benchmark::benchmark
                       velmora_warnings)

@@ -6,6 +6,10 @@
 //                      keys must go in one write, not one rewrite per key),
 //   SaveGame         - SaveGameDataToAutoSavedGameData with the backup rotation of both files
 //                      (target: at most 10x the baseline),
+//   SavePoint        - TryToSaveUserGameData: the position and the 500-row chat log in one
+//                      write, then the rotation of both files (target: at most 10x),
+//   RepairAutosave   - the start-up check and repair of a damaged autosave with three
+//                      generations behind it (target: at most 10x the baseline),
 // and prints the medians, their ratios and the file sizes. Every write is flushed to disk, so
 // the figures depend mostly on the disk's flush latency.
 #include <benchmark/benchmark.h>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/context.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/save_file.h"
 #include "game/app/core.h"
@@ -46,6 +51,8 @@ struct Bench {
         fs::temp_directory_path() / ("velmora-storage-bench-" + std::to_string(::getpid()));
     std::unique_ptr<engine::Context> context;
     std::vector<double> eventSeconds, resetSeconds, saveSeconds;  // one sample per iteration
+    std::vector<double> savePointSeconds, repairSeconds;
+    std::vector<SavedChatData> log;  // the chat screen's log
 };
 Bench g;
 
@@ -77,10 +84,10 @@ void Setup() {
     DataManager::InitPlayerData();
     DataManager::LoadGameDataFromAutoSavedGameData();
 
-    std::vector<SavedChatData> log;
     for (int i = 0; i < kChatRows; ++i)
-        log.push_back({kFirstNode + 100 * (i / 2), 96.0f + static_cast<float>(i % 7), i % 2 == 0});
-    DataManager::SaveChatData(log);
+        g.log.push_back(
+            {kFirstNode + 100 * (i / 2), 96.0f + static_cast<float>(i % 7), i % 2 == 0});
+    DataManager::SaveChatData(g.log);
     PlantEvents();
     engine::SaveFileLibrary::Ins().Update(kCollect, [](engine::SaveDocument& document) {
         for (int i = 0; i < kUnlockStates / 3; ++i) {
@@ -136,9 +143,47 @@ void SaveGame(benchmark::State& state) {
     }
 }
 
+// (e) the save point of focus loss and quitting, the chat log in the same write.
+void SavePoint(benchmark::State& state) {
+    int step = 0;
+    for (auto _ : state) {
+        DataManager::SetId(kFirstNode + 100 * (step++ % 2000));
+        const auto start = std::chrono::steady_clock::now();
+        DataManager::TryToSaveUserGameData(&g.log);
+        g.savePointSeconds.push_back(Seconds(start));
+    }
+}
+
+// (d) the autosave cut short with three good generations behind it: the start-up check of both
+// files restores it from ".bak1" and moves the other two up. The folder is put back as it was
+// outside the timing.
+void RepairAutosave(benchmark::State& state) {
+    // Taken once: the library runs this function more than once, each run repairing.
+    static const auto files = [] {
+        std::vector<std::pair<fs::path, std::vector<uint8_t>>> planted;
+        for (const char* name : {"AutoSavedGameData.bytes", "AutoSavedGameData.bak1",
+                                 "AutoSavedGameData.bak2", "AutoSavedGameData.bak3"})
+            planted.emplace_back(g.folder / name,
+                                 velmora::engine::ReadFileIfExists(g.folder / name).value());
+        return planted;
+    }();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& [path, bytes] : files) velmora::engine::WriteFileAtomically(path, bytes);
+        fs::resize_file(files.front().first, files.front().second.size() / 2);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        DataManager::ValidationSaveData();
+        g.repairSeconds.push_back(Seconds(start));
+    }
+    if (DataManager::SaveDataBrokenAlarm()) state.SkipWithError("the repair lost the autosave");
+}
+
 BENCHMARK(SetEventContains)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(ResetEventLog)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SaveGame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(SavePoint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RepairAutosave)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 double Median(std::vector<double> samples) {
     if (samples.empty()) return 0;
@@ -164,13 +209,18 @@ int main(int argc, char** argv) {
     const double a = Median(g.eventSeconds);
     const double b = Median(g.resetSeconds);
     const double c = Median(g.saveSeconds);
+    const double d = Median(g.repairSeconds);
+    const double e = Median(g.savePointSeconds);
     if (a > 0) {
         std::printf(
             "\nmedians: (a) SetEventContains %.3f ms, (b) ResetEventLog %.3f ms, "
-            "(c) SaveGameDataToAutoSavedGameData %.3f ms\n",
-            a * 1e3, b * 1e3, c * 1e3);
+            "(c) SaveGameDataToAutoSavedGameData %.3f ms, (d) repair of the autosave %.3f ms, "
+            "(e) TryToSaveUserGameData %.3f ms\n",
+            a * 1e3, b * 1e3, c * 1e3, d * 1e3, e * 1e3);
         if (b > 0) std::printf("(b)/(a) = %.2f (target <= 5)\n", b / a);
         if (c > 0) std::printf("(c)/(a) = %.2f (target <= 10)\n", c / a);
+        if (d > 0) std::printf("(d)/(a) = %.2f (target <= 10)\n", d / a);
+        if (e > 0) std::printf("(e)/(a) = %.2f (target <= 10)\n", e / a);
     }
     g.context.reset();
     fs::remove_all(g.folder);

@@ -46,7 +46,7 @@ std::string ReadAll(int fd) {
 // Starts the game headless on the demo data with `args` and the extra environment. With
 // `signalAfter`, the signal is sent once standard output shows that line.
 GameRun RunGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-            std::optional<std::pair<std::string, int>> signalAfter = std::nullopt) {
+                std::optional<std::pair<std::string, int>> signalAfter = std::nullopt) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
     const pid_t pid = ::fork();
@@ -162,8 +162,8 @@ class StorageProcessTest : public ::testing::Test {
 TEST_F(StorageProcessTest, ASaveFolderThatCannotBeWrittenFailsTheRunAndSaysSo) {
     engine::testing::PutFileBytes(folder_.Path() / "file", Bytes{1});
     const fs::path script = WriteScript(folder_.Path(), "s.script", kShortSession);
-    const GameRun run =
-        RunGame({"--save-dir", (folder_.Path() / "file").string(), "--script", script.string()}, {});
+    const GameRun run = RunGame(
+        {"--save-dir", (folder_.Path() / "file").string(), "--script", script.string()}, {});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.out.find("saving failed: "), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("velmora: your progress could not be saved: "), std::string::npos)
@@ -178,8 +178,8 @@ TEST_F(StorageProcessTest, QuitSignalsSaveThePlayBeforeTheProcessEnds) {
         const fs::path script = WriteScript(folder_.Path(), "long.script",
                                             "tap 540 960\nwait-for 30 Are you awake?\nprint "
                                             "playing\nwait 3000\nprint not stopped\n");
-        const GameRun run = RunGame({"--save-dir", Saves().string(), "--script", script.string()}, {},
-                                std::pair<std::string, int>{"playing", signal});
+        const GameRun run = RunGame({"--save-dir", Saves().string(), "--script", script.string()},
+                                    {}, std::pair<std::string, int>{"playing", signal});
         EXPECT_EQ(run.signal, signal) << run.out << run.err;
         EXPECT_EQ(run.out.find("not stopped"), std::string::npos);
         const int saved = ChatIdOf(Snapshot(Saves()));

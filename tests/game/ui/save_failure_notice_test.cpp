@@ -47,7 +47,8 @@ TEST_F(SaveFailureNoticeTest, TheFirstFailedSaveIsToldOnceWithItsReason) {
 
 TEST_F(SaveFailureNoticeTest, TheListenerHearsOnlyTheFirstFailure) {
     std::vector<std::string> heard;
-    DataManager::SetSaveFailureListener([&](const std::string& reason) { heard.push_back(reason); });
+    DataManager::SetSaveFailureListener(
+        [&](const std::string& reason) { heard.push_back(reason); });
     DataManager::ReportSaveFailure("first");
     DataManager::ReportSaveFailure("second");
     EXPECT_EQ(heard, std::vector<std::string>{"first"});
