@@ -6,13 +6,17 @@
 //                audio configuration, transitions), so the boot finds everything it opens.
 // Each boot runs what `velmora --headless` runs before the title is ready (data folder, fonts,
 // silent audio, AppMain's boot chain on the virtual clock, so the game's own waits cost no
-// wall time) in a fresh context with a fresh temporary save folder. The baseline is one pass
-// over every regular file under the data folder, each read whole into its own buffer and all
-// held until the pass ends; a second, smaller one reads only the files the boot opens (found
-// by watching the folder during a first boot). Times are process CPU time, several runs each,
-// interleaved, median and best; the page cache is warm (the first boot reads the files once
-// before anything is timed). Target: boot CPU <= 3 x the read-everything baseline. Memory: the
-// process's peak resident size (getrusage maxrss) during each boot, the peak reset before it.
+// wall time) in a fresh context with a fresh temporary save folder. The baseline reads the files
+// the boot opens (found by watching the folder during a first boot), each whole into its own
+// buffer and all held until the pass ends; a pass over every file under the folder is shown
+// beside it. Then the player's first tap: from the tap on the title to the first message of the
+// chat, the pictures of every changed frame read once as the window's texture upload reads them
+// (so what is on screen is decoded as in the window; the drawing itself is idle_bench's and
+// frame_bench's to measure). Times are process CPU time, several runs
+// each, interleaved, median and best; the page cache is warm (the first boot reads the files
+// once before anything is timed). Targets: boot CPU <= 3 x the baseline; tap to first message
+// <= 150 ms. Memory: the process's peak resident size (getrusage maxrss) during each boot and
+// during the tap, the peak reset before each.
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
@@ -39,6 +43,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/audio/audio_manager.h"
@@ -50,8 +55,10 @@
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/storage_sandbox.h"
 #include "engine/text/text_engine.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/app/version_info.h"
+#include "game/screens/game_ui_component.h"
 #include "game/tables/table_load.h"
 #include "generated_data_set.h"
 
@@ -62,7 +69,10 @@ using namespace velmora;
 
 constexpr double kBootTimeLimit = 120.0;  // game seconds, as the game allows its boot
 constexpr int kDefaultRuns = 15;
-constexpr double kTarget = 3.0;  // boot CPU against the read-everything baseline
+constexpr double kTarget = 3.0;              // boot CPU against the baseline
+constexpr double kTapTargetMs = 150.0;       // CPU from the first tap to the first message
+constexpr double kFirstMessageLimit = 60.0;  // game seconds
+volatile int benchmark_sink = 0;             // keeps the pixel reads
 
 // ---- clocks and memory -----------------------------------------------------------------------
 
@@ -254,7 +264,46 @@ struct Boot {
     std::vector<std::string> diagnostics;
     double rssBeforeMb = 0, peakMb = 0, rssReadyMb = 0;
     long long bytesRead = 0;  // through read(2) during the boot
+    Stamp tap;                // the first tap to the first message
+    double tapPeakMb = 0;
+    bool messageShown = false;
 };
+
+// The player's first tap on the ready title, then frames until the chat shows a message; the
+// pictures of each frame whose draw list changed are read as a window uploading them would.
+void TapToFirstMessage(Boot& boot) {
+    engine::DrawList shown;
+    engine::Loop& loop = engine::Loop::Ins();
+    engine::UiRoot& canvas = engine::UiRoot::Ins();
+    canvas.SetPixelScale(0.5f);  // a 540 x 960 window
+    std::set<const engine::Image*> uploaded;
+    loop.SetRenderHook([&] {
+        engine::DrawList list;
+        list.clearColor = canvas.clearColor;
+        canvas.Draw(list);
+        if (list == shown) return;
+        for (const engine::DrawCommand& command : list.Commands())
+            if (const auto* draw = std::get_if<engine::DrawImageCommand>(&command))
+                if (draw->image && uploaded.insert(draw->image.get()).second) {
+                    const engine::Image& picture = *draw->image;
+                    benchmark_sink = benchmark_sink + (picture.Empty() ? 0 : picture.Data()->a);
+                    picture.ReleasePixels();
+                }
+        shown = std::move(list);
+    });
+    StartNewPeak();
+    const Stamp start = Now();
+    canvas.Tap({540, 960});
+    boot.messageShown = loop.RunUntil(
+        [] {
+            const GameUIComponent& game = GameUIComponent::Ins();
+            return game.IsVisible() && game.ChatUI() && !game.ChatUI()->SaveChatDataList().empty();
+        },
+        kFirstMessageLimit);
+    boot.tap = Since(start);
+    boot.tapPeakMb = std::max(MaxRssMb(), RssMb());
+    loop.SetRenderHook(nullptr);
+}
 
 // What `velmora --headless --data <dataDir>` does up to the interactive title, in a new context
 // with its own temporary save folder.
@@ -308,11 +357,14 @@ Boot BootToTitle(const fs::path& dataDir) {
         else if (!boot.ready)
             boot.error = "not ready within the game's time limit";
         boot.diagnostics = engine::DiagnosticsLog::Ins().Messages();
+        if (boot.ready) TapToFirstMessage(boot);
     }
     return boot;
 }
 
 // ---- runs and the report ---------------------------------------------------------------------
+
+bool g_tapMissed = false;  // a data set's tap to the first message took longer than the target
 
 struct Series {
     std::vector<double> cpu, wall;
@@ -360,7 +412,8 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
     }
     ReadAll(all);
 
-    Series readAll, readOpened, boots;
+    Series readAll, readOpened, boots, taps;
+    std::vector<double> tapPeaks;
     std::array<std::vector<double>, kSteps> steps;
     std::vector<double> peaks, growth, ready;
     std::size_t diagnostics = 0;
@@ -376,7 +429,14 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
             std::printf("  run %d did not reach the title: %s\n", run + 1, boot.error.c_str());
             return -1;
         }
+        if (!boot.messageShown) {
+            std::printf("  run %d: no chat message within %.0f game seconds of the tap\n", run + 1,
+                        kFirstMessageLimit);
+            return -1;
+        }
         boots.Add(boot.time);
+        taps.Add(boot.tap);
+        tapPeaks.push_back(boot.tapPeakMb);
         for (int step = 0; step < kSteps; ++step) steps[step].push_back(boot.stepCpu[step]);
         peaks.push_back(boot.peakMb);
         growth.push_back(boot.peakMb - boot.rssBeforeMb);
@@ -391,9 +451,10 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
         static_cast<double>(first.bytesRead) / 1e6);
     std::printf("  %-30s %12s %12s %12s   (%d runs)\n", "", "CPU median", "CPU best", "wall median",
                 runs);
-    PrintRow("read every file (baseline)", readAll);
     PrintRow("read the files the boot opens", readOpened);
+    PrintRow("read every file", readAll);
     PrintRow("boot to the interactive title", boots);
+    PrintRow("tap to the first message", taps);
     std::printf("  %-30s %9.2f ms %12s %9.2f ms\n", "first boot in the process",
                 first.time.cpu * 1e3, "", first.time.wall * 1e3);
     std::printf("  the boot's CPU by step (median):");
@@ -401,11 +462,16 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
         std::printf("%s %s %.2f ms", step == 0 ? "" : ";", kStepNames[step],
                     Median(steps[step]) * 1e3);
     std::printf("\n");
-    const double ratio = Median(boots.cpu) / Median(readAll.cpu);
-    std::printf("  boot / read every file:         %.2f (median), %.2f (best)   target <= %.0f\n",
-                ratio, Best(boots.cpu) / Best(readAll.cpu), kTarget);
-    std::printf("  boot / read the files it opens: %.2f (median), %.2f (best)\n",
-                Median(boots.cpu) / Median(readOpened.cpu), Best(boots.cpu) / Best(readOpened.cpu));
+    const double ratio = Median(boots.cpu) / Median(readOpened.cpu);
+    std::printf("  boot / read the files it opens: %.2f (median), %.2f (best)   target <= %.0f\n",
+                ratio, Best(boots.cpu) / Best(readOpened.cpu), kTarget);
+    std::printf("  boot / read every file:         %.2f (median), %.2f (best)\n",
+                Median(boots.cpu) / Median(readAll.cpu), Best(boots.cpu) / Best(readAll.cpu));
+    std::printf(
+        "  tap to the first message: %.2f ms CPU (median; target <= %.0f), peak resident "
+        "%.1f MB during it (median)\n",
+        Median(taps.cpu) * 1e3, kTapTargetMs, Median(tapPeaks));
+    if (Median(taps.cpu) * 1e3 > kTapTargetMs) g_tapMissed = true;
     std::printf(
         "  memory: peak resident %.1f MB during a boot (median; %.1f MB above the process "
         "before it), %.1f MB above it still resident at the title; first boot peak %.1f MB\n",
@@ -470,6 +536,7 @@ int main(int argc, char** argv) {
     }
     if (ratios.empty() || *std::min_element(ratios.begin(), ratios.end()) < 0) return 1;
     const double worst = *std::max_element(ratios.begin(), ratios.end());
-    std::printf("\n%s\n", worst <= kTarget ? "within the target" : "the target is missed");
+    std::printf("\n%s\n",
+                worst <= kTarget && !g_tapMissed ? "within the targets" : "a target is missed");
     return 0;
 }
