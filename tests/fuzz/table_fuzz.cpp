@@ -5,9 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes = velmora::fuzz::AsText(data, size);
-    for (const velmora::TableFile& table : velmora::TableFiles()) {
-        velmora::engine::Context context;  // a fresh registry and log for each parse
-        table.parse(bytes, table.name);
-    }
+    velmora::engine::Context context;  // a fresh registry and log for each input
+    for (const velmora::TableFile& table : velmora::TableFiles()) table.parse(bytes, table.name);
     return 0;
 }
