@@ -34,6 +34,7 @@
 #include "game/app/version_info.h"
 #include "game/chat/chat_transcript.h"
 #include "game/screens/game_ui_component.h"
+#include "game/services/scripted_services.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/table_load.h"
 
@@ -146,6 +147,11 @@ int RunScriptFile(const std::string& path, bool realTime, double limit) {
         const GameUIComponent& game = GameUIComponent::Ins();
         if (!game.IsVisible() || !game.ChatUI()) return std::string("(no chat on screen)\n");
         return ChatTranscript(game.ChatUI()->SaveChatDataList());
+    });
+    host.SetServiceHandler([](std::string_view name, std::string_view argument) {
+        auto* store = dynamic_cast<StoreUIComponent*>(GameUIComponent::Ins().Store());
+        if (!store) return std::string("no store to take '") + std::string(name) + "'";
+        return DeliverScriptedServiceResult(*store, *store, name, argument);
     });
     engine::ScriptOutcome outcome;
     engine::Scheduler::Ins().Start(engine::RunScript(*parsed.script, host, outcome));

@@ -115,6 +115,12 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
         } else if (word == "transcript" || word == "quit") {
             if (!argument.empty()) return fail(std::string(word) + " takes no argument");
             command.kind = word == "quit" ? K::Quit : K::Transcript;
+        } else if (word == "service") {
+            const std::string_view result = NextWord(rest);
+            if (result.empty()) return fail("service needs a result name: service NAME [ARGUMENT]");
+            command.kind = K::Service;
+            command.text = result;
+            command.argument = Trim(rest);
         } else if (word == "expect" || word == "print") {
             if (word == "expect" && argument.empty()) return fail("expect needs a text");
             command.kind = word == "expect" ? K::Expect : K::Print;
@@ -186,6 +192,9 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
                 break;
             case K::Print:
                 host.Print(command.text);
+                break;
+            case K::Service:
+                error = host.DeliverServiceResult(command.text, command.argument);
                 break;
             case K::Quit:
                 outcome.finished = true;

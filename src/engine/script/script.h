@@ -11,6 +11,7 @@
 //   wait-for SECONDS TEXT wait until a visible text contains TEXT; fail after SECONDS
 //   wait-node SECONDS PATH  wait until the node at PATH is active; fail after SECONDS
 //   print TEXT            print TEXT
+//   service NAME [ARG]    deliver an outside service's result NAME (with ARG) to the game
 //   quit                  end the run
 // Parsing names file and line in every error. The runner is a task on the engine scheduler,
 // so a script runs on the virtual clock as fast as the machine allows, or in real time in the
@@ -41,6 +42,7 @@ struct ScriptCommand {
         WaitFor,
         WaitNode,
         Print,
+        Service,
         Quit
     };
     Kind kind = Kind::Wait;
@@ -48,7 +50,9 @@ struct ScriptCommand {
     double seconds = 0;  // Wait; the time limit of WaitFor and WaitNode
     Vec2 point;          // Tap
     Key key = Key::Unknown;
-    std::string text;  // TapNode/WaitNode path, Screenshot file, TapText/Expect/WaitFor/Print text
+    std::string text;  // TapNode/WaitNode path, Screenshot file, TapText/Expect/WaitFor/Print text,
+                       // Service name
+    std::string argument;  // Service argument ("" when none)
 };
 
 struct Script {
@@ -77,6 +81,11 @@ class ScriptHost {
     virtual bool IsTextVisible(std::string_view text) = 0;
     virtual bool IsNodeActive(std::string_view path) = 0;
     virtual void Print(std::string_view text) = 0;
+    // An outside service reports `name` (with `argument`); a host without services refuses.
+    virtual std::string DeliverServiceResult(std::string_view name, std::string_view argument) {
+        (void)argument;
+        return "no outside service takes '" + std::string(name) + "' here";
+    }
 };
 
 struct ScriptOutcome {

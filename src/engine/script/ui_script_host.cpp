@@ -91,4 +91,9 @@ void UiScriptHost::Print(std::string_view text) {
     std::fflush(stdout);
 }
 
+std::string UiScriptHost::DeliverServiceResult(std::string_view name, std::string_view argument) {
+    if (!services_) return ScriptHost::DeliverServiceResult(name, argument);
+    return services_(name, argument);
+}
+
 }  // namespace velmora::engine

@@ -1,7 +1,8 @@
 // The script host of a running game: taps and keys go to the canvas (UiRoot), screenshots
 // draw the canvas with the software renderer into a PNG, "expect" and "wait-for" look for an
-// active text on the canvas, "tap-text" taps the last one, and the transcript comes from whoever
-// provides one (the chat screen). Output goes to standard output. Used by main for --script and
+// active text on the canvas, "tap-text" taps the last one, the transcript comes from whoever
+// provides one (the chat screen) and service results go to whoever takes them (the game). Output
+// goes to standard output. Used by main for --script and
 // --screenshot.
 #pragma once
 
@@ -20,6 +21,9 @@ class UiScriptHost : public ScriptHost {
     void SetTranscriptProvider(std::function<std::string()> provider) {
         transcript_ = std::move(provider);
     }
+    // Takes "service" results; answers an error text, empty on success.
+    using ServiceHandler = std::function<std::string(std::string_view, std::string_view)>;
+    void SetServiceHandler(ServiceHandler handler) { services_ = std::move(handler); }
 
     void Tap(Vec2 canvasPoint) override;
     std::string TapNode(std::string_view path) override;
@@ -30,11 +34,13 @@ class UiScriptHost : public ScriptHost {
     bool IsTextVisible(std::string_view text) override;
     bool IsNodeActive(std::string_view path) override;
     void Print(std::string_view text) override;
+    std::string DeliverServiceResult(std::string_view name, std::string_view argument) override;
 
   private:
     int width_;
     int height_;
     std::function<std::string()> transcript_;
+    ServiceHandler services_;
 };
 
 }  // namespace velmora::engine

@@ -10,6 +10,7 @@
 #include "game/chat/chat_ui_component.h"
 #include "game/config/define.h"
 #include "game/media/sound_manager.h"
+#include "game/storage/comfort_options.h"
 #include "game/storage/data_manager.h"
 #include "game/story/data_error.h"
 #include "game/story/value_parsers.h"
@@ -134,6 +135,13 @@ void SelectCell::OnVisibilityChanged(bool visible) {
         engine::ImageView* background = button->TargetGraphic();
         if (!background) continue;
         background->color = kPulseGrey;
+        // Under reduced motion the grey fades to the normal colour once and stays.
+        if (ComfortOptions::ReducedMotion()) {
+            pulses_.push_back(
+                engine::TweenColor(*background, button->colorOnNormal, ComfortOptions::kFadeSeconds)
+                    .SetEase(engine::Ease::Linear));
+            continue;
+        }
         pulses_.push_back(engine::TweenColor(*background, button->colorOnNormal, kPulseSeconds)
                               .SetEase(engine::Ease::InOutQuad)
                               .SetLoops(-1, engine::LoopType::Yoyo));

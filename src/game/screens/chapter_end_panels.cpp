@@ -16,6 +16,7 @@
 #include "game/screens/ending_credit_ui_component.h"
 #include "game/screens/game_ui_component.h"
 #include "game/screens/screen_flow.h"
+#include "game/storage/comfort_options.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/popup_manager.h"
@@ -57,6 +58,13 @@ engine::Task ChapterEndPanel::EnableInteractionLater(engine::Text& continueText)
     co_await engine::WaitSeconds(delayToEnableInteraction);
     interactable = true;
     continueText.GetNode().SetActive(true);
+    co_await AdvanceByItself();
+}
+
+engine::Task ChapterEndPanel::AdvanceByItself() {
+    if (!ComfortOptions::AutoAdvance()) co_return;
+    co_await engine::WaitSeconds(kAutoAdvanceSeconds);
+    if (interactable && onClick) onClick();
 }
 
 void ChapterEndPanel::SetImage(engine::ImageView& image, int imageCode, float width) {
@@ -204,6 +212,8 @@ void Dream2UIComponent::Show(int id, int type, ChatUIComponent* chat) {
     };
     interactable = true;
     continueText->GetNode().SetActive(true);
+    engine::Scheduler::Ins().StopAll(this);
+    engine::Scheduler::Ins().Start(AdvanceByItself(), this);
 }
 
 }  // namespace velmora

@@ -24,7 +24,8 @@ class Text;
 class ChatUIComponent;
 class EndingCreditUIComponent;
 
-// What the panels share: a tap anywhere runs `onClick` while `interactable`.
+// What the panels share: a tap anywhere runs `onClick` while `interactable`; with the
+// auto-advance option on, the panel goes on by itself a little after it starts taking taps.
 class ChapterEndPanel : public engine::Component {
   public:
     ~ChapterEndPanel() override;
@@ -40,10 +41,14 @@ class ChapterEndPanel : public engine::Component {
     bool interactable = false;
     std::function<void()> onClick;       // what a tap does
     float delayToEnableInteraction = 0;  // seconds before taps count (a template value)
+    static constexpr double kAutoAdvanceSeconds = 3.0;  // the tap's stand-in under auto-advance
 
   protected:
-    // Waits `delayToEnableInteraction`, then accepts taps and shows `continueText`.
+    // Waits `delayToEnableInteraction`, then accepts taps and shows `continueText`; with
+    // auto-advance on, goes on by itself after kAutoAdvanceSeconds more.
     engine::Task EnableInteractionLater(engine::Text& continueText);
+    // With auto-advance on: the tap's action after kAutoAdvanceSeconds, unless a tap came first.
+    engine::Task AdvanceByItself();
     // Puts the sprite of SourceList row `imageCode` on `image` at `width` wide (height by the
     // sprite's proportions); reports "SourceList: {0} is null!!" and leaves the size alone
     // when no sprite results.

@@ -1,7 +1,6 @@
 #include "game/services/reward_ad_cool_time.h"
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 
 #include "engine/storage/preference_store.h"
@@ -21,21 +20,17 @@ std::tm LocalDate(WallTime time) {
 
 }  // namespace
 
-double RewardADCoolTime::LocalWallSeconds(WallTime time) {
+int64_t RewardADCoolTime::LocalUnixTimestamp(WallTime time) {
     std::tm local = LocalDate(time);
     const std::time_t wall = timegm(&local);  // the local reading, taken as UTC
     const auto whole = std::chrono::system_clock::to_time_t(time);
     const double fraction =
         std::chrono::duration<double>(time - std::chrono::system_clock::from_time_t(whole)).count();
-    return static_cast<double>(wall) + fraction;
-}
-
-int64_t RewardADCoolTime::LocalUnixTimestamp(WallTime time) {
-    return static_cast<int64_t>(std::llround(LocalWallSeconds(time)));
+    return static_cast<int64_t>(wall) + (fraction >= 0.5 ? 1 : 0);
 }
 
 void RewardADCoolTime::Init() {
-    _watchingCount = Preferences().GetInt(kWatchingCountKey, 0);
+    _watchingCount = std::max(0, Preferences().GetInt(kWatchingCountKey, 0));  // damaged: none
     _recordUnixTimestamp = Preferences().GetLong(kRecordUnixTimestampKey, 0);
     _expireCoolTimeUnixTimestamp = Preferences().GetLong(kExpireCoolTimeUnixTimestampKey, 0);
     if (_recordUnixTimestamp == 0) StoreRecordNow();
@@ -69,8 +64,7 @@ void RewardADCoolTime::InitConfiguration() {
 
 void RewardADCoolTime::UpdateCoolTime() {
     const bool today = IsRecordToday();
-    // A stored count can be anything; a negative one counts as none.
-    const int64_t earlier = std::max(0, _watchingCount);
+    const int64_t earlier = _watchingCount;
     const int64_t seconds =
         today ? std::min<int64_t>(DefaultCoolSecTime + AddCoolSecTime * earlier, MaxCoolSecTime)
               : DefaultCoolSecTime;
@@ -86,8 +80,9 @@ void RewardADCoolTime::UpdateCoolTime() {
 
 std::chrono::duration<double> RewardADCoolTime::GetRemainCoolTime() const {
     if (_expireCoolTimeUnixTimestamp == 0) return std::chrono::duration<double>(0.0);
-    return std::chrono::duration<double>(static_cast<double>(_expireCoolTimeUnixTimestamp) -
-                                         LocalWallSeconds(WallClock::Ins().Now()));
+    // Both ends in whole seconds, so a countdown started now reads its full length.
+    return std::chrono::duration<double>(static_cast<double>(
+        _expireCoolTimeUnixTimestamp - LocalUnixTimestamp(WallClock::Ins().Now())));
 }
 
 }  // namespace velmora

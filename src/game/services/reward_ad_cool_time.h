@@ -29,16 +29,15 @@ class RewardADCoolTime {
     // After a payout: the cool-down from the count before it, then the count grows by one (a
     // record of another day starts over at 1, dated now).
     void UpdateCoolTime();
-    // Zero when no cool-down was ever started; negative once it has passed.
+    // Zero when no cool-down was ever started; negative once it has passed. Whole seconds.
     std::chrono::duration<double> GetRemainCoolTime() const;
 
     int WatchingCount() const { return _watchingCount; }
     int64_t RecordUnixTimestamp() const { return _recordUnixTimestamp; }
     int64_t ExpireCoolTimeUnixTimestamp() const { return _expireCoolTimeUnixTimestamp; }
 
-    // Seconds from the epoch to the local wall-clock reading of `time`, read as UTC (fractional).
-    static double LocalWallSeconds(WallTime time);
-    // The same, rounded to the nearest second.
+    // Seconds from the epoch to the local wall-clock reading of `time` read as UTC, rounded to
+    // the nearest second.
     static int64_t LocalUnixTimestamp(WallTime time);
 
   private:

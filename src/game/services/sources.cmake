@@ -1,2 +1,3 @@
 target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/reward_ad_cool_time.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/scripted_services.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/store_ui_component.cpp)

@@ -62,6 +62,23 @@ TEST(ScriptParse, WaitsWithATimeLimitKeepTheRestOfTheLineAsTheirTarget) {
     EXPECT_EQ(c[2].text, "Go. But keep texting me.");
 }
 
+TEST(ScriptParse, AServiceResultTakesItsNameAndTheRestOfTheLine) {
+    const auto result = ParseScript(
+        "service ad-rewarded\n"
+        "service ad-load-failed  9\n"
+        "service offerwall-request-failed no network\n",
+        "s");
+    ASSERT_TRUE(result.script) << result.error;
+    const auto& c = result.script->commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Service);
+    EXPECT_EQ(c[0].text, "ad-rewarded");
+    EXPECT_EQ(c[0].argument, "");
+    EXPECT_EQ(c[1].argument, "9");
+    EXPECT_EQ(c[2].text, "offerwall-request-failed");
+    EXPECT_EQ(c[2].argument, "no network");
+}
+
 TEST(ScriptParse, ErrorsNameFileAndLine) {
     const struct {
         const char* text;
@@ -85,6 +102,7 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
         {"wait infinity\n", "s:1: wait needs a number of seconds, got 'infinity'"},
         {"tap nan 5\n", "s:1: tap needs two canvas coordinates: tap X Y"},
         {"wait-for inf Hello\n", "s:1: wait-for needs a time limit in seconds and a text"},
+        {"service\n", "s:1: service needs a result name: service NAME [ARGUMENT]"},
     };
     for (const auto& c : cases) {
         const auto result = ParseScript(c.text, "s");
@@ -156,6 +174,9 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
          "s:2: text 'Hello' did not show within 2 s"},
         {"wait-node 0.5 GameUI/Panels/End\nprint b\n", true,
          "s:1: node 'GameUI/Panels/End' did not show within 0.5 s"},
+        // A host without outside services refuses their results.
+        {"service ad-rewarded\nprint b\n", true,
+         "s:1: no outside service takes 'ad-rewarded' here"},
     };
     for (const auto& c : cases) {
         Context ctx;

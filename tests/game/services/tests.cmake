@@ -1,0 +1,6 @@
+velmora_add_tests(velmora_tests_services
+  ${CMAKE_CURRENT_LIST_DIR}/reward_ad_cool_time_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_test.cpp
+)
+# The store tests play the demo story of the build's data folder.
+add_dependencies(velmora_tests_services velmora_data)
