@@ -52,13 +52,11 @@ TEST_F(CoolTimeTest, EachPayoutOfADayAddsTenSecondsUpToFiveMinutesAndANewDayStar
         int64_t coolSeconds;
         int countAfter;
     } cases[] = {
-        {48h, 7, 30, 1},   // the record is from another day: any count starts over
-        {1h, 0, 30, 1},    // first payout today
-        {1h, 2, 50, 3},    // third payout today
-        {1h, 26, 290, 27},
-        {1h, 27, 300, 28},  // capped from the 28th payout on
-        {1h, 90, 300, 91},
-        {1h, -4, 30, 1},  // a damaged count counts as none
+        {48h, 7, 30, 1},  // the record is from another day: any count starts over
+        {1h, 0, 30, 1},   // first payout today
+        {1h, 2, 50, 3},   // third payout today
+        {1h, 26, 290, 27}, {1h, 27, 300, 28},  // capped from the 28th payout on
+        {1h, 90, 300, 91}, {1h, -4, 30, 1},    // a damaged count counts as none
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.countBefore);

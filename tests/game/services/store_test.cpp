@@ -2,20 +2,19 @@
 // result handlers of the ad and offerwall services as the scripted input delivers them (the
 // balance, the messages, the cool-down countdown, results in the wrong state), closing with a
 // message open, and the store button's warning colour.
-#include "game/services/store_ui_component.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/loop/scheduler.h"
 #include "engine/ui/text.h"
 #include "game/config/setting.h"
 #include "game/services/scripted_services.h"
+#include "game/services/store_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/storage/wall_clock.h"
+#include "game/support/demo_game_test.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
 #include "game/ui/popup_message.h"
-#include "game/support/demo_game_test.h"
 
 namespace velmora {
 namespace {
@@ -207,7 +206,9 @@ TEST_F(StoreTest, TheStoreButtonPulsesBelowTheReminderLineAndIsBlackAtOrAboveIt)
         button.UpdateUI(false);
         EXPECT_EQ(Label(button.button), std::to_string(balance));
         EXPECT_EQ(button.Pulsing(), balance < line);
-        if (balance >= line) EXPECT_EQ(button.button->Label()->color, engine::Color::Black());
+        if (balance >= line) {
+            EXPECT_EQ(button.button->Label()->color, engine::Color::Black());
+        }
     }
     DataManager::AdjustTicketAmount(-100);
     button.UpdateUI(false);
@@ -221,8 +222,8 @@ TEST(StoreCountdown, ShowsMinutesAndSecondsWithTwoDigitsEach) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{29.9, "00:29"}, {0.4, "00:00"}, {59.0, "00:59"}, {60.0, "01:00"},
-                 {299.5, "04:59"}, {-3.0, "00:00"}};
+    } cases[] = {{29.9, "00:29"}, {0.4, "00:00"},   {59.0, "00:59"},
+                 {60.0, "01:00"}, {299.5, "04:59"}, {-3.0, "00:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(StoreUIComponent::CountdownText(std::chrono::duration<double>(c.seconds)), c.text)
             << c.seconds;

@@ -236,6 +236,37 @@ TEST_F(ChoiceTest, TheFirstTapPlaysTheSoundLocksEveryButtonAndContinuesOnce) {
     for (Button* button : cell->buttons) EXPECT_TRUE(button->Interactable());
 }
 
+TEST_F(ChoiceTest, APaidOptionSpendsItsTicketsOrWithTooFewLeavesTheChoiceOpen) {
+    constexpr int kPaid = kNode + 300;
+    AddNode(Row(kPaid, "Free./Paid.")
+                .Type(NodeType::Select)
+                .At(0)
+                .Next({kFirst, 0, kSecond})
+                .First(Command::None, "0,2"));
+    DataManager::SetId(kPaid);
+    auto* cell = MakeCell<SelectCell>(K::ChatCell_Select_2);
+    ASSERT_NE(cell, nullptr);
+    Measure(*cell, kPaid);
+    EXPECT_EQ(cell->CostOf(0), 0);
+    EXPECT_EQ(cell->CostOf(1), 2);
+
+    DataManager::AdjustTicketAmount(1 - DataManager::GetTicketAmount());
+    cell->OnClick(1);  // one ticket for a two-ticket option
+    Frames(5);
+    EXPECT_EQ(cell->_selectId, -1);
+    EXPECT_EQ(DataManager::GetTicketAmount(), 1);
+    EXPECT_EQ(ChoiceSounds(), 0u);
+    EXPECT_EQ(DataManager::Id(), kPaid);
+    for (Button* button : cell->buttons) EXPECT_TRUE(button->Interactable());
+
+    DataManager::AdjustTicketAmount(2);
+    cell->OnClick(1);
+    Frames(5);
+    EXPECT_EQ(cell->_selectId, 1);
+    EXPECT_EQ(DataManager::GetTicketAmount(), 1);
+    EXPECT_EQ(DataManager::Id(), kSecond);
+}
+
 TEST_F(ChoiceTest, AChoiceInTheChatListIsAnsweredThroughTheCanvas) {
     Runner().ProcessChatData(false);
     ASSERT_TRUE(Loop().RunUntil([&] { return List().Count() == 1; }, 2.0));
