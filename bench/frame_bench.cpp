@@ -7,8 +7,15 @@
 //   Scroll10000  - the same motion over the same distance in the middle of 10,000 entries,
 //   Sweep10000   - a steady scroll through the long list, where every new entry's text is
 //                  laid out and rasterised for the first time (for information),
+//   CreditsRoll  - the ending credits: a 300-row credit text (the Credit table's markup, as
+//                  the game builds it) rolling through a full-screen scroll view at the 30 s
+//                  roll's pace, after one roll has shown every line once,
+//   SettingsSlide, StoreSlide - the settings and store screens (their templates from the data
+//                  folder) sliding between their parked place and the view,
 // and prints the medians, Scroll10000 / Scroll10 (target <= 1.3), the frame against the
-// 16.7 ms budget (target under a quarter) and the peak resident memory.
+// 16.7 ms budget (target under a quarter), CreditsRoll / EmptyFrame (target <= 1.5) with the
+// text images rasterised per frame while it rolls (target 0), the slides against the budget
+// (target under a quarter) and the peak resident memory.
 // --frame_png=FILE also writes the long list's screen (part-way through it) to FILE.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -26,10 +33,16 @@
 #include "engine/loop/loop.h"
 #include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
+#include "engine/resources/resource_store.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/image_view.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
+#include "game/tables/data_base_manager.h"
+#include "game/tables/table.h"
+#include "game/ui/widget_templates.h"
 
 namespace {
 
@@ -236,9 +249,11 @@ double ThreadCpuSeconds() {
 }
 
 struct Samples {
-    std::vector<double> empty, short10, long10000, sweep;
-    size_t rasterisedShort = 0, rasterisedLong = 0,
-           rasterisedSweep = 0;  // text images made while timed
+    std::vector<double> empty, short10, long10000, sweep, credits, settingsSlide, storeSlide;
+    size_t rasterisedShort = 0, rasterisedLong = 0, rasterisedSweep = 0,
+           rasterisedCredits = 0;  // text images made while timed
+    size_t creditFrames = 0;       // frames timed while the credits rolled
+    size_t rasterisedFirstRoll = 0;
     float amplitude = 0;
 };
 Samples g;
@@ -302,10 +317,111 @@ void Sweep10000(benchmark::State& state) {
     g.rasterisedSweep = TextEngine::Ins().RasterizeCount() - before;
 }
 
+constexpr int kCreditRows = 300;
+constexpr int kRollFrames = 30 * 60;  // the 30 s roll at 60 frames a second
+constexpr int kSlideFrames = 18;      // a 0.3 s slide
+
+const char* const kCreditLines[] = {
+    "Mira, who keeps the bookshop",       "Theo, who runs the ferry",
+    "The Velmora writers' room",          "Everyone who stays up for one more message",
+    "The lighthouse keepers of the cape",
+};
+
+void CreditsRoll(benchmark::State& state) {
+    Scene scene(-1);
+    // The Credit table's rows, through the game's own text builder: headings, lines, titles.
+    velmora::Table& table = velmora::Table::Ins();
+    for (int i = 0; i < kCreditRows; ++i) {
+        velmora::Credit row;
+        row.num = i + 1;
+        row.type = i % 25 == 0 ? 2 : (i % 6 == 0 ? 0 : 1);
+        row.content = kCreditLines[i % 5];
+        table.Credit.Insert(row.num, row);
+    }
+    Node& view = UiRoot::Ins().Root().CreateChild("EndingCredit");
+    view.SetTransform(Fill());
+    Node& content = view.CreateChild("Content");
+    RectTransform t;
+    t.anchorMin = {0, 1};
+    t.anchorMax = {1, 1};
+    t.pivot = {0.5f, 1};
+    t.sizeDelta = {-120, 100};
+    content.SetTransform(t);
+    Text& text = content.AddComponent<Text>();
+    text.text = velmora::DataBaseManager::Ins().LoadCreditTextFromDB();
+    text.fontSize = 44;
+    text.align = HAlign::Center;
+    text.verticalAlign = VAlign::Middle;
+    ScrollView& scroll = view.AddComponent<ScrollView>();
+    scroll.content = content.Ref();
+    scene.Frame();
+    // An empty view above and below the text, as the roll has it.
+    content.SetSizeDelta({-120, text.PreferredHeight() + 2 * view.Size().y});
+
+    // The first roll shows every line once; the timed frames roll again over the same text.
+    const size_t start = TextEngine::Ins().RasterizeCount();
+    int frame = 0;
+    auto next = [&] {
+        scroll.SetNormalizedPosition(1.0f - static_cast<float>(frame % kRollFrames) / kRollFrames);
+        ++frame;
+    };
+    for (int i = 0; i < kRollFrames; ++i) next(), scene.Frame();
+    g.rasterisedFirstRoll = TextEngine::Ins().RasterizeCount() - start;
+    const size_t before = TextEngine::Ins().RasterizeCount();
+    for (auto _ : state) {
+        const double begin = ThreadCpuSeconds();
+        next();
+        scene.Frame();
+        g.credits.push_back(ThreadCpuSeconds() - begin);
+    }
+    g.rasterisedCredits = TextEngine::Ins().RasterizeCount() - before;
+    g.creditFrames = g.credits.size();
+}
+
+// An over screen built from its template, sliding in and out as its 0.3 s tween moves it.
+void Slide(benchmark::State& state, const char* path, std::vector<double>& out) {
+    Scene scene(-1);
+    ResourceStore::Ins().SetRoot(VELMORA_DATA_DIR);
+    TemplateLibrary& templates = TemplateLibrary::Ins();
+    velmora::RegisterWidgetComponents(templates);
+    std::unique_ptr<Node> built = templates.Instantiate(path);
+    if (!built) {
+        state.SkipWithError("the template is missing from the data folder");
+        return;
+    }
+    Node& screen = UiRoot::Ins().Root().AddChild(std::move(built));
+    scene.Frame();
+    const float parked = screen.Size().y * 1.5f;
+    int frame = 0;
+    auto next = [&] {
+        const int step = frame % (2 * kSlideFrames);
+        const float t =
+            static_cast<float>(step < kSlideFrames ? step : 2 * kSlideFrames - step) / kSlideFrames;
+        const float eased = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);  // out-cubic
+        screen.SetAnchoredPosition({0, parked * (1.0f - eased)});
+        ++frame;
+    };
+    for (int i = 0; i < 4 * kSlideFrames; ++i) next(), scene.Frame();
+    for (auto _ : state) {
+        const double begin = ThreadCpuSeconds();
+        next();
+        scene.Frame();
+        out.push_back(ThreadCpuSeconds() - begin);
+    }
+}
+
+void SettingsSlide(benchmark::State& state) {
+    Slide(state, "Prefabs/UI/SettingUI", g.settingsSlide);
+}
+void StoreSlide(benchmark::State& state) { Slide(state, "Prefabs/UI/StoreUI", g.storeSlide); }
+
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(Scroll10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(Scroll10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(Sweep10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(CreditsRoll)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(SettingsSlide)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(StoreSlide)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 double Mean(const std::vector<double>& samples) {
     double sum = 0;
@@ -370,6 +486,21 @@ int main(int argc, char** argv) {
         std::printf(
             "(a) = %.1f%% of the %.1f ms budget (target < 25%%); above the empty frame: %.3f ms\n",
             100.0 * a / kBudgetMs, kBudgetMs, a - empty);
+    }
+    const double credits = Median(g.credits) * 1e3, settings = Median(g.settingsSlide) * 1e3,
+                 store = Median(g.storeSlide) * 1e3;
+    if (credits > 0 && empty > 0) {
+        std::printf(
+            "credits roll (%d rows): %.3f ms, %.3f x the empty frame (target <= 1.5); text images "
+            "rasterised while rolling: %zu in %zu frames (target 0), %zu during the first roll\n",
+            kCreditRows, credits, credits / empty, g.rasterisedCredits, g.creditFrames,
+            g.rasterisedFirstRoll);
+    }
+    if (settings > 0 && store > 0) {
+        std::printf(
+            "slides: settings %.3f ms = %.1f%%, store %.3f ms = %.1f%% of the %.1f ms budget "
+            "(target < 25%%)\n",
+            settings, 100.0 * settings / kBudgetMs, store, 100.0 * store / kBudgetMs, kBudgetMs);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -26,6 +26,7 @@ endfunction()
 velmora_add_e2e(first_session session -DFRESH_SAVE=ON)
 velmora_add_e2e(resumed_session session)
 velmora_add_e2e(chapter_ends ends -DFRESH_SAVE=ON)
+velmora_add_e2e(over_screens screens -DFRESH_SAVE=ON)
 set_tests_properties(e2e_first_session PROPERTIES FIXTURES_SETUP e2e_saved_session)
 set_tests_properties(e2e_resumed_session PROPERTIES FIXTURES_REQUIRED "e2e_game;e2e_saved_session")
 

@@ -14,7 +14,6 @@
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/screens/game_ui_component.h"
-#include "game/tables/table_load.h"
 #include "game/ui/popup_message.h"
 
 namespace velmora::testing {
@@ -25,7 +24,6 @@ class DemoGameTest : public ::testing::Test {
 
     void SetUp() override {
         const std::filesystem::path data = std::filesystem::path(VELMORA_BINARY_DIR) / "data";
-        TableLoad::SetDataFolder(data.string());
         engine::ResourceStore::Ins().SetRoot(data);
         app_ = std::make_unique<AppMain>();
         app_->Start();
