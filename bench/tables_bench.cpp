@@ -1,172 +1,187 @@
 // Table loading cost. Writes the full-size generated data set (generated_data_set.h: 16 chapters
 // x 2,000 chat nodes, texts in every language column, the common tables) into a temporary
-// folder, then measures
-//   ReadBytes         - reading every file from disk into memory (the baseline), and
-//   ParseAndRegister  - parsing those bytes and registering every row through the loader's
-//                       parse step (no game-time waits),
-// and prints the ratio of the two (target: parse at most 4x the read) with the registry's
-// approximate memory against the file size. ParseAndRegister runs twice: on a warm heap (the
-// previous pass's memory reused, as for a chapter loaded later in play) and on fresh pages
-// (freed memory handed back to the system first, as for the first load after start-up, where
-// first-touch page faults add their cost).
-#include <benchmark/benchmark.h>
-
-#if defined(__GLIBC__)
+// folder, then measures, sample after sample with the cases interleaved:
+//   read    - reading every file into memory (one reused buffer, as the baseline),
+//   warm    - parsing and registering every file through the loader's parse step, in this
+//             process, where the previous sample's freed memory is reused (as for a chapter
+//             loaded later in play),
+//   fresh   - the same in a new process per sample, so every page the registry touches is new
+//             (as for the first load after start-up),
+//   free    - destroying the registry after a warm sample,
+// and prints the medians and bests of parse / read (targets: warm <= 2.5, fresh <= 3) with the
+// heap the registry holds against the file bytes (target <= 1.1). Each parse is handed a buffer
+// read beforehand, outside its timing, as the loader hands over the bytes it has just read.
+//   tables_bench [--samples N]
 #include <malloc.h>
-#endif
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/context.h"
 #include "engine/storage/file_read.h"
 #include "game/tables/table.h"
-#include "game/tables/table_load.h"
+#include "game/tables/table_files.h"
 #include "generated_data_set.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace velmora;
+using Clock = std::chrono::steady_clock;
 
-struct DataSet {
-    fs::path folder;
-    std::vector<const TableFile*> files;  // in loading order
-    std::vector<std::string> bytes;       // the files' contents, for the parse benchmark
-    std::size_t totalBytes = 0;
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+std::string FilePath(const fs::path& folder, const TableFile& file) {
+    return (folder / (std::string(file.name) + ".bytes")).string();
+}
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// One parse of the whole set in the current process.
+struct ParseSample {
+    double parse = 0;      // seconds
+    double free = 0;       // seconds to destroy the registry
+    std::size_t heap = 0;  // bytes the registry holds
+    std::size_t rows = 0;
 };
 
-DataSet& Data() {
-    static DataSet data = [] {
-        DataSet d;
-        d.folder = fs::temp_directory_path() / "velmora_tables_bench";
-        fs::remove_all(d.folder);
-        fs::create_directories(d.folder);
-        bench::WriteGeneratedTables(d.folder);
-        for (const TableFile& file : TableFiles()) {
-            d.files.push_back(&file);
-            std::string bytes;
-            if (const std::error_code error =
-                    engine::ReadWholeFile(d.folder / (std::string(file.name) + ".bytes"), bytes))
-                std::fprintf(stderr, "cannot read %s: %s\n", std::string(file.name).c_str(),
-                             error.message().c_str());
-            d.totalBytes += bytes.size();
-            d.bytes.push_back(std::move(bytes));
+ParseSample ParseAll(const fs::path& folder) {
+    ParseSample sample;
+    const std::size_t heapBefore = HeapInUse();
+    auto ctx = std::make_unique<engine::Context>();
+    Table::Ins();
+    for (const TableFile& file : TableFiles()) {
+        std::string bytes;
+        if (const std::error_code error = engine::ReadWholeFile(FilePath(folder, file), bytes)) {
+            std::fprintf(stderr, "cannot read %s: %s\n", std::string(file.name).c_str(),
+                         error.message().c_str());
+            std::exit(1);
         }
-        return d;
-    }();
-    return data;
+        const auto start = Clock::now();
+        sample.rows += file.parse(std::move(bytes), file.name);
+        sample.parse += Seconds(start);
+    }
+    sample.heap = HeapInUse() - heapBefore;
+    const auto start = Clock::now();
+    ctx.reset();
+    sample.free = Seconds(start);
+    return sample;
 }
 
-double g_bestRead = 0;   // seconds per pass, best of the run
-double g_bestParse = 0;  // seconds per pass on a warm heap, best of the run
-double g_bestFresh = 0;  // seconds per pass on fresh pages, best of the run
-std::size_t g_rows = 0;
-std::size_t g_registryBytes = 0;
-
-void Best(double& best, double seconds) {
-    if (best == 0 || seconds < best) best = seconds;
-}
-
-void ReadBytes(benchmark::State& state) {
-    DataSet& d = Data();
+double ReadAll(const fs::path& folder) {
     std::string buffer;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const TableFile* file : d.files) {
-            engine::ReadWholeFile(d.folder / (std::string(file->name) + ".bytes"), buffer);
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        Best(g_bestRead,
-             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    double seconds = 0;
+    for (const TableFile& file : TableFiles()) {
+        const auto start = Clock::now();
+        engine::ReadWholeFile(FilePath(folder, file), buffer);
+        seconds += Seconds(start);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.totalBytes));
+    return seconds;
 }
 
-std::size_t HeapBytes(const std::string& s) {
-    return s.capacity() > 15 ? s.capacity() + 1 : 0;  // beyond the small-string buffer
-}
-
-// A rough count of what the registry holds: rows, their heap strings and arrays, and about
-// 40 bytes of index per row (hash node and bucket).
-std::size_t RegistryBytes() {
-    const Table& t = Table::Ins();
-    std::size_t total = 0;
-    for (const auto& [key, row] : t.ChatData)
-        total += sizeof(row) + 40 + row.nextIndices.capacity() * 4 + HeapBytes(row.value1) +
-                 HeapBytes(row.value2) + HeapBytes(row.value3) + HeapBytes(row.value4);
-    auto texts = [&](const auto& map) {
-        for (const auto& [key, row] : map) {
-            total += sizeof(row) + 40;
-            for (const Field<LocalizedText>& f : LocalizedText::Fields())
-                if (f.kind == FieldKind::String) total += HeapBytes(row.*f.member.str);
-        }
-    };
-    texts(t.ChatLanguage);
-    texts(t.Language);
-    return total;
-}
-
-void ParseAndRegister(benchmark::State& state) {
-    DataSet& d = Data();
-    const bool freshPages = state.range(0) == 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-#if defined(__GLIBC__)
-        if (freshPages) malloc_trim(0);  // hand freed memory back, so the pass touches new pages
-#endif
-        {
-            auto ctx = std::make_unique<engine::Context>();
-            state.ResumeTiming();
-            const auto start = std::chrono::steady_clock::now();
-            std::size_t rows = 0;
-            for (std::size_t i = 0; i < d.files.size(); ++i)
-                rows += d.files[i]->parse(d.bytes[i], d.files[i]->name);
-            Best(freshPages ? g_bestFresh : g_bestParse,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            state.PauseTiming();
-            g_rows = rows;
-            g_registryBytes = RegistryBytes();
-        }  // the registry is freed outside the timing
-        state.ResumeTiming();
+// Runs one fresh-pages sample in a new process of this program and answers its parse time.
+double FreshSample(const fs::path& folder) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string exe = fs::read_symlink("/proc/self/exe").string();
+    std::string flag = "--fresh-sample", dir = folder.string();
+    char* argv[] = {exe.data(), flag.data(), dir.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, environ) != 0) std::exit(1);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    char text[64] = {};
+    const ssize_t got = read(pipeFds[0], text, sizeof text - 1);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "fresh sample failed\n");
+        std::exit(1);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.totalBytes));
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(g_rows),
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+    return std::strtod(text, nullptr);
 }
 
-BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ParseAndRegister)
-    ->ArgName("fresh_pages")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const DataSet& d = Data();
-    std::printf("\ndata set: %zu files, %.1f MB, %zu rows\n", d.files.size(),
-                static_cast<double>(d.totalBytes) / 1e6, g_rows);
-    if (g_bestRead > 0 && g_bestParse > 0) {
-        std::printf("best pass: read %.2f ms, parse+register %.2f ms, ratio %.2f (target <= 4)\n",
-                    g_bestRead * 1e3, g_bestParse * 1e3, g_bestParse / g_bestRead);
-        if (g_bestFresh > 0)
-            std::printf("on fresh pages: parse+register %.2f ms, ratio %.2f\n", g_bestFresh * 1e3,
-                        g_bestFresh / g_bestRead);
-        std::printf("registry memory about %.1f MB, %.2fx the file size\n",
-                    static_cast<double>(g_registryBytes) / 1e6,
-                    static_cast<double>(g_registryBytes) / static_cast<double>(d.totalBytes));
+    if (argc == 3 && std::string_view(argv[1]) == "--fresh-sample") {
+        std::printf("%.9f\n", ParseAll(argv[2]).parse);
+        return 0;
     }
-    fs::remove_all(d.folder);
+    int samples = 15;
+    if (argc == 3 && std::string_view(argv[1]) == "--samples") samples = std::atoi(argv[2]);
+    if (samples < 1) {
+        std::fprintf(stderr, "usage: tables_bench [--samples N]\n");
+        return 2;
+    }
+
+    const fs::path folder =
+        fs::temp_directory_path() / ("velmora_tables_bench_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    bench::WriteGeneratedTables(folder);
+    std::size_t fileBytes = 0;
+    for (const TableFile& file : TableFiles()) fileBytes += fs::file_size(FilePath(folder, file));
+
+    ParseAll(folder);  // one pass to warm the page cache and the heap
+    std::vector<double> read, warm, fresh, freeing;
+    ParseSample last;
+    for (int i = 0; i < samples; ++i) {
+        read.push_back(ReadAll(folder));
+        last = ParseAll(folder);
+        warm.push_back(last.parse);
+        freeing.push_back(last.free);
+        fresh.push_back(FreshSample(folder));
+    }
+    fs::remove_all(folder);
+
+    const double readMedian = Median(read), readBest = Best(read);
+    std::printf("data set: %zu files, %.1f MB, %zu rows; %d samples, cases interleaved\n",
+                TableFiles().size(), static_cast<double>(fileBytes) / 1e6, last.rows, samples);
+    std::printf("                                 median       best\n");
+    std::printf("  read every file (baseline) %8.2f ms %8.2f ms\n", readMedian * 1e3,
+                readBest * 1e3);
+    std::printf("  parse+register, warm heap  %8.2f ms %8.2f ms\n", Median(warm) * 1e3,
+                Best(warm) * 1e3);
+    std::printf("  parse+register, new process%8.2f ms %8.2f ms\n", Median(fresh) * 1e3,
+                Best(fresh) * 1e3);
+    std::printf("  free the registry          %8.2f ms %8.2f ms\n", Median(freeing) * 1e3,
+                Best(freeing) * 1e3);
+    std::printf("parse / read, warm:        %.2f (median), %.2f (best)   target <= 2.5\n",
+                Median(warm) / readMedian, Best(warm) / readBest);
+    std::printf("parse / read, fresh pages: %.2f (median), %.2f (best)   target <= 3\n",
+                Median(fresh) / readMedian, Best(fresh) / readBest);
+    std::printf("registry heap: %.1f MB, %.2fx the file bytes   target <= 1.1\n",
+                static_cast<double>(last.heap) / 1e6,
+                static_cast<double>(last.heap) / static_cast<double>(fileBytes));
     return 0;
 }
