@@ -48,8 +48,8 @@ std::string Sentence(int column, std::mt19937& rng) {
 
 template <typename R>
 void FillTexts(R& row, std::mt19937& rng) {
-    std::string* columns[] = {&row.kor, &row.eng, &row.cnt, &row.jpn, &row.tha, &row.esp, &row.rus,
-                              &row.ger, &row.fre, &row.tur, &row.prt, &row.idn, &row.vnm, &row.cns};
+    TableText* columns[] = {&row.kor, &row.eng, &row.cnt, &row.jpn, &row.tha, &row.esp, &row.rus,
+                            &row.ger, &row.fre, &row.tur, &row.prt, &row.idn, &row.vnm, &row.cns};
     for (int c = 0; c < 14; ++c) *columns[c] = Sentence(c, rng);
     row.content = row.kor;
 }

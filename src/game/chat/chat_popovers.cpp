@@ -217,7 +217,7 @@ void ImagePopoverUIComponent::Initialize(ChatUIComponent& sender) {
 void ImagePopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
     SnapToBottomOnInactive = snapToBottomOnInactive;
     const std::string name = Table::Ins().ChatLanguage.contains(index)
-                                 ? DataBaseManager::Ins().ChatLang(index).content
+                                 ? DataBaseManager::Ins().ChatLang(index).content.str()
                                  : std::string();
     engine::SpriteRef sprite = FindSprite(name);
     if (!sprite) return;

@@ -211,6 +211,8 @@ bool HasAvx2() {
 }
 #endif
 
+}  // namespace
+
 bool IsValidUtf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
 #if defined(__x86_64__)
@@ -218,8 +220,6 @@ bool IsValidUtf8(std::string_view bytes) {
 #endif
     return IsValidUtf8Scalar(s, bytes.size());
 }
-
-}  // namespace
 
 void AppendUtf8Sanitized(std::string_view bytes, std::string& out) {
     if (IsValidUtf8(bytes))
@@ -260,27 +260,41 @@ bool BinaryReader::ReadBoolean() {
     return bytes_[pos_++] != 0;
 }
 
-void BinaryReader::ReadString(std::string& out) {
-    out.clear();
+std::string_view BinaryReader::ReadRawText() {
     const std::size_t start = pos_;
     uint64_t length = 0;
     for (int shift = 0;; shift += 7) {
         if (shift == 35) {
             Fail(Failure::LongStringPrefix, start, 0);
-            return;
+            return {};
         }
-        if (!Need(1)) return;
+        if (!Need(1)) return {};
         const auto b = static_cast<unsigned char>(bytes_[pos_++]);
         length |= static_cast<uint64_t>(b & 0x7F) << shift;
         if ((b & 0x80) == 0) break;
     }
     if (length > bytes_.size() - pos_) {
         Fail(Failure::BadStringLength, start, static_cast<int64_t>(length));
-        return;
+        return {};
     }
     const std::string_view raw = bytes_.substr(pos_, static_cast<std::size_t>(length));
     pos_ += raw.size();
-    AppendUtf8Sanitized(raw, out);
+    return raw;
+}
+
+void BinaryReader::ReadString(std::string& out) {
+    out.clear();
+    AppendUtf8Sanitized(ReadRawText(), out);
+}
+
+TableText BinaryReader::ReadText() {
+    const std::size_t start = pos_;
+    const std::string_view raw = ReadRawText();
+    if (raw.empty()) return {};
+    if (texts_ == Texts::View) return TableText::View(bytes_.data() + start);
+    std::string repaired;
+    AppendUtf8Sanitized(raw, repaired);
+    return TableText(repaired);
 }
 
 std::string BinaryReader::ReadString() {

@@ -3,6 +3,8 @@
 // Malformed UTF-8 decodes to U+FFFD, one per maximal invalid subpart. Bad framing never throws:
 // the first failure (a field cut off by the end, an impossible count or string length) is kept,
 // every later read answers a default, and the caller asks `Failed()` once per row.
+// Texts read as TableText are repaired copies, or, for bytes the registry keeps (Texts::View),
+// views of those bytes, checked and repaired when first read (table_text.h).
 // Used by the record types (records.h) through their field lists and by storyc's dump.
 #pragma once
 
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/tables/table_text.h"
 
 namespace velmora {
 
@@ -24,7 +28,13 @@ class BinaryReader {
         LongStringPrefix,  // the length prefix runs over 5 bytes
     };
 
-    explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
+    enum class Texts {
+        Copy,  // every TableText owns its (repaired) text
+        View,  // TableTexts view `bytes`, which outlive the rows read from them
+    };
+
+    explicit BinaryReader(std::string_view bytes, Texts texts = Texts::Copy)
+        : bytes_(bytes), texts_(texts) {}
 
     std::size_t Position() const { return pos_; }
     std::size_t Length() const { return bytes_.size(); }
@@ -36,6 +46,7 @@ class BinaryReader {
     bool ReadBoolean();
     std::string ReadString();
     void ReadString(std::string& out);  // reuses out's storage
+    TableText ReadText();
     std::vector<uint32_t> ReadUInt32Array();
     std::vector<int32_t> ReadInt32Array();
     void ReadArray(std::vector<uint32_t>& out);
@@ -50,11 +61,14 @@ class BinaryReader {
 
   private:
     bool Need(std::size_t count);  // true when count bytes are left, else records CutOff
+    // Reads a length prefix and answers the text after it; empty on a failure.
+    std::string_view ReadRawText();
     void Fail(Failure failure, std::size_t pos, int64_t value);
     template <typename T>
     void ReadArrayOf(std::vector<T>& out);
 
     std::string_view bytes_;
+    Texts texts_;
     std::size_t pos_ = 0;
     Failure failure_ = Failure::None;
     std::size_t failurePos_ = 0;
@@ -63,5 +77,6 @@ class BinaryReader {
 
 // Appends `bytes` to `out` as UTF-8, replacing every maximal invalid subpart with U+FFFD.
 void AppendUtf8Sanitized(std::string_view bytes, std::string& out);
+bool IsValidUtf8(std::string_view bytes);
 
 }  // namespace velmora

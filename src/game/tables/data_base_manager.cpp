@@ -27,7 +27,7 @@ const Row* FindOrReport(const Table::Map<Row>& map, int id, std::string_view tab
 }
 
 // The value of the first of the node's first two slots whose parameter is `parameter`.
-const std::string* FirstValueFor(const ChatData& node, Parameter parameter) {
+const TableText* FirstValueFor(const ChatData& node, Parameter parameter) {
     const int code = static_cast<int>(parameter);
     if (node.param1 == code) return &node.value1;
     if (node.param2 == code) return &node.value2;
@@ -38,7 +38,7 @@ constexpr std::string_view kChapterTextLanguage = "KOR";  // chapter texts hold 
 
 }  // namespace
 
-const std::string& TextInLanguage(const LocalizedText& row, Languages language) {
+const TableText& TextInLanguage(const LocalizedText& row, Languages language) {
     switch (language) {
         case Languages::KOR:
             return row.kor;
@@ -138,9 +138,9 @@ void DataBaseManager::AddChatData(ChatData node) {
 
 void DataBaseManager::IndexChatNode(const ChatData& node) {
     const int chapter = ChapterOf(node.num);
-    if (const std::string* bgm = FirstValueFor(node, Parameter::BGM))
+    if (const TableText* bgm = FirstValueFor(node, Parameter::BGM))
         _chatDataByChapterBgm[chapter].TryEmplace(node.num, *bgm);
-    if (const std::string* background = FirstValueFor(node, Parameter::Background))
+    if (const TableText* background = FirstValueFor(node, Parameter::Background))
         _chatDataByChapterBgImage[chapter].TryEmplace(node.num, *background);
 }
 
@@ -248,13 +248,19 @@ std::string DataBaseManager::LoadCreditTextFromDB() const {
     for (const auto& [num, row] : Table::Ins().Credit) {
         switch (row.type) {
             case 0:
-                text += "\n<size=50><color=#808080ff>" + row.content + "</color></size>\n";
+                text.append("\n<size=50><color=#808080ff>")
+                    .append(row.content)
+                    .append("</color></size>\n");
                 break;
             case 1:
-                text += "<size=><color=#808080ff>" + row.content + "</color></size>\n";
+                text.append("<size=><color=#808080ff>")
+                    .append(row.content)
+                    .append("</color></size>\n");
                 break;
             case 2:
-                text += "<size=60><b><color=#ffffffff>" + row.content + "</color></b></size>\n";
+                text.append("<size=60><b><color=#ffffffff>")
+                    .append(row.content)
+                    .append("</color></b></size>\n");
                 break;
             default:
                 break;  // unknown kinds of line are left out

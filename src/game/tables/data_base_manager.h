@@ -32,7 +32,7 @@ class NotImplementedError : public std::runtime_error {
 };
 
 // The text of a row in the column of a language; ENG, CNS and unknown values read `eng`.
-const std::string& TextInLanguage(const LocalizedText& row, Languages language);
+const TableText& TextInLanguage(const LocalizedText& row, Languages language);
 
 class DataBaseManager {
   public:

@@ -14,6 +14,7 @@
 
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
+#include "game/tables/table_text.h"
 
 namespace velmora {
 
@@ -43,7 +44,7 @@ struct Field {
         int32_t R::*i32;
         float R::*f32;
         bool R::*b;
-        std::string R::*str;
+        TableText R::*str;
         std::vector<uint32_t> R::*u32s;
         std::vector<int32_t> R::*i32s;
     } member;
@@ -54,7 +55,7 @@ struct Field {
         : name(n), kind(FieldKind::Single), member{.f32 = m} {}
     constexpr Field(std::string_view n, bool R::*m)
         : name(n), kind(FieldKind::Boolean), member{.b = m} {}
-    constexpr Field(std::string_view n, std::string R::*m)
+    constexpr Field(std::string_view n, TableText R::*m)
         : name(n), kind(FieldKind::String), member{.str = m} {}
     constexpr Field(std::string_view n, std::vector<uint32_t> R::*m)
         : name(n), kind(FieldKind::UInt32Array), member{.u32s = m} {}
@@ -78,7 +79,7 @@ bool ReadFields(R& row, BinaryReader& reader, std::span<const Field<R>> fields) 
                 row.*f.member.b = reader.ReadBoolean();
                 break;
             case FieldKind::String:
-                reader.ReadString(row.*f.member.str);
+                row.*f.member.str = reader.ReadText();
                 break;
             case FieldKind::UInt32Array:
                 reader.ReadArray(row.*f.member.u32s);
@@ -115,6 +116,14 @@ void WriteFields(const R& row, BinaryWriter& writer, std::span<const Field<R>> f
                 break;
         }
     }
+}
+
+// True when R's field list has a text field.
+template <typename R>
+bool HasTextFields(std::span<const Field<R>> fields) {
+    for (const Field<R>& f : fields)
+        if (f.kind == FieldKind::String) return true;
+    return false;
 }
 
 // The type whose field list R reads: ChatData for ChatData3, LocalizedText for Chat3KOR.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/tables/record_schema.h"
+#include "game/tables/table_text.h"
 
 namespace velmora {
 
@@ -70,23 +71,23 @@ struct ChatData : TableRow<ChatData> {
     std::vector<uint32_t> nextIndices;
     int32_t command1 = 0;  // Command
     int32_t param1 = 0;    // Parameter
-    std::string value1;
+    TableText value1;
     int32_t command2 = 0;
     int32_t param2 = 0;
-    std::string value2;
+    TableText value2;
     int32_t command3 = 0;
     int32_t param3 = 0;
-    std::string value3;
+    TableText value3;
     int32_t command4 = 0;
     int32_t param4 = 0;
-    std::string value4;
+    TableText value4;
     float delay = 0.0f;  // seconds before the node shows
 
     // Command slot `index` (0..3) as one view.
     struct Slot {
         int32_t command;
         int32_t param;
-        const std::string& value;
+        const TableText& value;
     };
     Slot CommandSlot(int index) const;
 
@@ -97,21 +98,21 @@ struct ChatData : TableRow<ChatData> {
 // The layout shared by Language and ChatLanguage: one text in every language column.
 struct LocalizedText {
     int32_t num = 0;
-    std::string content;  // kept; lookups answer copies with the chosen language here
-    std::string kor;
-    std::string eng;
-    std::string cnt;  // Chinese (traditional)
-    std::string jpn;
-    std::string tha;
-    std::string esp;  // Spanish (Latin America)
-    std::string rus;
-    std::string ger;
-    std::string fre;
-    std::string tur;
-    std::string prt;  // Portuguese (Brazil)
-    std::string idn;
-    std::string vnm;
-    std::string cns;  // Chinese (simplified); read, never shown
+    TableText content;  // kept; lookups answer copies with the chosen language here
+    TableText kor;
+    TableText eng;
+    TableText cnt;  // Chinese (traditional)
+    TableText jpn;
+    TableText tha;
+    TableText esp;  // Spanish (Latin America)
+    TableText rus;
+    TableText ger;
+    TableText fre;
+    TableText tur;
+    TableText prt;  // Portuguese (Brazil)
+    TableText idn;
+    TableText vnm;
+    TableText cns;  // Chinese (simplified); read, never shown
 
     static std::span<const Field<LocalizedText>> Fields();
 };
@@ -147,7 +148,7 @@ struct Credit : TableRow<Credit> {
     static constexpr std::string_view kFileName = "Credit";
     int32_t num = 0;
     int32_t type = 0;  // 0 section heading, 1 plain line, 2 large title
-    std::string content;
+    TableText content;
 
     static std::span<const Field<Credit>> Fields();
 };
@@ -159,7 +160,7 @@ struct End : TableRow<End> {
     int32_t subtitleCode = 0;  // text id
     int32_t imageCode = 0;     // image id
     int32_t resetID = 0;       // chat node id where play resumes afterwards
-    std::string bgm;           // kept, unused
+    TableText bgm;             // kept, unused
 
     static std::span<const Field<End>> Fields();
 };
@@ -211,7 +212,7 @@ struct Prologue : TableRow<Prologue> {
     int32_t titleCode = 0;     // text id
     int32_t subtitleCode = 0;  // text id
     int32_t imageCode = 0;     // image id
-    std::string bgm;           // music item
+    TableText bgm;             // music item
 
     static std::span<const Field<Prologue>> Fields();
 };
@@ -230,10 +231,10 @@ struct Route : TableRow<Route> {
 struct SettingValue : TableRow<SettingValue> {
     static constexpr std::string_view kFileName = "SettingValue";
     int32_t num = 0;
-    std::string key;
+    TableText key;
     int32_t intValue = 0;
     float floatValue = 0.0f;
-    std::string stringValue;
+    TableText stringValue;
 
     static std::span<const Field<SettingValue>> Fields();
 };
@@ -241,7 +242,7 @@ struct SettingValue : TableRow<SettingValue> {
 struct SourceList : TableRow<SourceList> {
     static constexpr std::string_view kFileName = "SourceList";
     int32_t Num = 0;
-    std::string Image;  // resource path of a picture, e.g. under "Images/"
+    TableText Image;  // resource path of a picture, e.g. under "Images/"
 
     static std::span<const Field<SourceList>> Fields();
 };
@@ -249,10 +250,10 @@ struct SourceList : TableRow<SourceList> {
 // The script vocabulary as text. No file of it is read and it registers nothing.
 struct Tag : TableRow<Tag> {
     int32_t Num = 0;
-    std::string Type;
-    std::string NodeType;
-    std::string Command;
-    std::string Parameter;
+    TableText Type;
+    TableText NodeType;
+    TableText Command;
+    TableText Parameter;
 
     static std::span<const Field<Tag>> Fields();
 };

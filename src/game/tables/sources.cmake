@@ -8,6 +8,7 @@ add_library(velmora_tables STATIC
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_text.cpp
 )
 target_include_directories(velmora_tables PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(velmora_tables PUBLIC velmora_story PRIVATE velmora_warnings)

@@ -9,6 +9,10 @@ namespace velmora {
 
 Table& Table::Ins() { return engine::Context::Current().Service<Table>(); }
 
+std::string_view Table::KeepFile(std::string bytes) {
+    return files_.emplace_back(std::move(bytes));
+}
+
 namespace table_detail {
 
 void ReportDuplicateKey(std::string_view table, int32_t key) {

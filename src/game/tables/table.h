@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,8 +18,16 @@
 namespace velmora {
 
 class Table {
+    // The bytes of the table files whose rows view their texts there. Declared first, so the
+    // rows go before the bytes they view.
+    std::deque<std::string> files_;
+
   public:
     static Table& Ins();
+
+    // Keeps `bytes` for the registry's life and answers them where they now are: rows parsed
+    // from there may view their texts.
+    std::string_view KeepFile(std::string bytes);
 
     template <typename Row>
     using Map = InsertionOrderedMap<int32_t, Row>;

@@ -19,15 +19,16 @@ namespace velmora {
 // Parses a whole table file of rows of T and registers each one, in file order. Stops at the
 // end of the data or at the first bad row; a bad row is reported with the file name and the
 // rows before it stay. Answers the number of rows read. No waiting: the loader's parse step.
+// The registry keeps the bytes of a file with texts: its rows view them.
 template <typename T>
-std::size_t ParseTableBytes(std::string_view bytes, std::string_view fileName);
+std::size_t ParseTableBytes(std::string bytes, std::string_view fileName);
 
 // One kind of table file: its name (file name without ".bytes", also the loader entry name),
 // its field layout and its parser.
 struct TableFile {
     std::string_view name;
     std::span<const FieldInfo> (*fields)();
-    std::size_t (*parse)(std::string_view bytes, std::string_view fileName);
+    std::size_t (*parse)(std::string bytes, std::string_view fileName);
 };
 
 template <typename T>
@@ -46,17 +47,21 @@ void ReportBadRow(std::string_view fileName, std::size_t rowIndex, std::size_t r
 }  // namespace table_files_detail
 
 template <typename T>
-std::size_t ParseTableBytes(std::string_view bytes, std::string_view fileName) {
+std::size_t ParseTableBytes(std::string bytes, std::string_view fileName) {
     using Row = RegisteredType<T>;
+    using Layout = LayoutOf<Row>;
     Table& table = Table::Ins();
     Table::Map<Row>& map = table.*Registration<Row>::map;
-    const auto key = Row::Fields().front().member.i32;  // every table's first field is its key
-    BinaryReader reader(bytes);
+    const std::span<const Field<Layout>> fields = Row::Fields();
+    const auto key = fields.front().member.i32;  // every table's first field is its key
+    // Rows view their texts in the file's bytes, which the registry keeps for them.
+    const std::string_view kept = HasTextFields(fields) ? table.KeepFile(std::move(bytes)) : bytes;
+    BinaryReader reader(kept, BinaryReader::Texts::View);
     std::size_t rows = 0;
     while (reader.HasMore()) {
         const std::size_t rowStart = reader.Position();
         Row row;
-        if (!ReadRecord(row, reader)) {
+        if (!ReadFields<Layout>(row, reader, fields)) {
             table_files_detail::ReportBadRow(fileName, rows, rowStart, reader);
             break;
         }

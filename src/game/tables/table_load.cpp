@@ -46,7 +46,7 @@ engine::Task TableLoad::ReadTask() {
             const auto read = engine::ResourceStore::Ins().ReadQuietly(fileName, bytes);
             co_await engine::WaitSeconds(kPollInterval);
             if (read.failure.empty())
-                file.parse(bytes, fileName);
+                file.parse(std::move(bytes), fileName);  // the registry keeps text tables' bytes
             else
                 ReportDataError("Table file " + fileName + ": cannot read " + read.file.string() +
                                 " (" + read.failure + ")");

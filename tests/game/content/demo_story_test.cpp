@@ -406,7 +406,7 @@ TEST_F(DemoStory, NodeTextsSpeakersAndPicturesResolve) {
                 << Node(id) << " shows an empty text";
         }
 
-        for (const std::string* shown : {&text->kor, &text->eng}) {
+        for (const TableText* shown : {&text->kor, &text->eng}) {
             switch (type) {
                 case NodeType::Image:
                 case NodeType::Image_ForcePopup:
@@ -436,7 +436,7 @@ TEST_F(DemoStory, NodeTextsSpeakersAndPicturesResolve) {
                 EXPECT_EQ(rest.find_first_of("{}"), std::string::npos)
                     << Node(id) << ": stray brace in " << *shown;
                 const bool insertsStat = ToCommand(node.command1) == Command::Insert;
-                EXPECT_EQ(shown->find("{0}") != std::string::npos, insertsStat)
+                EXPECT_EQ(shown->view().find("{0}") != std::string::npos, insertsStat)
                     << Node(id) << ": a {0} needs an Insert in the first slot, and an Insert a {0}";
             }
         }

@@ -201,9 +201,9 @@ TEST(RecordLayout, LanguageColumnsReadInColumnOrder) {
     Chat12KOR row;
     ASSERT_TRUE(row.Read(reader));
     EXPECT_EQ(row.Num(), 77);
-    const std::string* members[] = {&row.content, &row.kor, &row.eng, &row.cnt, &row.jpn,
-                                    &row.tha,     &row.esp, &row.rus, &row.ger, &row.fre,
-                                    &row.tur,     &row.prt, &row.idn, &row.vnm, &row.cns};
+    const TableText* members[] = {&row.content, &row.kor, &row.eng, &row.cnt, &row.jpn,
+                                  &row.tha,     &row.esp, &row.rus, &row.ger, &row.fre,
+                                  &row.tur,     &row.prt, &row.idn, &row.vnm, &row.cns};
     for (size_t i = 0; i < std::size(columns); ++i)
         EXPECT_EQ(*members[i], std::string("text-") + columns[i]);
 }
