@@ -263,15 +263,24 @@ bool BinaryReader::ReadBoolean() {
 std::string_view BinaryReader::ReadRawText() {
     const std::size_t start = pos_;
     uint64_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        if (shift == 35) {
-            Fail(Failure::LongStringPrefix, start, 0);
-            return {};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+    if (failure_ == Failure::None && bytes_.size() - pos_ >= 2 && p[0] < 0x80) {
+        length = p[0];  // texts up to 127 bytes: a one-byte prefix
+        pos_ += 1;
+    } else if (failure_ == Failure::None && bytes_.size() - pos_ >= 2 && p[1] < 0x80) {
+        length = (p[0] & 0x7Fu) | static_cast<uint64_t>(p[1]) << 7;  // up to 16383 bytes
+        pos_ += 2;
+    } else {
+        for (int shift = 0;; shift += 7) {
+            if (shift == 35) {
+                Fail(Failure::LongStringPrefix, start, 0);
+                return {};
+            }
+            if (!Need(1)) return {};
+            const auto b = static_cast<unsigned char>(bytes_[pos_++]);
+            length |= static_cast<uint64_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) break;
         }
-        if (!Need(1)) return {};
-        const auto b = static_cast<unsigned char>(bytes_[pos_++]);
-        length |= static_cast<uint64_t>(b & 0x7F) << shift;
-        if ((b & 0x80) == 0) break;
     }
     if (length > bytes_.size() - pos_) {
         Fail(Failure::BadStringLength, start, static_cast<int64_t>(length));

@@ -118,12 +118,12 @@ void WriteFields(const R& row, BinaryWriter& writer, std::span<const Field<R>> f
     }
 }
 
-// True when R's field list has a text field.
+// True when at least half of R's fields are texts, so that texts make up most of its rows.
 template <typename R>
-bool HasTextFields(std::span<const Field<R>> fields) {
-    for (const Field<R>& f : fields)
-        if (f.kind == FieldKind::String) return true;
-    return false;
+bool MostlyTexts(std::span<const Field<R>> fields) {
+    std::size_t texts = 0;
+    for (const Field<R>& f : fields) texts += f.kind == FieldKind::String;
+    return texts * 2 >= fields.size();
 }
 
 // The type whose field list R reads: ChatData for ChatData3, LocalizedText for Chat3KOR.

@@ -19,7 +19,7 @@ namespace velmora {
 // Parses a whole table file of rows of T and registers each one, in file order. Stops at the
 // end of the data or at the first bad row; a bad row is reported with the file name and the
 // rows before it stay. Answers the number of rows read. No waiting: the loader's parse step.
-// The registry keeps the bytes of a file with texts: its rows view them.
+// The registry keeps the bytes of a text table: its rows view them.
 template <typename T>
 std::size_t ParseTableBytes(std::string bytes, std::string_view fileName);
 
@@ -54,9 +54,11 @@ std::size_t ParseTableBytes(std::string bytes, std::string_view fileName) {
     Table::Map<Row>& map = table.*Registration<Row>::map;
     const std::span<const Field<Layout>> fields = Row::Fields();
     const auto key = fields.front().member.i32;  // every table's first field is its key
-    // Rows view their texts in the file's bytes, which the registry keeps for them.
-    const std::string_view kept = HasTextFields(fields) ? table.KeepFile(std::move(bytes)) : bytes;
-    BinaryReader reader(kept, BinaryReader::Texts::View);
+    // Where texts make up most of the rows (the text tables), rows view them in the file's
+    // bytes, which the registry keeps; elsewhere the few texts are copied and the bytes go.
+    const bool view = MostlyTexts(fields);
+    const std::string_view kept = view ? table.KeepFile(std::move(bytes)) : bytes;
+    BinaryReader reader(kept, view ? BinaryReader::Texts::View : BinaryReader::Texts::Copy);
     std::size_t rows = 0;
     while (reader.HasMore()) {
         const std::size_t rowStart = reader.Position();
