@@ -132,6 +132,17 @@ TEST(BinaryEncoding, MalformedUtf8BecomesReplacementPerMaximalSubpart) {
         EXPECT_EQ(reader.ReadString(), c.out);
         EXPECT_FALSE(reader.Failed());
         EXPECT_EQ(reader.Position(), writer.Bytes().size());  // the raw length is consumed
+        // The same as table texts: a copy is repaired at once, a view when first read, and a
+        // copy taken of a view before that repairs on its own.
+        BinaryReader copies(writer.Bytes());
+        EXPECT_EQ(copies.ReadText(), c.out);
+        BinaryReader views(writer.Bytes(), BinaryReader::Texts::View);
+        const TableText viewed = views.ReadText();
+        const TableText copyOfView = viewed;
+        EXPECT_EQ(views.Position(), writer.Bytes().size());
+        EXPECT_EQ(viewed, c.out);
+        EXPECT_EQ(viewed.size(), c.out.size());
+        EXPECT_EQ(copyOfView, c.out);
     }
 }
 

@@ -184,6 +184,26 @@ TEST_F(TableRegistry, DamagedFilesKeepEarlierRowsAndReportTheFile) {
     }
 }
 
+// Text tables view their texts in the file's bytes, which the registry keeps: the caller's
+// buffer may go at once. Malformed text reads repaired; the other tables copy their texts.
+TEST_F(TableRegistry, TextsOutliveTheCallersBytesAndReadRepaired) {
+    LanguageKOR text = MakeText<LanguageKOR>(7, "seven");
+    text.kor = "\xED\x95\x9C\xC3";  // a valid syllable, then a cut-off sequence
+    std::string bytes = RowsBytes<LanguageKOR>({text});
+    ParseTableBytes<LanguageKOR>(bytes, "LanguageKOR.bytes");
+    std::string script = RowsBytes<ChatData1>({MakeNode(10000100, "bgm_\xFF")});
+    ParseTableBytes<ChatData1>(script, "ChatData1.bytes");
+    bytes.assign(bytes.size(), 'x');
+    script.assign(script.size(), 'x');
+
+    const Language& row = *Table::Ins().Language.Find(7);
+    EXPECT_EQ(row.eng, "seven");
+    EXPECT_EQ(row.kor, "\xED\x95\x9C\xEF\xBF\xBD");
+    const Language copy = row;  // copies read the same text
+    EXPECT_EQ(copy.kor, row.kor);
+    EXPECT_EQ(Table::Ins().ChatData.Find(10000100)->value1, "bgm_\xEF\xBF\xBD");
+}
+
 TEST_F(TableRegistry, EmptyBytesRegisterNothingWithoutComplaint) {
     EXPECT_EQ(ParseTableBytes<SettingValue>("", "SettingValue.bytes"), 0u);
     EXPECT_TRUE(Table::Ins().SettingValue.empty());
