@@ -470,7 +470,8 @@ TEST_F(DemoStory, TheInterfaceTextsTheCodeNamesExist) {
     const Language* saveFailed = t.Language.Find(SaveFailureNotice::kMessageText);
     ASSERT_NE(saveFailed, nullptr);
     for (auto column : kTextColumns)
-        EXPECT_NE((saveFailed->*column).find("{0}"), std::string::npos) << saveFailed->*column;
+        EXPECT_NE((saveFailed->*column).view().find("{0}"), std::string::npos)
+            << saveFailed->*column;
     EXPECT_EQ(saveFailed->eng, "Your progress could not be saved: {0}");
     EXPECT_TRUE(HasText(SaveFailureNotice::kButtonText));
 }
