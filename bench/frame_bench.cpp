@@ -5,6 +5,9 @@
 //   EmptyFrame   - the same loop and target with nothing on the canvas (the baseline),
 //   Scroll10     - the list with 10 entries scrolling up and down by 12 units a frame,
 //   Scroll10000  - the same motion over the same distance in the middle of 10,000 entries,
+//                  the two interleaved in blocks (10, 10,000, 10, 10,000, ...) on one screen so
+//                  that drift of the machine falls on both; the ratio is the median of the
+//                  blocks' ratios,
 //   Sweep10000   - a steady scroll through the long list, where every new entry's text is
 //                  laid out and rasterised for the first time (for information),
 //   CreditsRoll  - the ending credits: a 300-row credit text (the Credit table's markup, as
@@ -250,6 +253,7 @@ double ThreadCpuSeconds() {
 
 struct Samples {
     std::vector<double> empty, short10, long10000, sweep, credits, settingsSlide, storeSlide;
+    std::vector<double> blockRatios;  // per pair of blocks: median 10,000-entry / 10-entry frame
     size_t rasterisedShort = 0, rasterisedLong = 0, rasterisedSweep = 0,
            rasterisedCredits = 0;  // text images made while timed
     size_t creditFrames = 0;       // frames timed while the credits rolled
@@ -279,28 +283,50 @@ void EmptyFrame(benchmark::State& state) {
     }
 }
 
-void Scroll(benchmark::State& state, int entries, std::vector<double>& out, size_t& rasterised) {
-    Scene scene(entries);
-    // The 10-entry list's scroll range sets the distance both lists travel.
-    g.amplitude = std::min(700.0f, ChatScrollSize());
+double Median(std::vector<double> samples);
+
+constexpr int kBlockFrames = 100;  // timed frames per block
+constexpr int kWarmFrames = 200;   // one round trip and more: every text on the way is cached
+
+// One block: the list on `source`, warmed up, then kBlockFrames timed frames; answers their
+// median and adds them to `out`.
+double ScrollBlock(Scene& scene, IListViewDataSource& source, int entries, std::vector<double>& out,
+                   size_t& rasterised) {
+    scene.list->SetDataSource(&source);
+    scene.list->ReloadData(ReloadPosition::Start);
     const float from = entries > 10 ? scene.list->EntryTop(entries / 2) : 0.0f;
     PingPong motion{from, g.amplitude};
-    for (int i = 0; i < 200; ++i) {  // one round trip and more: every text on the way is cached
+    for (int i = 0; i < kWarmFrames; ++i) {
         scene.list->Scroller().SetScrollPosition(motion.Next());
         scene.Frame();
     }
     const size_t before = TextEngine::Ins().RasterizeCount();
-    for (auto _ : state) {
+    std::vector<double> block;
+    for (int i = 0; i < kBlockFrames; ++i) {
         const double start = ThreadCpuSeconds();
         scene.list->Scroller().SetScrollPosition(motion.Next());
         scene.Frame();
-        out.push_back(ThreadCpuSeconds() - start);
+        block.push_back(ThreadCpuSeconds() - start);
     }
-    rasterised = TextEngine::Ins().RasterizeCount() - before;
+    rasterised += TextEngine::Ins().RasterizeCount() - before;
+    out.insert(out.end(), block.begin(), block.end());
+    return Median(block);
 }
 
-void Scroll10(benchmark::State& state) { Scroll(state, 10, g.short10, g.rasterisedShort); }
-void Scroll10000(benchmark::State& state) { Scroll(state, 10000, g.long10000, g.rasterisedLong); }
+// Scroll10 and Scroll10000 in alternating blocks on one screen.
+void ScrollInterleaved(benchmark::State& state) {
+    Scene scene(10000);
+    ChatSource shortList(10);
+    // The 10-entry list's scroll range sets the distance both lists travel.
+    scene.list->SetDataSource(&shortList);
+    scene.list->ReloadData(ReloadPosition::Start);
+    g.amplitude = std::min(700.0f, ChatScrollSize());
+    for (auto _ : state) {
+        const double b = ScrollBlock(scene, shortList, 10, g.short10, g.rasterisedShort);
+        const double a = ScrollBlock(scene, *scene.source, 10000, g.long10000, g.rasterisedLong);
+        g.blockRatios.push_back(a / b);
+    }
+}
 
 void Sweep10000(benchmark::State& state) {
     Scene scene(10000);
@@ -416,8 +442,7 @@ void SettingsSlide(benchmark::State& state) {
 void StoreSlide(benchmark::State& state) { Slide(state, "Prefabs/UI/StoreUI", g.storeSlide); }
 
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(Scroll10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(Scroll10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(ScrollInterleaved)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(Sweep10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(CreditsRoll)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(SettingsSlide)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -430,7 +455,7 @@ double Mean(const std::vector<double>& samples) {
 }
 
 double Median(std::vector<double> samples) {
-    if (samples.empty()) return 0;
+    if (samples.empty()) return 0.0;
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
 }
@@ -482,7 +507,8 @@ int main(int argc, char** argv) {
         "text images rasterised while timed: (b) %zu, (a) %zu, sweep %zu (sweep mean %.3f ms)\n",
         g.rasterisedShort, g.rasterisedLong, g.rasterisedSweep, Mean(g.sweep) * 1e3);
     if (a > 0 && b > 0) {
-        std::printf("(a)/(b) = %.3f (target <= 1.3)\n", a / b);
+        std::printf("(a)/(b) = %.3f (median of %zu interleaved block pairs; target <= 1.3)\n",
+                    Median(g.blockRatios), g.blockRatios.size());
         std::printf(
             "(a) = %.1f%% of the %.1f ms budget (target < 25%%); above the empty frame: %.3f ms\n",
             100.0 * a / kBudgetMs, kBudgetMs, a - empty);

@@ -495,8 +495,9 @@ void AddScenes(std::vector<ArtPiece>& pieces) {
     pieces.push_back(Piece(
         "UI", "velmora_title_KOR", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, true); },
         0.5f));
-    // Chat backgrounds are laid out on the reference canvas and stored at two thirds of it, so
-    // all nine share one sheet; the chat stretches them back over the screen.
+    // Chat backgrounds are laid out on the reference canvas and stored at half of it, the size
+    // the 540 x 960 window shows them at, so all nine share one sheet that decodes quickly; the
+    // chat stretches them back over the screen.
     const struct {
         const char* name;
         void (*draw)(Canvas&);
@@ -507,8 +508,7 @@ void AddScenes(std::vector<ArtPiece>& pieces) {
         {"bg_lamp_room", LampRoom},    {"bg_harbor_dawn", HarborDawn},
         {"default", DefaultBackground}};
     for (const auto& b : backgrounds)
-        pieces.push_back(
-            Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, 2.0f / 3.0f));
+        pieces.push_back(Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, 0.5f));
     for (int i = 0; i < 8; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "lighthouse_beam_%03d", i);
