@@ -225,7 +225,8 @@ void ImagePopoverUIComponent::Activate(int index, bool snapToBottomOnInactive) {
     const auto w = static_cast<float>(sprite.Width());
     const auto h = static_cast<float>(sprite.Height());
     contentImage->sprite = std::move(sprite);
-    contentImage->GetNode().SetSize({area.x, h * area.y / w});
+    // The popover's width, and the height that keeps the picture's shape.
+    contentImage->GetNode().SetSize({area.x, h * area.x / w});
     GetNode().SetActive(true);
 }
 
@@ -271,13 +272,16 @@ void FocusedChatPopoverUIComponent::Activate(int index, bool snapToBottomOnInact
     if (profileImage->sprite) {
         const auto w = static_cast<float>(profileImage->sprite.Width());
         const auto h = static_cast<float>(profileImage->sprite.Height());
-        profileImage->GetNode().SetSize({imageFixedHeight * h / w, imageFixedHeight});
+        // imageFixedHeight high, as wide as the picture's shape makes it.
+        profileImage->GetNode().SetSize({imageFixedHeight * w / h, imageFixedHeight});
     }
 
     text->text = db.ChatLang(index).content;
     engine::Node& box = text->GetNode();
-    box.SetSize({textMaxWidth, 0.0f});
-    box.SetSize({std::max(text->PreferredWidth(), textMaxWidth), text->PreferredHeight()});
+    // A short line keeps its own width; a long one wraps at textMaxWidth and is measured there.
+    const float width = std::min(text->PreferredWidth(), textMaxWidth);
+    box.SetSize({width, 0.0f});
+    box.SetSize({width, text->PreferredHeight()});
     chatBackground->SetSize(box.Size() + textPadding);
     GetNode().SetActive(true);
 }

@@ -119,19 +119,21 @@ void ChatView::HideAllPopoversBut(const PopoverUIComponent* keep) {
         if (popover && popover != keep) popover->Inactivate();
 }
 
+// The last-entry flag is read after the hides: hiding a popover that is showing relayouts the
+// list, which may bring its last entry into view or out of it.
 void ChatView::ShowFront(ePopoverUI kind, int nodeId, bool snapToBottom) {
-    const bool showsLastEntry = ShowsLastEntry();
     switch (kind) {
         case ePopoverUI::SELECT:
             break;
         case ePopoverUI::focusedChatPopoverUIComponent:
             HideAllPopoversBut(parts_.focusedChatPopover);
             if (parts_.focusedChatPopover)
-                parts_.focusedChatPopover->Activate(nodeId, showsLastEntry);
+                parts_.focusedChatPopover->Activate(nodeId, ShowsLastEntry());
             break;
         case ePopoverUI::animationPopoverUIComponent:
             HideAllPopoversBut(parts_.animationPopover);
-            if (parts_.animationPopover) parts_.animationPopover->Activate(nodeId, showsLastEntry);
+            if (parts_.animationPopover)
+                parts_.animationPopover->Activate(nodeId, ShowsLastEntry());
             break;
         case ePopoverUI::imagePopoverUIComponent:
             HideAllPopoversBut(parts_.imagePopover);

@@ -114,25 +114,28 @@ TEST_F(PopoverTest, TheMonologuePulseScalesCardThenPortraitInALoopOfOneAndAHalfS
 
 // --- Focused message -------------------------------------------------------------------------
 
-TEST_F(PopoverTest, AFocusedMessageGetsAtLeastTheMinimumWidthAndItsBackgroundThePadding) {
+TEST_F(PopoverTest, AFocusedMessageKeepsItsLineWidthAndWrapsALongOneInsideTheMaximum) {
     FocusedChatPopoverUIComponent& focused = Focused();
     EXPECT_FLOAT_EQ(focused.ImageFixedHeight() + focused.ContentPadding(), 1160.0f);
 
+    // 17 glyphs of 20: a short line keeps its own width.
     AddNode(Row(kNode, "It just came on;;").Type(NodeType::NormalDialog_Focused));
     focused.Activate(kNode, true);
     EXPECT_TRUE(focused.IsShowing());
     EXPECT_TRUE(focused.SnapToBottomOnInactive);
     EXPECT_EQ(focused.text->text, "It just came on;;");  // shown as written
     const engine::Vec2 shortBox = focused.text->GetNode().Size();
-    EXPECT_FLOAT_EQ(shortBox.x, 980.0f);
+    EXPECT_FLOAT_EQ(shortBox.x, 340.0f);
     EXPECT_EQ(focused.chatBackground->Size(), (shortBox + engine::Vec2{100, 100}));
 
-    // 60 glyphs of 20: wider than 980 on one line, measured two lines high at 980.
+    // 60 glyphs of 20 are 1200 on one line: the box stays 980 wide and is as high as the
+    // two lines the text wraps to there.
     AddNode(Row(kNode + 100, std::string(60, 'x')).Type(NodeType::NormalDialog_Focused));
     focused.Activate(kNode + 100, false);
     const engine::Vec2 longBox = focused.text->GetNode().Size();
-    EXPECT_FLOAT_EQ(longBox.x, 1200.0f);
+    EXPECT_FLOAT_EQ(longBox.x, 980.0f);
     EXPECT_GT(longBox.y, 1.5f * shortBox.y);
+    EXPECT_LT(longBox.y, 2.5f * shortBox.y);
     EXPECT_EQ(focused.chatBackground->Size(), (longBox + engine::Vec2{100, 100}));
 }
 
@@ -149,8 +152,8 @@ TEST_F(PopoverTest, AFocusedMessageTakesItsPictureFromAParamValueAndKeepsItOther
     focused.Activate(kNode, false);
     EXPECT_EQ(focused.profileImage->sprite.name, "portrait");
     EXPECT_TRUE(focused.profileImage->Enabled());
-    // The box is imageFixedHeight x h / w wide and imageFixedHeight high.
-    EXPECT_EQ(focused.profileImage->GetNode().Size(), (engine::Vec2{2160, 1080}));
+    // The box is imageFixedHeight high and keeps the portrait's shape.
+    EXPECT_EQ(focused.profileImage->GetNode().Size(), (engine::Vec2{540, 1080}));
 
     focused.Activate(kNode + 100, false);
     EXPECT_EQ(focused.profileImage->sprite.name, "portrait");
@@ -169,8 +172,8 @@ TEST_F(PopoverTest, ThePictureBoxIsThePopoverWidthAndTheMissingPictureStaysHidde
     image.Activate(kNode, true);
     EXPECT_TRUE(image.IsShowing());
     EXPECT_EQ(image.contentImage->sprite.name, "landscape");
-    // W wide and h x H / w high, with (W, H) = (1080, 1600).
-    EXPECT_EQ(image.contentImage->GetNode().Size(), (engine::Vec2{1080, 800}));
+    // The popover's width (1080) and the landscape's shape: 1080 x 540.
+    EXPECT_EQ(image.contentImage->GetNode().Size(), (engine::Vec2{1080, 540}));
     image.Inactivate();
 
     AddNode(Row(kNode + 100, "no_such_picture").Type(NodeType::Image_ForcePopup));
@@ -291,6 +294,37 @@ TEST_F(RelayoutTest, EachPopoverRelayoutsWhenHiddenWhileShowingAsItsFlagSays) {
                 EXPECT_FLOAT_EQ(List().ScrollPosition(), List().ScrollSize());
                 break;
         }
+    }
+}
+
+// The focused and animation popovers learn whether the list shows its last entry after the
+// other popovers are hidden: hiding a snapped picture brings the list back to its end.
+TEST_F(RelayoutTest, TheLastEntryFlagIsTakenAfterTheOtherPopoversAreHidden) {
+    AddNode(Row(kNode + 5000, "door_knock").Type(NodeType::Animation).At(0));
+    AddNode(Row(kNode + 5100, "Look at me.").Type(NodeType::NormalDialog_Focused));
+    const struct {
+        const char* what;
+        ePopoverUI front;
+        int node;
+        PopoverUIComponent* popover;
+    } cases[] = {
+        {"animation", ePopoverUI::animationPopoverUIComponent, kNode + 5000, &AnimationPopover()},
+        {"focused", ePopoverUI::focusedChatPopoverUIComponent, kNode + 5100, &Focused()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runner().SetPopoverUIComponent(ePopoverUI::NONE, kNode, true, true);
+        ScrollAwayWithPadding();
+        Runner().SetPopoverUIComponent(c.front, c.node, true, true);
+        EXPECT_FALSE(c.popover->SnapToBottomOnInactive) << "scrolled up, nothing to hide";
+
+        Runner().SetPopoverUIComponent(ePopoverUI::NONE, kNode, true, true);
+        ScrollAwayWithPadding();
+        ImagePopover().Activate(kNode, true);
+        ASSERT_TRUE(ImagePopover().IsShowing());
+        Runner().SetPopoverUIComponent(c.front, c.node, true, true);
+        EXPECT_FALSE(ImagePopover().IsShowing());
+        EXPECT_TRUE(c.popover->SnapToBottomOnInactive) << "the snapped hide reached the end";
     }
 }
 
