@@ -377,6 +377,9 @@ engine::Task ChatRunner::ContinueAfterChoiceRoutine(int selectIndex) {
     const bool otherChapter =
         option.nextId && !endsChain && ChapterOf(*option.nextId) != ChapterOf(id);
     if (option.nextId && !endsChain && !otherChapter) DataManager::SetId(*option.nextId);
+    // Picking an option resumes the chat; a command of the option may pause it again (the
+    // second dream panel does), and that pause holds after the next node has been shown.
+    m_isRunningOn = true;
     for (int slot = option.firstSlot; slot < option.firstSlot + option.slotCount; ++slot)
         co_await RunCommandSlot(*node, slot);
     if (otherChapter) {
@@ -384,7 +387,6 @@ engine::Task ChatRunner::ContinueAfterChoiceRoutine(int selectIndex) {
         co_return;
     }
     presenter_.Relayout(true);
-    m_isRunningOn = true;
     if (!endsChain) ProcessChatData(true);
 }
 

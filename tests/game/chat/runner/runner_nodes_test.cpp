@@ -155,6 +155,22 @@ TEST_F(RunnerTest, OptionLeadingToNoNodeEndsTheChainAtTheChoice) {
     EXPECT_EQ(RunnerTasks(), 0u);
 }
 
+TEST_F(RunnerTest, ADreamPanelOpenedByAnOptionKeepsTheChatPausedUntilItCloses) {
+    LoadScript({Row(N(400), "Select", Id(500) + ",0," + Id(600)).Cmd(1, "Show", "Dream2", "7"),
+                Row(N(500), "NormalDialog", Id(600)), Row(N(600), "NormalDialog", "0")});
+    Open(N(400));
+    ASSERT_TRUE(RunUntil([&] { return LastIsChoiceOf(List(), N(400)); }));
+    Runner().ContinueToNextId(0);
+    ASSERT_TRUE(RunUntil([&] { return Runner().ContinuationPending(); }, 1.0));
+    EXPECT_FALSE(Runner().IsRunningOn()) << "the dream panel's pause holds";
+    Loop().RunFor(2.0);
+    ASSERT_EQ(List().size(), 1u);
+    EXPECT_EQ(List().back().id, N(500)) << "the node after the option is shown, then it waits";
+
+    Runner().OnComponentAppears();  // the panel is closed
+    ASSERT_TRUE(RunUntil([&] { return List().back().id == N(600); }, 2.0));
+}
+
 TEST_F(RunnerTest, ChoiceCellPicksOnceAndIsToldWhenItShows) {
     LoadScript({Row(N(400), "Select", Id(500) + ",0," + Id(600)), Row(N(500), "NormalDialog", "0"),
                 Row(N(600), "NormalDialog", "0")});
