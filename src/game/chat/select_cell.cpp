@@ -125,32 +125,29 @@ float SelectCell::PlaceOption(size_t option, const std::string& label, float y) 
 }
 
 void SelectCell::OnVisibilityChanged(bool visible) {
-    if (!visible) {
-        StopPulse();
-        return;
-    }
-    for (engine::Tween& pulse : pulses_) pulse.Kill();
-    pulses_.clear();
+    StopPulse();
+    if (!visible) return;
+    // The buttons show their normal colour first (a grey start reads as disabled), then
+    // breathe to a darker shade of it and back.
     for (Button* button : buttons) {
         engine::ImageView* background = button->TargetGraphic();
         if (!background) continue;
-        background->color = kPulseGrey;
-        // Under reduced motion the grey fades to the normal colour once and stays.
-        if (ComfortOptions::ReducedMotion()) {
-            pulses_.push_back(
-                engine::TweenColor(*background, button->colorOnNormal, ComfortOptions::kFadeSeconds)
-                    .SetEase(engine::Ease::Linear));
-            continue;
-        }
-        pulses_.push_back(engine::TweenColor(*background, button->colorOnNormal, kPulseSeconds)
-                              .SetEase(engine::Ease::InOutQuad)
-                              .SetLoops(-1, engine::LoopType::Yoyo));
+        background->color = button->colorOnNormal;
+        if (ComfortOptions::ReducedMotion()) continue;  // under reduced motion it stays still
+        pulses_.push_back(
+            engine::TweenColor(*background, button->colorOnNormal * kPulseShade, kPulseSeconds)
+                .SetEase(engine::Ease::InOutQuad)
+                .SetLoops(-1, engine::LoopType::Yoyo));
     }
 }
 
+// Stops the pulse with every button back at its normal colour.
 void SelectCell::StopPulse() {
-    for (engine::Tween& pulse : pulses_) pulse.Kill(true);
+    for (engine::Tween& pulse : pulses_) pulse.Kill();
     pulses_.clear();
+    for (Button* button : buttons)
+        if (engine::ImageView* background = button->TargetGraphic())
+            background->color = button->colorOnNormal;
 }
 
 int SelectCell::CostOf(int index) const {

@@ -57,8 +57,8 @@ class SelectCell final : public ChatCellView {
   public:
     static constexpr std::string_view kTypeName = "SelectCell";
     std::string_view TypeName() const override { return kTypeName; }
-    static constexpr double kPulseSeconds = 1.0;                        // each way
-    static constexpr engine::Color kPulseGrey{0.5f, 0.5f, 0.5f, 1.0f};  // where the pulse starts
+    static constexpr double kPulseSeconds = 1.0;                         // each way
+    static constexpr engine::Color kPulseShade{0.8f, 0.8f, 0.8f, 1.0f};  // normal colour x this
 
     bool IsA(ChatCellClass expected) const override {
         return expected == ChatCellClass::ChatCellView || expected == ChatCellClass::SelectCell;
@@ -71,8 +71,9 @@ class SelectCell final : public ChatCellView {
     // the buttons), all tappable again, and reads the cost codes; height = the stack's height.
     void SetData(int index, float& height) override;
     void SetEventCallBack(EventCallback callback) override { m_ActionCB = std::move(callback); }
-    // Visible: the buttons' backgrounds turn grey and pulse to their normal colour and back
-    // without end. Hidden: the pulse stops at its end value.
+    // Visible: the buttons' backgrounds start at their normal colour and pulse to a darker
+    // shade of it and back without end (still under reduced motion). Hidden: the pulse stops
+    // at the normal colour.
     void OnVisibilityChanged(bool visible) override;
     // The player's tap on option `index`: its tickets spent, choice sound, every button locked,
     // the runner goes on with the option. Later taps (and calls) change nothing until SetData.

@@ -277,10 +277,10 @@ TEST_F(ChoiceTest, AChoiceInTheChatListIsAnsweredThroughTheCanvas) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->id, kChoice);
     EXPECT_NEAR(Runner().SaveChatDataList()[0].height, 14 + 95.2f + 14 + 95.2f + 14, 1e-3);
-    // The list told the cell it is in view: its buttons pulse from grey.
+    // The list told the cell it is in view: its buttons pulse from their normal colour.
     Frames(1);
     for (Button* button : cell->buttons)
-        ExpectColour(button->TargetGraphic()->color, SelectCell::kPulseGrey, 0.05f);
+        ExpectColour(button->TargetGraphic()->color, button->colorOnNormal, 0.05f);
 
     Tap(Plate(*cell, 0));
     ASSERT_TRUE(Loop().RunUntil([&] { return EntriesOf(kFirst) == 1; }, 2.0));
@@ -292,38 +292,37 @@ TEST_F(ChoiceTest, AChoiceInTheChatListIsAnsweredThroughTheCanvas) {
 
 // --- Pulse -----------------------------------------------------------------------------------
 
-TEST_F(CellsTest, WhileVisibleTheButtonsPulseFromGreyToTheirColourAndBack) {
+TEST_F(CellsTest, WhileVisibleTheButtonsPulseFromTheirColourToADarkerShadeAndBack) {
     AddNode(Row(kNode, "a/b/c").Type(NodeType::Select3).At(0));
     auto* cell = MakeCell<SelectCell>(K::ChatCell_Select_3);
     ASSERT_NE(cell, nullptr);
     Measure(*cell, kNode);
     const engine::Color normal = cell->buttons[0]->colorOnNormal;
-    const auto backgrounds = [&] {
-        std::vector<engine::ImageView*> images;
-        for (Button* button : cell->buttons) images.push_back(button->TargetGraphic());
-        return images;
+    const engine::Color shade = normal * SelectCell::kPulseShade;
+    const auto expectAll = [&](const engine::Color& colour, float tolerance) {
+        for (Button* button : cell->buttons)
+            ExpectColour(button->TargetGraphic()->color, colour, tolerance);
     };
+    for (Button* button : cell->buttons)
+        button->TargetGraphic()->color = SelectCell::kPulseShade;  // left over from a recycle
 
     cell->OnVisibilityChanged(true);
-    for (engine::ImageView* image : backgrounds())
-        ExpectColour(image->color, SelectCell::kPulseGrey, 0.0f);
+    expectAll(normal, 0.0f);  // never a disabled-looking start
     Loop().RunFor(1.0);
-    for (engine::ImageView* image : backgrounds()) ExpectColour(image->color, normal, 0.02f);
+    expectAll(shade, 0.02f);
     Loop().RunFor(1.0);
-    for (engine::ImageView* image : backgrounds())
-        ExpectColour(image->color, SelectCell::kPulseGrey, 0.02f);
+    expectAll(normal, 0.02f);
     Loop().RunFor(0.5);
 
-    // Hidden: stopped at the colour it pulses to, and it stays there.
+    // Hidden half-way: back at the normal colour, and it stays there.
     cell->OnVisibilityChanged(false);
-    for (engine::ImageView* image : backgrounds()) ExpectColour(image->color, normal, 0.0f);
+    expectAll(normal, 0.0f);
     Loop().RunFor(0.5);
-    for (engine::ImageView* image : backgrounds()) ExpectColour(image->color, normal, 0.0f);
+    expectAll(normal, 0.0f);
 
-    // Back in view, it starts from grey again.
+    // Back in view, it starts from the normal colour again.
     cell->OnVisibilityChanged(true);
-    for (engine::ImageView* image : backgrounds())
-        ExpectColour(image->color, SelectCell::kPulseGrey, 0.0f);
+    expectAll(normal, 0.0f);
 }
 
 }  // namespace
