@@ -3,23 +3,23 @@
 # address and undefined-behaviour sanitizers) each becomes the fuzzer fuzz_<name>, which
 # scripts/fuzz.sh runs; in the other builds it links with replay_main.cpp into the test
 # fuzz_replay_<name>, which feeds it its seeds and the crash inputs kept in regressions/<name>/.
-# The targets and their seeds are listed once, here; scripts/fuzz.sh reads them from
-# fuzz-targets.txt in the build folder.
+# The targets, the test layer of the reader they feed and their seeds are listed once, here;
+# scripts/fuzz.sh reads them from fuzz-targets.txt in the build folder.
 set(fuzz_data ${PROJECT_BINARY_DIR}/data)
 set(fuzz_saves ${CMAKE_CURRENT_BINARY_DIR}/fuzz-seeds/saves)
 set(fuzz_demo ${PROJECT_SOURCE_DIR}/content/demo)
 set(velmora_fuzz_targets
-  "table|${fuzz_data}/*.bytes"
-  "save|${fuzz_saves}/*.bytes|${fuzz_saves}/*.bak1"
-  "preferences|${fuzz_saves}/*.bin"
-  "template|${fuzz_data}/Prefabs/*.json"
-  "atlas|${fuzz_data}/Atlas/*.json"
-  "animation_clip|${fuzz_data}/Animation_Clips/*.json"
-  "audio_configuration|${fuzz_data}/AudioController/*.json"
-  "storyc|${fuzz_demo}/*.tsv"
-  "script|${PROJECT_SOURCE_DIR}/tests/e2e/*.script|${CMAKE_CURRENT_LIST_DIR}/*.script"
-  "key_value|${fuzz_demo}/*.tsv"
-  "png|${fuzz_data}/*.png")
+  "table|game|${fuzz_data}/*.bytes"
+  "save|engine|${fuzz_saves}/*.bytes|${fuzz_saves}/*.bak1"
+  "preferences|engine|${fuzz_saves}/*.bin"
+  "template|engine|${fuzz_data}/Prefabs/*.json"
+  "atlas|engine|${fuzz_data}/Atlas/*.json"
+  "animation_clip|game|${fuzz_data}/Animation_Clips/*.json"
+  "audio_configuration|engine|${fuzz_data}/AudioController/*.json"
+  "storyc|tools|${fuzz_demo}/*.tsv"
+  "script|engine|${PROJECT_SOURCE_DIR}/tests/e2e/*.script|${CMAKE_CURRENT_LIST_DIR}/*.script"
+  "key_value|game|${fuzz_demo}/*.tsv"
+  "png|engine|${fuzz_data}/*.png")
 
 # A played session's save folder: the seeds of the save and preference targets.
 add_custom_command(
@@ -35,7 +35,7 @@ add_custom_target(velmora_fuzz_seeds DEPENDS ${fuzz_saves}/AutoSavedGameData.byt
 set(fuzz_list "")
 foreach(entry ${velmora_fuzz_targets})
   string(REPLACE "|" ";" fields "${entry}")
-  list(POP_FRONT fields name)
+  list(POP_FRONT fields name layer)
   set(source ${CMAKE_CURRENT_LIST_DIR}/${name}_fuzz.cpp)
   set(regressions ${CMAKE_CURRENT_LIST_DIR}/regressions/${name})
   if(VELMORA_FUZZ)
@@ -46,7 +46,8 @@ foreach(entry ${velmora_fuzz_targets})
     add_executable(fuzz_replay_${name} ${source} ${CMAKE_CURRENT_LIST_DIR}/replay_main.cpp)
     set(target fuzz_replay_${name})
     add_test(NAME fuzz_replay_${name} COMMAND ${target} ${fields} ${regressions})
-    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_seeds)
+    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS "${layer};fuzz"
+                                                        FIXTURES_REQUIRED fuzz_seeds)
   endif()
   target_link_libraries(${target} PRIVATE velmora_storyc velmora_game velmora_engine
                         velmora_warnings)
@@ -57,11 +58,12 @@ endforeach()
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets.txt CONTENT "${fuzz_list}")
 
 if(NOT VELMORA_FUZZ)
-  # After e2e_build, so the game and its data are current; then only the seeds are made.
+  # After e2e_build, so the game and its data are current; then only the seeds are made, by
+  # playing the real binary (hence e2e).
   add_test(NAME fuzz_seeds
            COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target velmora_fuzz_seeds)
   set_tests_properties(fuzz_seeds PROPERTIES FIXTURES_SETUP fuzz_seeds FIXTURES_REQUIRED e2e_game
-                                             TIMEOUT 300 LABELS fuzz)
+                                             TIMEOUT 300 LABELS "e2e;fuzz")
 endif()
 
 if(VELMORA_FUZZ)
