@@ -72,12 +72,25 @@ int Define::MAX_GAME_SPEED(const Setting& setting) {
 }
 
 int Define::GetCostByType(TICKET_COST type) {
-    // A cost code is its own price in tickets; FREE and unknown codes cost nothing.
-    const int code = static_cast<int>(type);
-    return code >= static_cast<int>(TICKET_COST::ONE) &&
-                   code <= static_cast<int>(TICKET_COST::DELUXE)
-               ? code
-               : 0;
+    std::string_view key;
+    switch (type) {
+        case TICKET_COST::ONE:
+            key = "TICKET_COST_ONE";
+            break;
+        case TICKET_COST::BASIC:
+            key = "TICKET_COST_BASIC";
+            break;
+        case TICKET_COST::PREMIUM:
+            key = "TICKET_COST_PREMIUM";
+            break;
+        case TICKET_COST::DELUXE:
+            key = "TICKET_COST_DELUXE";
+            break;
+        default:
+            return 0;  // FREE and codes outside the list
+    }
+    // A negative price would pay the player for a choice; it counts as free.
+    return std::max(0, Setting::Ins().FindInt(key).value_or(0));
 }
 
 }  // namespace velmora

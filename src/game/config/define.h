@@ -98,7 +98,9 @@ class Define {
     static int ACHIEVEMENT_INI(const Setting& setting);
     // Upper end of the chat speed slider: 50 in SKIP_MODE, otherwise "MAX_GAME_SPEED".
     static int MAX_GAME_SPEED(const Setting& setting);
-    // Tickets a choice of the given code costs: ONE 1 up to DELUXE 4, FREE and unknown codes 0.
+    // Tickets a choice of the given code costs: the optional setting "TICKET_COST_<code name>"
+    // (ONE, BASIC, PREMIUM, DELUXE) when the table carries it, else 0, as for FREE and unknown
+    // codes. Without those rows every choice is free.
     static int GetCostByType(TICKET_COST type);
 };
 

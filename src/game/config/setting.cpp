@@ -57,4 +57,11 @@ int Setting::ToInt(std::string_view key) const { return Get(key).ToInt(); }
 float Setting::ToFloat(std::string_view key) const { return Get(key).ToFloat(); }
 const std::string& Setting::ToString(std::string_view key) const { return Get(key).ToString(); }
 
+std::optional<int> Setting::FindInt(std::string_view key) const {
+    if (!initialised_) return std::nullopt;
+    const auto it = values_.find(std::string(key));
+    if (it == values_.end()) return std::nullopt;
+    return it->second.ToInt();
+}
+
 }  // namespace velmora

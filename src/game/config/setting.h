@@ -5,6 +5,7 @@
 // Init() is an error of the shipped data and throws SettingError; the boot catches it.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ class Setting {
     int ToInt(std::string_view key) const;
     float ToFloat(std::string_view key) const;
     const std::string& ToString(std::string_view key) const;
+    // The integer of an optional key: none before Init() or when no row carries the key.
+    std::optional<int> FindInt(std::string_view key) const;
 
   private:
     const SecuredSettingValue& Get(std::string_view key) const;

@@ -119,6 +119,21 @@ TEST_F(DefineTest, MaxGameSpeedFollowsSkipMode) {
     EXPECT_EQ(Define::MAX_GAME_SPEED(setting), 50);
 }
 
+TEST_F(DefineTest, ChoicesAreFreeUnlessTheTableSetsAPrice) {
+    const TICKET_COST codes[] = {TICKET_COST::FREE,   TICKET_COST::ONE,
+                                 TICKET_COST::BASIC,  TICKET_COST::PREMIUM,
+                                 TICKET_COST::DELUXE, static_cast<TICKET_COST>(7)};
+    Setting::Ins().Init();  // no price rows: every code is free
+    for (TICKET_COST code : codes) EXPECT_EQ(Define::GetCostByType(code), 0);
+
+    AddSetting(1, "TICKET_COST_BASIC", 2);
+    AddSetting(2, "TICKET_COST_DELUXE", -3);  // a negative price never pays the player
+    Setting::Ins().Init();
+    const int expected[] = {0, 0, 2, 0, 0, 0};
+    for (size_t i = 0; i < std::size(codes); ++i)
+        EXPECT_EQ(Define::GetCostByType(codes[i]), expected[i]) << "code " << i;
+}
+
 TEST(VersionInfo, Texts) {
     EXPECT_EQ(VersionInfo::ToStr(), "1.0.3 (22)");
     EXPECT_EQ(VersionInfo::ToFullStr(), "1.0.3 (22) r29037");

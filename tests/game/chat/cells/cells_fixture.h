@@ -192,6 +192,8 @@ class CellsTest : public ::testing::Test {
             {"DEFAULT_CHAT_DATA_ID", kNode}, {"DEFAULT_ROUTE_ID", 1},
             {"DEFAULT_CHARACTER_STAT", 50},  {"CHARACTER_STAT_MIN", 0},
             {"CHARACTER_STAT_MAX", 100},     {"USER_TICKET_DEFAULT_AMOUNT", 3},
+            {"TICKET_COST_ONE", 1},          {"TICKET_COST_BASIC", 2},
+            {"TICKET_COST_PREMIUM", 3},      {"TICKET_COST_DELUXE", 4},
         };
         int num = 1;
         for (const auto& [key, value] : ints)
