@@ -102,6 +102,7 @@ class TableText {
     static uintptr_t CopyOf(std::string_view text);  // bits of an owned copy of `text`
     void Own(std::string_view text) { bits_ = CopyOf(text); }
     void CopyFrom(const TableText& other) {
+        if (other.bits_ & kUnchecked) other.Check();  // so copies never check the text again
         if (other.bits_ & kOwned)
             Own(other.view());
         else
