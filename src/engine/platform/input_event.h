@@ -24,6 +24,10 @@ enum class Key {
     PageDown,
     Home,
     End,
+    Digit1,  // the number keys 1 to 4, of the main row or the keypad
+    Digit2,
+    Digit3,
+    Digit4,
 };
 
 struct InputEvent {

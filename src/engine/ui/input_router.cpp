@@ -76,6 +76,8 @@ void InputRouter::Handle(const InputEvent& event) {
             OnWheel(event);
             break;
         case Type::KeyDown:  // the back key acts when released
+            if (event.key != Key::Escape && event.key != Key::Unknown && !event.repeat && onKey)
+                Call([&] { onKey(event.key); }, "key");
             break;
         case Type::KeyUp:
             if (event.key == Key::Escape) Call(onBack, "back");

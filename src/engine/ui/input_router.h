@@ -2,8 +2,9 @@
 // graphic and, from there upwards, to the nearest components that take down/up, click and
 // drag; moving further than the drag threshold hands the gesture to the drag taker (a scroll
 // view), which releases the pressed button without a click. A click needs the release over
-// the same click taker. The wheel scrolls the nearest scroll taker under the pointer. Of the
-// keys only Escape acts: released, it runs the back hook. A throwing handler is reported to
+// the same click taker. The wheel scrolls the nearest scroll taker under the pointer. Escape
+// runs the back hook when released; any other known key runs the key hook when pressed (held
+// keys repeating do not). A throwing handler is reported to
 // DiagnosticsLog. Owned by UiRoot; main thread only.
 #pragma once
 
@@ -27,7 +28,8 @@ class InputRouter {
     void CancelAll();
 
     float dragThreshold = kDefaultDragThreshold;
-    std::function<void()> onBack;  // Escape (the platform's back key) released
+    std::function<void()> onBack;    // Escape (the platform's back key) released
+    std::function<void(Key)> onKey;  // another known key pressed
 
     bool IsPointerDown(int64_t pointer) const { return pointers_.contains(pointer); }
     bool IsDragging(int64_t pointer) const;

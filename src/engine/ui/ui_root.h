@@ -51,6 +51,7 @@ class UiRoot {
     Node* HitTest(Vec2 position);
     InputRouter& Input() { return router_; }
     void SetBackHandler(std::function<void()> handler) { router_.onBack = std::move(handler); }
+    void SetKeyHandler(std::function<void(Key)> handler) { router_.onKey = std::move(handler); }
 
     Node* FindWithTag(std::string_view tag) { return root_->FindWithTag(tag); }
 

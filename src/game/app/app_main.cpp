@@ -55,10 +55,12 @@ AppMain::AppMain() {
     RegisterAnimatorComponent(templates);
     engine::Loop::Ins().AddFrameHook([this] { OnFrame(); }, this);
     engine::UiRoot::Ins().SetBackHandler([this] { NotifyBackKeyReleased(); });
+    engine::UiRoot::Ins().SetKeyHandler([this](engine::Key key) { NotifyKeyPressed(key); });
 }
 
 AppMain::~AppMain() {
     engine::UiRoot::Ins().SetBackHandler(nullptr);
+    engine::UiRoot::Ins().SetKeyHandler(nullptr);
     engine::Loop::Ins().RemoveHooks(this);
     engine::Scheduler::Ins().StopAll(this);
     if (Slot().instance == this) {
@@ -181,6 +183,10 @@ void AppMain::OnApplicationQuit() { GameUIComponent::Ins().OnApplicationQuit(); 
 
 void AppMain::OnFrame() {
     if (state_ == BootState::LoadingInteractive) saveFailureNotice_.Update();
+    std::vector<engine::Key> keys;
+    keys.swap(keysPressed_);
+    if (scene_.GameScreenExists())
+        for (const engine::Key key : keys) GameUIComponent::Ins().OnKey(key);
     if (!backKeyReleased_) return;
     backKeyReleased_ = false;
     if (scene_.GameScreenExists()) GameUIComponent::Ins().OnEscClick();

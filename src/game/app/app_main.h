@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "engine/platform/input_event.h"
 #include "engine/resources/atlas.h"
 #include "game/app/prefabs.h"
 #include "game/app/scene.h"
@@ -70,6 +72,8 @@ class AppMain {
 
     // The back key (Escape) was released this frame; the canvas reports it.
     void NotifyBackKeyReleased() { backKeyReleased_ = true; }
+    // Another key was pressed this frame; the game screen gets it with the frame.
+    void NotifyKeyPressed(engine::Key key) { keysPressed_.push_back(key); }
 
     SpriteAndFontService& SpritesAndFonts() { return spritesAndFonts_; }
     velmora::FontManager& FontManager() { return spritesAndFonts_.Fonts(); }
@@ -114,6 +118,7 @@ class AppMain {
     BootState state_ = BootState::Created;
     std::string bootError_;
     bool backKeyReleased_ = false;
+    std::vector<engine::Key> keysPressed_;
     SaveFailureNotice saveFailureNotice_;  // shown once the title is up
 };
 

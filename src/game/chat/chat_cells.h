@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/platform/input_event.h"
 #include "engine/ui/component.h"
 #include "engine/ui/node.h"
 #include "game/story/vocabulary.h"
@@ -46,6 +47,9 @@ class ChatCellView : public engine::Component {
     virtual void SetEventCallBack(EventCallback callback) { static_cast<void>(callback); }
     // The list view shows (true) or stops showing (false) this cell; choice cells react.
     virtual void OnVisibilityChanged(bool visible) { static_cast<void>(visible); }
+    // A key pressed while this cell is the chat's last entry; answers whether the cell used
+    // it (choice cells pick options by key). The base uses none.
+    virtual bool OnKey(engine::Key key) { return static_cast<void>(key), false; }
 
     int id = 0;                                // the node shown
     ChatUIComponent* chatComponent = nullptr;  // the chat screen, set by Initialize

@@ -71,6 +71,12 @@ class ChatUIComponent final : public engine::Component {
 
     // A tap on the chat area. `endsDrag`: the release ends a drag.
     void OnChatAreaClick(bool endsDrag = false) { runner_.OnChatAreaClick(endsDrag); }
+    // A key pressed over the chat: a waiting choice takes its option keys first; Space and
+    // Enter otherwise hurry the chat as a tap does.
+    void OnKey(engine::Key key) {
+        if (ChatCellView* cell = view_.LastEntryCell(); cell && cell->OnKey(key)) return;
+        if (key == engine::Key::Space || key == engine::Key::Enter) runner_.OnChatAreaClick(false);
+    }
 
     // --- Front elements and layout -----------------------------------------------------------
     void SetPopoverUIComponent(ePopoverUI kind, int nodeId, bool snapToBottom, bool updateScroll) {

@@ -227,6 +227,12 @@ void ChatView::SetBottomPadding(int padding) {
 
 void ChatView::CellClear() { parts_.listView->ClearCells(); }
 
+ChatCellView* ChatView::LastEntryCell() const {
+    if (log_.Empty()) return nullptr;
+    engine::Node* cell = parts_.listView->CellForIndex(static_cast<int>(log_.Size()) - 1);
+    return cell ? cell->GetComponent<ChatCellView>() : nullptr;
+}
+
 // --- Cells --------------------------------------------------------------------------------------
 
 std::optional<eChatCellViewPrefab> ChatView::CellKindOf(const SavedChatData& entry) {

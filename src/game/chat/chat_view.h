@@ -54,7 +54,8 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     void Initialize();
 
     engine::ListView& List() { return *parts_.listView; }
-    void CellClear();  // removes every cell from view; the log stays
+    void CellClear();                     // removes every cell from view; the log stays
+    ChatCellView* LastEntryCell() const;  // the built cell of the log's last entry, if any
     // The cell kind of an entry, or nullopt when its node does not exist.
     static std::optional<eChatCellViewPrefab> CellKindOf(const SavedChatData& entry);
 

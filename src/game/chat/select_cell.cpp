@@ -86,6 +86,7 @@ void SelectCell::Initialize(ChatUIComponent& component) {
 void SelectCell::SetData(int index, float& height) {
     ChatCellView::SetData(index, height);
     _selectId = -1;
+    Highlight(-1);
     const std::vector<std::string> options =
         SplitSelectOptions(DataBaseManager::Ins().ChatLang(index).content, m_nbsp);
     const float half = contentPaddingHeight * 0.5f;
@@ -170,6 +171,45 @@ void SelectCell::AskForTickets() {
             if (chat) chat->GameScreen().OpenStore();
         },
         text(kNeedTicketCancel), [message] { message->Dispose(); });
+}
+
+bool SelectCell::OnKey(engine::Key key) {
+    using engine::Key;
+    const int count = static_cast<int>(buttons.size());
+    if (count == 0) return false;
+    switch (key) {
+        case Key::Digit1:
+        case Key::Digit2:
+        case Key::Digit3:
+        case Key::Digit4: {
+            const int option = static_cast<int>(key) - static_cast<int>(Key::Digit1);
+            if (option < count) OnClick(option);
+            return true;
+        }
+        case Key::Up:
+        case Key::Left:
+            Highlight(highlighted_ <= 0 ? count - 1 : highlighted_ - 1);
+            return true;
+        case Key::Down:
+        case Key::Right:
+            Highlight(highlighted_ < 0 ? 0 : (highlighted_ + 1) % count);
+            return true;
+        case Key::Enter:
+        case Key::Space:
+            if (highlighted_ < 0) return false;
+            OnClick(highlighted_);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SelectCell::Highlight(int option) {
+    highlighted_ = option;
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        const float scale = i == option ? kHighlightScale : 1.0f;
+        buttons[static_cast<size_t>(i)]->GetNode().SetScale({scale, scale});
+    }
 }
 
 void SelectCell::OnClick(int index) {

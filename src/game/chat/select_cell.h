@@ -79,7 +79,13 @@ class SelectCell final : public ChatCellView {
     // the runner goes on with the option. Later taps (and calls) change nothing until SetData.
     // Without enough tickets: a question offering the store, nothing else.
     void OnClick(int index);
-    int CostOf(int index) const;  // tickets option `index` costs
+    // Number keys 1 to 4 pick that option; the arrow keys move a highlight over the options
+    // (the highlighted button is drawn larger) and Enter or Space picks the highlighted one.
+    // Answers whether the key was used: without a highlight Enter and Space are not.
+    bool OnKey(engine::Key key) override;
+    static constexpr float kHighlightScale = 1.06f;
+    int Highlighted() const { return highlighted_; }  // -1: none
+    int CostOf(int index) const;                      // tickets option `index` costs
 
     static constexpr int kNeedTicketText = 82;  // Language rows of the store question
     static constexpr int kNeedTicketConfirm = 22;
@@ -103,9 +109,11 @@ class SelectCell final : public ChatCellView {
     float PlaceOption(size_t option, const std::string& label, float y);
     void StopPulse();
     void AskForTickets();
+    void Highlight(int option);  // -1: none
 
     std::vector<std::string> buttonPaths_;
     std::vector<engine::Tween> pulses_;  // one colour tween per button while visible
+    int highlighted_ = -1;               // the option the arrow keys point at
 };
 
 }  // namespace velmora

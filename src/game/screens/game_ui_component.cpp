@@ -397,6 +397,19 @@ void GameUIComponent::OnEscClick() {
     SwitchTabView(static_cast<int>(TabUIType::Chat));
 }
 
+void GameUIComponent::OnKey(engine::Key key) {
+    const bool chatInFront =
+        m_focused && interactable && currentSelectedTabUI == TabUIType::Chat && !TabSwitchRunning();
+    const auto showing = [](const auto* panel) {
+        return panel && panel->GetNode().ActiveInHierarchy();
+    };
+    const bool covered = PopupManager::Ins().IsShowAnyPopup() ||
+                         showing(PopupMessageUtility::Get().CurrentMessage()) ||
+                         showing(endUIComponent) || showing(dream2UIComponent) ||
+                         showing(deathUIComponent) || showing(prologueUIComponent);
+    if (chatInFront && !covered && chatUIComponent) chatUIComponent->OnKey(key);
+}
+
 void GameUIComponent::DoShowGameExitWindow() {
     PopupMessage* message =
         PopupMessageUtility::Get().CreateMessage(PopupMessageUtility::MessageType::TwoButton);

@@ -97,6 +97,9 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     void ChatOverViewPanelClose();
     void DoShowGameExitWindow();
     void OnEscClick();
+    // Any other key: given to the chat when its tab is in front, nothing covers it and the
+    // screen is interactable.
+    void OnKey(engine::Key key);
     void DoTryToSaveUserGameData();
     void OnApplicationFocus(bool focused);
     void OnApplicationQuit();

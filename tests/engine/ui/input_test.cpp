@@ -184,18 +184,24 @@ TEST_F(Routing, DragInsideAScrollViewScrollsInsteadOfClicking) {
     EXPECT_EQ(cellClicks, 1);
 }
 
-TEST_F(Routing, OnlyTheReleasedEscapeKeyReachesTheBackHook) {
+TEST_F(Routing, EscapeReleasedReachesTheBackHookOtherKeysPressedTheKeyHook) {
     int back = 0;
+    std::vector<Key> pressed;
     ui.SetBackHandler([&] { ++back; });
+    ui.SetKeyHandler([&](Key key) { pressed.push_back(key); });
     using T = InputEvent::Type;
     ui.HandleInput(testing::KeyEvent(T::KeyDown, Key::Escape));
     EXPECT_EQ(back, 0);  // the back key acts when released
     ui.HandleInput(testing::KeyEvent(T::KeyUp, Key::Escape));
-    for (const Key key : {Key::Space, Key::Enter, Key::Tab}) {
+    for (const Key key : {Key::Space, Key::Enter, Key::Digit3, Key::Unknown}) {
         ui.HandleInput(testing::KeyEvent(T::KeyDown, key));
         ui.HandleInput(testing::KeyEvent(T::KeyUp, key));
     }
+    InputEvent held = testing::KeyEvent(T::KeyDown, Key::Space);
+    held.repeat = true;
+    ui.HandleInput(held);
     EXPECT_EQ(back, 1);
+    EXPECT_EQ(pressed, (std::vector<Key>{Key::Space, Key::Enter, Key::Digit3}));
 }
 
 TEST_F(Routing, AFailingHandlerIsReportedAndTheNextTapWorks) {

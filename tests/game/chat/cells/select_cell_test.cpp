@@ -267,6 +267,64 @@ TEST_F(ChoiceTest, APaidOptionSpendsItsTicketsOrWithTooFewLeavesTheChoiceOpen) {
     EXPECT_EQ(DataManager::Id(), kSecond);
 }
 
+struct KeyCase {
+    const char* what;
+    std::vector<engine::Key> keys;
+    int picked;  // -1: none
+};
+
+class ChoiceKeysTest : public ChoiceTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ChoiceKeysTest, NumberKeysOrArrowsAndEnterPickAnOptionOfTheWaitingChoice) {
+    const KeyCase& c = GetParam();
+    Runner().ProcessChatData(false);
+    ASSERT_TRUE(Loop().RunUntil([&] { return List().Count() == 1; }, 2.0));
+    Frames(1);
+    auto* cell = List().CellForIndex(0)->GetComponent<SelectCell>();
+    ASSERT_NE(cell, nullptr);
+    for (const engine::Key key : c.keys) Runner().OnKey(key);
+    EXPECT_EQ(cell->_selectId, c.picked);
+    if (c.picked >= 0) {
+        const int next = c.picked == 0 ? kFirst : kSecond;
+        EXPECT_TRUE(Loop().RunUntil([&] { return EntriesOf(next) == 1; }, 2.0));
+    }
+    EXPECT_TRUE(Log().Messages().empty()) << Log().Messages().front();
+}
+
+using engine::Key;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ChoiceKeysTest,
+    ::testing::Values(KeyCase{"Number1", {Key::Digit1}, 0}, KeyCase{"Number2", {Key::Digit2}, 1},
+                      KeyCase{"Number3OfTwoOptions", {Key::Digit3}, -1},
+                      KeyCase{"DownEnter", {Key::Down, Key::Enter}, 0},
+                      KeyCase{"DownTwiceSpace", {Key::Down, Key::Down, Key::Space}, 1},
+                      KeyCase{"UpWrapsToTheLast", {Key::Up, Key::Enter}, 1},
+                      KeyCase{
+                          "RightThriceWraps", {Key::Right, Key::Right, Key::Right, Key::Enter}, 0},
+                      KeyCase{"EnterWithoutAHighlight", {Key::Enter}, -1}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+TEST_F(CellsTest, TheArrowKeysDrawTheHighlightedOptionLarger) {
+    AddNode(Row(kNode, "a/b/c").Type(NodeType::Select3).At(0));
+    auto* cell = MakeCell<SelectCell>(K::ChatCell_Select_3);
+    ASSERT_NE(cell, nullptr);
+    Measure(*cell, kNode);
+    const auto scales = [&] {
+        std::vector<float> out;
+        for (Button* button : cell->buttons) out.push_back(button->GetNode().Scale().x);
+        return out;
+    };
+    const float big = SelectCell::kHighlightScale;
+    EXPECT_EQ(scales(), (std::vector<float>{1, 1, 1}));
+    EXPECT_TRUE(cell->OnKey(engine::Key::Down));
+    EXPECT_EQ(scales(), (std::vector<float>{big, 1, 1}));
+    EXPECT_TRUE(cell->OnKey(engine::Key::Up));
+    EXPECT_EQ(scales(), (std::vector<float>{1, 1, big}));
+    Measure(*cell, kNode);  // laid out anew: no highlight
+    EXPECT_EQ(cell->Highlighted(), -1);
+    EXPECT_EQ(scales(), (std::vector<float>{1, 1, 1}));
+}
+
 TEST_F(ChoiceTest, AChoiceInTheChatListIsAnsweredThroughTheCanvas) {
     Runner().ProcessChatData(false);
     ASSERT_TRUE(Loop().RunUntil([&] { return List().Count() == 1; }, 2.0));

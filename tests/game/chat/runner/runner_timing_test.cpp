@@ -85,6 +85,23 @@ TEST_F(RunnerTest, TapCutsTheWaitAndATapCloserThanHalfASecondIsIgnoredWithoutRes
     EXPECT_EQ(List().size(), 2u);
 }
 
+TEST_F(RunnerTest, SpaceAndEnterHurryTheChatLikeATapOtherKeysDoNot) {
+    LoadScript({Row(N(100), "NormalDialog", std::to_string(N(200)), 3.0f),
+                Row(N(200), "NormalDialog", std::to_string(N(300)), 3.0f),
+                Row(N(300), "NormalDialog", "0", 3.0f)});
+    Open(N(100));
+    Loop().RunFor(0.6);
+    Runner().OnKey(engine::Key::Digit1);  // no choice waits: nothing
+    Runner().OnKey(engine::Key::Left);
+    Loop().RunFrames(3);
+    EXPECT_TRUE(List().empty());
+    Runner().OnKey(engine::Key::Space);
+    ASSERT_TRUE(RunUntilEntries(1, 0.1));
+    Loop().RunFor(0.6);
+    Runner().OnKey(engine::Key::Enter);
+    ASSERT_TRUE(RunUntilEntries(2, 0.1));
+}
+
 TEST_F(RunnerTest, TapsAreIgnoredWhileTheGameScreenIsNotInteractable) {
     LoadScript({Row(N(100), "NormalDialog", "0", 3.0f)});
     Open(N(100));
