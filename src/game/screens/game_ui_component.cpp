@@ -192,7 +192,7 @@ void GameUIComponent::InitChatUI() {
 
 void GameUIComponent::Initialize() {
     if (!screen_) return;
-    m_tabSwitchSequence.Kill();
+    tabSwitchSequence_.Kill();
     interactable = true;
     settingUIComponent->Initialize(*this, creditUIComponent);
     if (store_) store_->Initialize(*this);
@@ -257,12 +257,12 @@ void GameUIComponent::SwitchTabView(int switchTargetId) {
     titleBarText->text = title < 0 ? std::string() : LangText(title);
 
     // A switch still sliding ends first, so its old tab hears that it left.
-    m_tabSwitchSequence.Kill(true);
+    tabSwitchSequence_.Kill(true);
     engine::Node& out = *tabPanels_[Index(from)];
     engine::Node& in = *tabPanels_[Index(target)];
     const float outX = out.Size().x * direction;
-    m_tabSwitchSequence = engine::TweenManager::Ins().CreateSequence();
-    m_tabSwitchSequence
+    tabSwitchSequence_ = engine::TweenManager::Ins().CreateSequence();
+    tabSwitchSequence_
         .Append(engine::TweenAnchoredX(out, outX, kTabSlideSeconds).SetEase(engine::Ease::Linear))
         .Join(engine::TweenAnchoredX(in, 0.0f, kTabSlideSeconds).SetEase(engine::Ease::Linear))
         .SetEase(engine::Ease::OutCubic)

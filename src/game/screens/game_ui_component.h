@@ -116,7 +116,7 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     TabUIType CurrentTab() const { return currentSelectedTabUI; }
     bool Focused() const { return m_focused; }
     bool IsVisible() const;  // attached and shown in the tree
-    bool TabSwitchRunning() const { return m_tabSwitchSequence.IsActive(); }
+    bool TabSwitchRunning() const { return tabSwitchSequence_.IsActive(); }
     ChatUIComponent* ChatUI() const { return chatUIComponent; }
     engine::Node* TabPanel(TabUIType tab) const { return tabPanels_[Index(tab)]; }
     Button* TabButton(TabUIType tab) const { return tabButtons_[Index(tab)]; }
@@ -162,7 +162,7 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     SceneTransition transition_;
     TabUIType currentSelectedTabUI = TabUIType::Chat;
     bool m_focused = true;  // no over screen covers the tabs
-    engine::Sequence m_tabSwitchSequence;
+    engine::Sequence tabSwitchSequence_;
     IStoreScreen* store_ = nullptr;
 };
 
