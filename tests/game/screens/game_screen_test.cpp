@@ -3,9 +3,6 @@
 // quit, and the ending, dream-ending, death and dream panels, all on the virtual clock.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
 #include "engine/loop/loop.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/save_file.h"
@@ -18,6 +15,7 @@
 #include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/story/vocabulary.h"
+#include "game/support/demo_game_test.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/button.h"
 #include "game/ui/notification_utility.h"
@@ -26,50 +24,12 @@
 namespace velmora {
 namespace {
 
-namespace fs = std::filesystem;
 constexpr int kDemoEnd = 5001;  // an End row of the demo story
-constexpr engine::Vec2 kScreenCentre{540.0f, 960.0f};
 
-class GameScreenTest : public ::testing::Test {
+class GameScreenTest : public testing::DemoGameTest {
   protected:
-    void SetUp() override {
-        const fs::path data = fs::path(VELMORA_BINARY_DIR) / "data";
-        engine::ResourceStore::Ins().SetRoot(data);
-        app_ = std::make_unique<AppMain>();
-        app_->Start();
-        ASSERT_TRUE(loop().RunUntil(
-            [&] { return app_->State() == AppMain::BootState::LoadingInteractive; }, 10.0))
-            << app_->BootError();
-    }
-    void TearDown() override { app_.reset(); }
-
-    static engine::Loop& loop() { return engine::Loop::Ins(); }
-    static GameUIComponent& game() { return GameUIComponent::Ins(); }
     ChatUIComponent& chat() { return *game().ChatUI(); }
-
-    // The title tap, then the fades and the chapter load.
-    void EnterGame() {
-        engine::UiRoot::Ins().Tap(kScreenCentre);
-        ASSERT_TRUE(loop().RunUntil([&] { return app_->SceneManager().GameScreenShown(); }, 10.0));
-    }
-    static PopupMessage* OpenMessage() {
-        PopupMessage* message = PopupMessageUtility::Get().CurrentMessage();
-        return message && message->IsShown() ? message : nullptr;
-    }
-    static void PressEscape() {
-        engine::InputEvent event;
-        event.key = engine::Key::Escape;
-        event.type = engine::InputEvent::Type::KeyDown;
-        engine::UiRoot::Ins().HandleInput(event);
-        event.type = engine::InputEvent::Type::KeyUp;
-        engine::UiRoot::Ins().HandleInput(event);
-        loop().RunFrames(1);
-    }
     static size_t StoredChatRows() { return DataManager::LoadChatData().size(); }
-
-    engine::testing::StorageSandbox sandbox_{
-        engine::testing::StorageSandbox::Preferences::InMemory};
-    std::unique_ptr<AppMain> app_;
 };
 
 TEST_F(GameScreenTest, TitleTapFadesIntoTheGameScreenOnceAndOnlyWhenReady) {
@@ -264,7 +224,8 @@ TEST_F(GameScreenTest, FocusLossSavesAndPausesWhenSavingIsOnAndQuitAlwaysSaves) 
     };
     for (const Case c :
          {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
-        SCOPED_TRACE(testing::Message() << "enabled " << c.saveEnabled << " focused " << c.focused);
+        SCOPED_TRACE(::testing::Message()
+                     << "enabled " << c.saveEnabled << " focused " << c.focused);
         DataManager::SetEnableSaveGameData(c.saveEnabled);
         chat().Play_Pause_Toggle(true);
         app_->OnApplicationFocus(c.focused);
