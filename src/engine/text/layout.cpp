@@ -23,8 +23,11 @@ class Breaker {
     }
 
     // Break opportunities after position 0 of `text`, as byte offsets, ending with text.size().
+    // Korean is kept whole between Hangul letters and wraps at spaces, as Korean readers expect;
+    // Chinese and Japanese still break between characters, Thai by dictionary.
     void LineBreaks(std::string_view text, std::vector<size_t>& out) {
         Run(line_.get(), text, true, out);
+        KeepHangulWordsWhole(text, out);
     }
     // Grapheme cluster ends of `text`, as byte offsets, ending with text.size().
     void Clusters(std::string_view text, std::vector<size_t>& out) {
@@ -39,6 +42,27 @@ class Breaker {
         status = U_ZERO_ERROR;
         chars_.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) chars_.reset();
+    }
+
+    static bool IsHangul(char32_t cp) {
+        return (cp >= 0xAC00 && cp <= 0xD7A3) ||  // syllables
+               (cp >= 0x1100 && cp <= 0x11FF) ||  // jamo
+               (cp >= 0x3130 && cp <= 0x318F) ||  // compatibility jamo
+               (cp >= 0xA960 && cp <= 0xA97F) || (cp >= 0xD7B0 && cp <= 0xD7FF);
+    }
+
+    // Drops the break opportunities that fall between two Hangul letters.
+    static void KeepHangulWordsWhole(std::string_view text, std::vector<size_t>& breaks) {
+        size_t previous = 0;  // start of the code point before the break being looked at
+        std::erase_if(breaks, [&](size_t at) {
+            if (at >= text.size()) return false;
+            for (size_t i = previous; i < at;) {  // walk to the code point just before `at`
+                previous = i;
+                utf8::Next(text, i);
+            }
+            size_t i = previous, next = at;
+            return IsHangul(utf8::Next(text, i)) && IsHangul(utf8::Next(text, next));
+        });
     }
 
     // Without ICU rules: lines break after blanks, clusters are code points.
