@@ -10,6 +10,8 @@ PACKAGES=(
   libicu-dev libfontconfig-dev fontconfig
   clang-format-14
   xvfb xauth
+  libcurl4-openssl-dev libssl-dev libsqlite3-dev libpq-dev postgresql-15 libcpp-httplib-dev
+  libarchive-dev
   clang-14 libclang-rt-14-dev llvm-14
   fonts-noto-cjk fonts-noto-core fonts-open-sans fonts-roboto-unhinted fonts-dejavu-core
 )
