@@ -1,0 +1,1 @@
+# The collection tabs of the game screen: timeline, achievements and album, characters.
