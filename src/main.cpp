@@ -132,6 +132,7 @@ void ConnectWindow(engine::Window& window) {
         if (window.PresentedLastRender()) engine::Loop::Ins().KeepAmbient();
     });
     loop.SetIdleWait([&window](double seconds) { window.WaitEvents(seconds); });
+    loop.SetIdleWake([] { engine::Window::PostWake(); });
     engine::DeviceInfo::Ins().SetScreenSize(window.DisplaySize());
 }
 
@@ -229,6 +230,10 @@ int Run(int argc, char** argv) {
                          window->HasVsync() ? ", vsync" : "");
         ConnectWindow(*window);
     }
+    // Other threads stop waking the window's event wait before the window (and SDL) goes.
+    struct IdleWakeReset {
+        ~IdleWakeReset() { engine::Loop::Ins().SetIdleWake({}); }
+    } idleWakeReset;
     engine::AudioManager::Ins().SetBackend(engine::OpenAudioBackend(options.headless));
 
     AppMain app;

@@ -45,6 +45,7 @@ void Loop::RunFrame() {
     inFrame_ = true;
     awake_ = false;
     ambient_ = false;
+    woken_ = false;
     delta_ = clock_->Tick();
     ++frames_;
     scheduler_.SetTime(Now());
@@ -104,7 +105,7 @@ void Loop::Step() {
     if (!clock_->IsRealTime()) return;
     using std::chrono::steady_clock;
     const double idle = idleWait_ ? IdleSeconds() : 0.0;
-    if (idle > 1.0 / targetFps_) {
+    if (idle > 1.0 / targetFps_ && !woken_) {
         // Nothing moves at the frame rate and nothing is due within a frame: sleep until the
         // deadline, the next ambient frame or input.
         const double sleep = std::min(idle, kMaxIdleSeconds);
@@ -120,6 +121,17 @@ void Loop::Step() {
     const steady_clock::time_point wall = steady_clock::now();
     nextSlot_ = (nextSlot_ + period < wall) ? wall + period : nextSlot_ + period;
     std::this_thread::sleep_until(nextSlot_);
+}
+
+void Loop::SetIdleWake(std::function<void()> wake) {
+    std::lock_guard lock(idleWakeMutex_);
+    idleWake_ = std::move(wake);
+}
+
+void Loop::WakeFromAnyThread() {
+    woken_ = true;
+    std::lock_guard lock(idleWakeMutex_);
+    if (idleWake_) idleWake_();
 }
 
 void Loop::RunFrames(uint64_t count) {

@@ -7,14 +7,17 @@
 // scheduler wait due within a frame) is followed by the idle wait until the next deadline, so
 // a game at rest sleeps until a timer or input wakes it; endless decorations (KeepAmbient) run
 // at the lower ambient rate.
-// No exception leaves a frame: a throwing hook is reported to DiagnosticsLog. Main thread only.
+// No exception leaves a frame: a throwing hook is reported to DiagnosticsLog. Main thread only,
+// except WakeFromAnyThread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "engine/loop/clock.h"
@@ -81,6 +84,11 @@ class Loop {
     void SetIdleWait(std::function<void(double seconds)> wait) { idleWait_ = std::move(wait); }
     // The longest idle sleep, wall seconds: a bound for anything that changes unannounced.
     static constexpr double kMaxIdleSeconds = 0.5;
+    // How another thread cuts the idle wait short (the window posts an event to its queue).
+    void SetIdleWake(std::function<void()> wake);
+    // Any thread: work finished elsewhere (a network reply) is waiting, so the frame under way
+    // is not followed by an idle sleep and a sleep under way ends.
+    void WakeFromAnyThread();
 
   private:
     struct Hook {
@@ -101,7 +109,10 @@ class Loop {
     std::function<void()> inputHook_;
     std::function<void()> renderHook_;
     std::function<void(double)> idleWait_;
-    double delta_ = 0.0;  // game seconds
+    std::mutex idleWakeMutex_;  // guards idleWake_, which other threads call
+    std::function<void()> idleWake_;
+    std::atomic<bool> woken_ = false;  // a wake since this frame began
+    double delta_ = 0.0;               // game seconds
     uint64_t frames_ = 0;
     HookId nextHookId_ = 1;
     double targetFps_ = kDefaultTargetFps;

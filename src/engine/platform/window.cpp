@@ -427,6 +427,12 @@ void Window::WaitEvents(double seconds) {
     SDL_WaitEventTimeout(nullptr, ms);
 }
 
+void Window::PostWake() {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+}
+
 void Window::SetFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(state_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

@@ -5,8 +5,10 @@
 // presented last or the window was exposed or resized. Images become textures once, reused while
 // the same Image lives (an Image must not change once drawn); a picture that can be read again
 // gives its pixels back once uploaded. Callbacks deliver pointer and key input in canvas units
-// (input_event.h), focus changes and the close request; WaitEvents sleeps until input arrives.
-// Headless runs use the engine's software renderer and never open SDL video. Main thread only.
+// (input_event.h), focus changes and the close request; WaitEvents sleeps until input arrives
+// or another thread posts a wake.
+// Headless runs use the engine's software renderer and never open SDL video. Main thread only,
+// except PostWake.
 #pragma once
 
 #include <functional>
@@ -57,6 +59,8 @@ class Window final : public Renderer {
     void PollEvents();
     // Sleeps until an event is waiting or `seconds` have passed.
     void WaitEvents(double seconds);
+    // Any thread: posts an empty event, so a WaitEvents under way or next returns at once.
+    static void PostWake();
 
     void SetInputHandler(std::function<void(const InputEvent&)> handler) {
         onInput_ = std::move(handler);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -150,6 +151,25 @@ TEST_F(IdleLoopTest, MovementKeepsTheFrameRateAndDecorationsTheAmbientRate) {
     decorating = false;
     soon = true;  // a call due within a frame: paced, not an idle wait
     loop_.RunFrames(2);
+    EXPECT_EQ(sleeps_.size(), 2u);
+}
+
+TEST_F(IdleLoopTest, AWakeFromAnotherThreadSkipsTheIdleSleepAndCallsTheWindowsWake) {
+    loop_.SetTargetFps(1000.0);
+    int wakes = 0;
+    loop_.SetIdleWake([&] { ++wakes; });
+    bool wakeDuringFrame = false;
+    loop_.AddFrameHook([&] {
+        if (wakeDuringFrame) std::thread([this] { loop_.WakeFromAnyThread(); }).join();
+    });
+    loop_.RunFrames(1);
+    EXPECT_EQ(sleeps_.size(), 1u);  // at rest: the idle wait
+    wakeDuringFrame = true;
+    loop_.RunFrames(2);
+    EXPECT_EQ(sleeps_.size(), 1u);  // woken during each frame: no idle sleep after it
+    EXPECT_EQ(wakes, 2);
+    wakeDuringFrame = false;
+    loop_.RunFrames(1);  // the wake is spent: at rest again
     EXPECT_EQ(sleeps_.size(), 2u);
 }
 
