@@ -1,5 +1,6 @@
 velmora_add_tests(velmora_tests_tools
   ${CMAKE_CURRENT_LIST_DIR}/storyc_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/story_check_test.cpp
 )
 target_link_libraries(velmora_tests_tools PRIVATE velmora_storyc)
 # Fixture tables compiled by the build, read back through the game's loader.
@@ -63,3 +64,6 @@ add_test(NAME Storyc.LinksWithoutThePresentation
          COMMAND ${CMAKE_COMMAND} "-DLIBRARIES=${storyc_links}" -DBINARY=$<TARGET_FILE:storyc>
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_storyc_links.cmake)
 set_tests_properties(Storyc.LinksWithoutThePresentation PROPERTIES LABELS tools)
+# The writers' story check passes on the demo's sources.
+add_test(NAME Storyc.ChecksTheDemoStory COMMAND storyc check ${PROJECT_SOURCE_DIR}/content/demo)
+set_tests_properties(Storyc.ChecksTheDemoStory PROPERTIES LABELS tools)

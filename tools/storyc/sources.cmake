@@ -1,7 +1,16 @@
 # The table compiler: a library (used by the program and its tests) and the storyc program.
-add_library(velmora_storyc STATIC ${CMAKE_CURRENT_LIST_DIR}/storyc.cpp)
+add_library(velmora_storyc STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/storyc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/subcommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/subcommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_links.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/story_folder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/story_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_command.cpp
+)
 target_include_directories(velmora_storyc PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(velmora_storyc PUBLIC velmora_tables PRIVATE velmora_warnings)
+target_link_libraries(velmora_storyc PUBLIC velmora_tables PRIVATE nlohmann_json::nlohmann_json
+                      velmora_warnings)
 
 add_executable(storyc ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(storyc PRIVATE velmora_storyc velmora_warnings)

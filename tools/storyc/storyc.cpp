@@ -16,6 +16,7 @@
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
 #include "game/tables/table_files.h"
+#include "tools/storyc/subcommand.h"
 
 namespace velmora::storyc {
 
@@ -166,6 +167,7 @@ class TableBuilder {
         if (result_.errors.size() != errorsBefore) return;
         writer_.WriteBytes(row.Bytes());
         ++result_.rows;
+        result_.origins.push_back({static_cast<int32_t>(ParseInteger(cells[0]).value_or(0)), line});
     }
 
     void Cell(BinaryWriter& w, const FieldInfo& field, std::string_view cell, int line,
@@ -362,13 +364,7 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& e
     return true;
 }
 
-constexpr std::string_view kUsage =
-    "usage: storyc build SRC OUT_DIR   compile SRC (a folder of <Table>.tsv files, or one\n"
-    "                                  .tsv file) into OUT_DIR/<Table>.bytes\n"
-    "       storyc dump FILE.bytes      print a table file as table source text\n"
-    "       storyc header TABLE         print the header row of a table\n"
-    "       storyc --help               show this text\n"
-    "\n"
+constexpr std::string_view kIntro =
     "Table sources are tab-separated text named after their table (ChatData1.tsv,\n"
     "Chat1KOR.tsv, LanguageKOR.tsv, SettingValue.tsv, ...). The first line that is neither\n"
     "blank nor a '#' comment is the header: the table's field names in read order. Cells:\n"
@@ -377,7 +373,7 @@ constexpr std::string_view kUsage =
     "command1-4 and param1-4 cells take a number or a vocabulary name (NormalDialog, Add,\n"
     "Character, ...).\n"
     "\n"
-    "Exit status: 0 success, 1 errors in a source or a table file, 2 usage error.\n";
+    "Exit status: 0 success, 1 errors in a source, a table file or a story, 2 usage error.\n";
 
 int Build(const fs::path& source, const fs::path& outDir, std::ostream& out, std::ostream& err) {
     std::vector<fs::path> files;
@@ -540,29 +536,29 @@ bool DumpTable(std::string_view tableName, std::string_view bytes, std::string& 
     return true;
 }
 
+int BuildCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 3) return kWrongArguments;
+    return Build(args[1], args[2], out, err);
+}
+
+int DumpCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) return kWrongArguments;
+    return Dump(args[1], out, err);
+}
+
+int HeaderCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) return kWrongArguments;
+    const std::string header = HeaderRow(args[1]);
+    if (header.empty()) {
+        err << "storyc: no table is named '" << args[1] << "'\n";
+        return 1;
+    }
+    out << header << "\n";
+    return 0;
+}
+
 int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << kUsage;
-        return 2;
-    }
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage;
-        return 0;
-    }
-    if (command == "build" && args.size() == 3) return Build(args[1], args[2], out, err);
-    if (command == "dump" && args.size() == 2) return Dump(args[1], out, err);
-    if (command == "header" && args.size() == 2) {
-        const std::string header = HeaderRow(args[1]);
-        if (header.empty()) {
-            err << "storyc: no table is named '" << args[1] << "'\n";
-            return 1;
-        }
-        out << header << "\n";
-        return 0;
-    }
-    err << "storyc: unknown command or wrong arguments: '" << command << "'\n\n" << kUsage;
-    return 2;
+    return RunSubcommand(StorycSubcommands(), kIntro, args, out, err);
 }
 
 }  // namespace velmora::storyc

@@ -5,6 +5,7 @@
 // the data-folder build and the tests.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -26,6 +27,11 @@ struct Diagnostic {
 struct BuildResult {
     std::string bytes;  // the table file; only meaningful when ok()
     std::size_t rows = 0;
+    struct RowOrigin {
+        int32_t key;  // the row's first cell
+        int line;
+    };
+    std::vector<RowOrigin> origins;  // one per compiled row, in file order
     std::vector<Diagnostic> errors;
 
     bool ok() const { return errors.empty(); }
@@ -47,8 +53,14 @@ bool DumpTable(std::string_view tableName, std::string_view bytes, std::string& 
 // The header row of a table ("num\tposition\t...").
 std::string HeaderRow(std::string_view tableName);
 
-// The command line: `storyc build SRC OUT`, `storyc dump FILE.bytes`, `storyc header TABLE`,
-// `storyc --help`. Answers the exit code: 0 success, 1 failed build or dump, 2 usage error.
+// The command line: the subcommands of subcommands.cpp (`storyc build SRC OUT`, `storyc dump
+// FILE.bytes`, `storyc header TABLE`, `storyc check ...`), `storyc --help`. Answers the exit
+// code: 0 success, 1 a failed build, dump or check, 2 usage error.
 int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+// The table subcommands (arguments after the name).
+int BuildCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int DumpCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int HeaderCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace velmora::storyc

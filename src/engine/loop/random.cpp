@@ -1,5 +1,6 @@
 #include "engine/loop/random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,9 @@ void Random::Seed(uint64_t seed) {
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
+    if (rangeHook_)
+        if (const std::optional<int> steered = rangeHook_(minInclusive, maxExclusive))
+            return std::clamp(*steered, minInclusive, maxExclusive - 1);
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
     // Reject the top sliver of outputs that would make some values one draw more likely.
     const uint64_t limit =

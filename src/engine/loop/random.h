@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace velmora::engine {
@@ -21,6 +23,10 @@ class Random {
 
     // Uniform in [min, max); both answer min when max <= min.
     int Range(int minInclusive, int maxExclusive);
+    // A steering hook for headless searches: asked first by every integer Range; a value it
+    // answers (kept inside the range) is used without drawing. Empty: none.
+    using RangeHook = std::function<std::optional<int>(int minInclusive, int maxExclusive)>;
+    void SetRangeHook(RangeHook hook) { rangeHook_ = std::move(hook); }
     float Range(float minInclusive, float maxExclusive);
     double Value01();                      // uniform in [0, 1)
     uint64_t Next() { return engine_(); }  // the raw 64-bit output
@@ -28,6 +34,7 @@ class Random {
   private:
     std::mt19937_64 engine_;
     uint64_t seed_ = kDefaultSeed;
+    RangeHook rangeHook_;
 };
 
 }  // namespace velmora::engine

@@ -77,6 +77,21 @@ TEST(RandomTest, EmptyOrReversedRangeAnswersMin) {
     EXPECT_EQ(random.Range(2.5f, -1.0f), 2.5f);
 }
 
+TEST(RandomTest, RangeHookSteersIntegerDrawsInsideTheRangeAndLeavesTheSequence) {
+    Random steered, plain;
+    steered.SetRangeHook([](int, int max) -> std::optional<int> {
+        if (max == 3) return 7;  // beyond the range: kept inside it
+        if (max == 4) return 1;
+        return std::nullopt;
+    });
+    EXPECT_EQ(steered.Range(0, 3), 2);
+    EXPECT_EQ(steered.Range(0, 4), 1);
+    // Unsteered draws continue the generator as if the steered ones never happened.
+    EXPECT_EQ(steered.Range(0, 1000), plain.Range(0, 1000));
+    steered.SetRangeHook({});
+    EXPECT_EQ(steered.Range(0, 4), plain.Range(0, 4));
+}
+
 TEST(RandomTest, FloatAndUnitValuesStayInHalfOpenRanges) {
     Random random;
     double sum = 0.0;

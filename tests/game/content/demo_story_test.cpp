@@ -27,88 +27,23 @@
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
 #include "game/ui/save_failure_notice.h"
+#include "tools/storyc/node_links.h"
+#include "tools/storyc/story_check.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using storyc::HasSlot;
+using storyc::IsChoice;
+using storyc::NextCandidates;
+using storyc::OptionCount;
 
 const fs::path kData = fs::path(VELMORA_BINARY_DIR) / "data";
 
 constexpr int kLastChapter = 16;  // the loader has script entries for chapters 1 to 16
 
 std::string Node(int id) { return "node " + std::to_string(id); }
-
-bool IsChoice(NodeType type) {
-    return type == NodeType::Select || type == NodeType::Select3 || type == NodeType::Select4;
-}
-
-// How many options (and next-id entries) each kind of choice has.
-size_t OptionCount(NodeType type) {
-    switch (type) {
-        case NodeType::Select:
-            return 2;
-        case NodeType::Select3:
-            return 3;
-        case NodeType::Select4:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-bool IsTest(Command command) {
-    switch (command) {
-        case Command::Contains:
-        case Command::Is:
-        case Command::Bigger:
-        case Command::BiggerOrEqual:
-        case Command::Less:
-        case Command::LessOrEqual:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The nodes a node can go on to, as the runner picks them; 0 where the chain would stop.
-std::vector<int> NextCandidates(const ChatData& node) {
-    const auto& next = node.nextIndices;
-    auto entry = [&](size_t i) { return i < next.size() ? static_cast<int>(next[i]) : 0; };
-    const NodeType type = ToNodeType(node.type);
-    if (node.selectIndexRandom) return {next.begin(), next.end()};
-    if (type == NodeType::Select) return {entry(0), entry(2)};
-    if (IsChoice(type)) {
-        std::vector<int> out;
-        for (size_t i = 0; i < OptionCount(type); ++i) out.push_back(entry(i));
-        return out;
-    }
-    bool tests = false;
-    for (int slot = 0; slot < 4; ++slot) tests |= IsTest(ToCommand(node.CommandSlot(slot).command));
-    return tests ? std::vector<int>{entry(0), entry(1)} : std::vector<int>{entry(0)};
-}
-
-bool HasSlot(const ChatData& node, Command command, Parameter param) {
-    for (int slot = 0; slot < 4; ++slot) {
-        const auto s = node.CommandSlot(slot);
-        if (ToCommand(s.command) == command && ToParameter(s.param) == param) return true;
-    }
-    return false;
-}
-
-// A node that opens an ending, dream ending or death panel: the chat ends there.
-bool OpensChapterEndPanel(const ChatData& node) {
-    return HasSlot(node, Command::Show, Parameter::End) ||
-           HasSlot(node, Command::Show, Parameter::Dream) ||
-           HasSlot(node, Command::Show, Parameter::Death);
-}
-
-// Every language column of a text row, `content` included.
-constexpr std::array kTextColumns{
-    &LocalizedText::content, &LocalizedText::kor, &LocalizedText::eng, &LocalizedText::cnt,
-    &LocalizedText::jpn,     &LocalizedText::tha, &LocalizedText::esp, &LocalizedText::rus,
-    &LocalizedText::ger,     &LocalizedText::fre, &LocalizedText::tur, &LocalizedText::prt,
-    &LocalizedText::idn,     &LocalizedText::vnm, &LocalizedText::cns};
 
 // The demo data folder loaded the way the game loads it: the common set, then every chapter
 // whose script file the build wrote.
@@ -189,203 +124,19 @@ TEST_F(DemoStory, LoadsThroughTheTableLoaderWithoutAReport) {
     }
 }
 
-TEST_F(DemoStory, EveryNodeLeadsSomewhereAndIsReachableFromItsChapterStart) {
-    for (const auto& [id, node] : t.ChatData) {
-        const NodeType type = ToNodeType(node.type);
-        EXPECT_FALSE(node.nextIndices.empty()) << Node(id) << " has no next ids";
-        if (IsChoice(type)) {
-            const size_t needed = type == NodeType::Select ? 3 : OptionCount(type);
-            EXPECT_GE(node.nextIndices.size(), needed)
-                << Node(id) << ": too few next ids for its options";
-        }
-        bool tests = false;
-        for (int slot = 0; slot < 4; ++slot)
-            tests |= IsTest(ToCommand(node.CommandSlot(slot).command));
-        if (tests && !IsChoice(type) && !node.selectIndexRandom) {
-            EXPECT_GE(node.nextIndices.size(), 2u)
-                << Node(id) << ": a condition can fail but has no second next id";
-        }
-        if (tests && IsChoice(type)) {
-            ADD_FAILURE() << Node(id) << ": choices do not test conditions";
-        }
-
-        for (int next : NextCandidates(node)) {
-            if (next == 0) {
-                EXPECT_TRUE(OpensChapterEndPanel(node))
-                    << Node(id) << ": the chat stops here with no panel to show";
-            } else if (ChapterOf(next) == ChapterOf(id)) {
-                EXPECT_TRUE(t.ChatData.contains(next))
-                    << Node(id) << " goes to missing " << Node(next);
-            } else {
-                EXPECT_TRUE(IsLoadedChapter(ChapterOf(next)) &&
-                            next == FirstNodeOf(ChapterOf(next)))
-                    << Node(id) << " goes to " << Node(next)
-                    << ", which is no chapter's first node";
-            }
-        }
-        if (OpensChapterEndPanel(node)) {
-            for (int next : NextCandidates(node))
-                EXPECT_EQ(next, 0) << Node(id) << " opens a chapter-end panel but the chat goes on";
-        }
-    }
-
-    for (int chapter : chapters) {
-        std::set<int> seen{FirstNodeOf(chapter)};
-        std::deque<int> queue{FirstNodeOf(chapter)};
-        while (!queue.empty()) {
-            const ChatData* node = t.ChatData.Find(queue.front());
-            queue.pop_front();
-            if (!node) continue;
-            for (int next : NextCandidates(*node))
-                if (ChapterOf(next) == chapter && seen.insert(next).second) queue.push_back(next);
-        }
-        for (const ChatData* node : NodesOf(chapter))
-            EXPECT_TRUE(seen.contains(node->num))
-                << Node(node->num) << " cannot be reached from the chapter start";
-    }
-}
-
-// What each command may act on; a pair the command does nothing with is a script mistake.
-const std::map<Command, std::set<Parameter>>& Combinations() {
-    using P = Parameter;
-    static const std::map<Command, std::set<Parameter>> table{
-        {Command::Contains, {P::Event, P::Achievement, P::History, P::Route, P::Character}},
-        {Command::Unlock,
-         {P::Achievement, P::History, P::Character, P::AchievementHint, P::HistoryHint,
-          P::CharacterInfo}},
-        {Command::Show, {P::End, P::Dream, P::Death, P::Dream2, P::PushAlram}},
-        {Command::Set, {P::Event, P::Route, P::Character, P::Background}},
-        {Command::Play, {P::BGM, P::EFM}},
-        {Command::Stop, {P::BGM}},
-        {Command::Add, {P::Character, P::Event}},
-        {Command::Sub, {P::Character, P::Event}},
-        {Command::Is, {P::Character, P::CharToChar}},
-        {Command::Bigger, {P::Character, P::CharToChar}},
-        {Command::BiggerOrEqual, {P::Character, P::CharToChar}},
-        {Command::Less, {P::Character, P::CharToChar}},
-        {Command::LessOrEqual, {P::Character, P::CharToChar}},
-        {Command::Transite, {P::FadeIn, P::FadeOut}},
-        {Command::SnapToTop, {P::None}},
-        {Command::Insert, {P::Character}},
-        {Command::Disable, {P::Character, P::History}},
-    };
-    return table;
-}
-
-TEST_F(DemoStory, EveryIdACommandNamesResolves) {
-    size_t presets = 0;
-    for (const auto& file : fs::directory_iterator(kData / "Transition Data"))
-        presets += file.path().extension() == ".json";
-
-    for (const auto& [id, node] : t.ChatData) {
-        const NodeType type = ToNodeType(node.type);
-        for (int slot = 0; slot < 4; ++slot) {
-            const auto s = node.CommandSlot(slot);
-            const std::string where = Node(id) + " slot " + std::to_string(slot + 1);
-            if (s.command < 0 || s.command >= static_cast<int>(Command::Param)) {
-                ADD_FAILURE() << where << ": command " << s.command << " does nothing";
-                continue;
-            }
-            const Command command = ToCommand(s.command);
-            const Parameter param = ToParameter(s.param);
-            if (command == Command::None) {
-                // The first slot of a choice holds the option costs instead of a value.
-                EXPECT_TRUE(s.value.empty() || (slot == 0 && IsChoice(type)))
-                    << where << ": value without a command";
-                continue;
-            }
-            if (IsChoice(type) && slot == 0) {
-                ADD_FAILURE() << where
-                              << ": a choice's first slot carries the costs, so it runs no command";
-                continue;
-            }
-            if (!Combinations().at(command).contains(param)) {
-                ADD_FAILURE() << where << ": " << CommandName(s.command) << " does nothing with "
-                              << ParameterName(s.param);
-                continue;
-            }
-            const std::optional<int> v = ParseIntValue(s.value);
-            const auto pair = ParsePairValue(s.value);
-            auto needs = [&](bool ok, const std::string& what) {
-                EXPECT_TRUE(ok) << where << " (" << CommandName(s.command) << " "
-                                << ParameterName(s.param) << " '" << s.value << "'): " << what;
-            };
-            auto character = [&](int index) { return t.Character.contains(index); };
-            if (command == Command::SnapToTop) continue;
-            if (command == Command::Play || command == Command::Stop) {
-                needs(command == Command::Stop || !s.value.empty(), "names no sound");
-                continue;
-            }
-            if (param == Parameter::Background) {
-                needs(HasImageNamed(s.value), "background not listed in SourceList");
-                continue;
-            }
-            const bool comparison = IsTest(command) && command != Command::Contains;
-            if (param == Parameter::CharToChar || (param == Parameter::Character && comparison) ||
-                (param == Parameter::Character &&
-                 (command == Command::Add || command == Command::Sub || command == Command::Set))) {
-                needs(pair && character(pair->first) &&
-                          (param != Parameter::CharToChar || character(pair->second)),
-                      "needs a pair naming existing characters");
-                continue;
-            }
-            if (!v) {
-                needs(false, "needs an integer");
-                continue;
-            }
-            switch (param) {
-                case Parameter::Event:
-                    needs(t.Events.contains(*v), "no such event");
-                    break;
-                case Parameter::Achievement:
-                case Parameter::AchievementHint:
-                    needs(t.Achievement.contains(*v), "no such achievement");
-                    break;
-                case Parameter::History:
-                case Parameter::HistoryHint:
-                    needs(t.History.contains(*v), "no such album entry");
-                    break;
-                case Parameter::Character:
-                    needs(character(*v), "no such character");
-                    break;
-                case Parameter::CharacterInfo:
-                    needs(t.Information.contains(*v), "no such profile line");
-                    break;
-                case Parameter::Route: {
-                    const Route* route = t.Route.Find(*v);
-                    needs(route != nullptr, "no such route");
-                    if (route && command == Command::Set)
-                        needs(route->chapter == ChapterOf(id), "opens a route of another chapter");
-                    break;
-                }
-                case Parameter::End:
-                case Parameter::Dream:
-                case Parameter::Death:
-                case Parameter::Dream2:
-                    needs(t.End.contains(*v), "no such End row");
-                    break;
-                case Parameter::PushAlram:
-                    needs(HasText(*v), "no such text");
-                    break;
-                case Parameter::FadeIn:
-                case Parameter::FadeOut:
-                    needs(*v >= 0 && static_cast<size_t>(*v) < presets,
-                          "no such transition preset");
-                    break;
-                default:
-                    break;
-            }
-            if (command == Command::Insert)
-                needs(slot == 0, "only an Insert in the first slot fills in a stat");
-        }
-    }
-    // Endings, dream endings and deaths restart at an existing node.
-    for (Parameter kind : {Parameter::End, Parameter::Dream, Parameter::Death})
-        for (int endId : EndRowsShownAs(kind))
-            if (const End* row = t.End.Find(endId)) {
-                EXPECT_TRUE(t.ChatData.contains(row->resetID))
-                    << "End " << endId << " restarts at missing " << Node(row->resetID);
-            }
+// The writers' story check (storyc check) over the built data folder: every id a node, a
+// command or a table row names resolves, every node is reachable, choices and conditions have
+// their next ids, every command value reads. The demo ships with no error.
+TEST(DemoStoryCheck, PassesTheStoryCheckWithoutAnError) {
+    ASSERT_TRUE(fs::exists(kData / "ChatData1.bytes")) << "build the velmora_data target first";
+    engine::Context context;
+    std::vector<storyc::Finding> findings;
+    const storyc::StoryFolder story = storyc::StoryFolder::Load(kData, findings);
+    const storyc::StoryCheckReport report = storyc::CheckStory(story);
+    findings.insert(findings.end(), report.findings.begin(), report.findings.end());
+    for (const storyc::Finding& finding : findings)
+        EXPECT_NE(finding.severity, storyc::Severity::Error) << finding.ToString();
+    EXPECT_GE(report.chapters, 3);
 }
 
 TEST_F(DemoStory, NodeTextsSpeakersAndPicturesResolve) {
@@ -456,22 +207,24 @@ TEST_F(DemoStory, NodeTextsSpeakersAndPicturesResolve) {
                                      ToNodeType(node->type) == NodeType::Blank_Playsound ||
                                      ToNodeType(node->type) == NodeType::Stat);
         if (!silent) {
-            for (auto column : kTextColumns)
-                EXPECT_FALSE((text.*column).empty()) << "text row " << id << " has an empty column";
+            for (const auto& column : storyc::LanguageColumns())
+                EXPECT_FALSE((text.*column.member).empty())
+                    << "text row " << id << " has an empty column";
         }
     }
     for (const auto& [id, text] : t.Language)
-        for (auto column : kTextColumns)
-            EXPECT_FALSE((text.*column).empty()) << "Language " << id << " has an empty column";
+        for (const auto& column : storyc::LanguageColumns())
+            EXPECT_FALSE((text.*column.member).empty())
+                << "Language " << id << " has an empty column";
 }
 
 // The interface texts the game's code names by number, with the slots it fills in.
 TEST_F(DemoStory, TheInterfaceTextsTheCodeNamesExist) {
     const Language* saveFailed = t.Language.Find(SaveFailureNotice::kMessageText);
     ASSERT_NE(saveFailed, nullptr);
-    for (auto column : kTextColumns)
-        EXPECT_NE((saveFailed->*column).view().find("{0}"), std::string::npos)
-            << saveFailed->*column;
+    for (const auto& column : storyc::LanguageColumns())
+        EXPECT_NE((saveFailed->*column.member).view().find("{0}"), std::string::npos)
+            << saveFailed->*column.member;
     EXPECT_EQ(saveFailed->eng, "Your progress could not be saved: {0}");
     EXPECT_TRUE(HasText(SaveFailureNotice::kButtonText));
 }
@@ -669,8 +422,8 @@ TEST_F(DemoStory, TheScriptsUseTheWholeVocabulary) {
             EXPECT_TRUE(params.contains(param.value)) << param.name;
         }
     // Each thing a command can do is done somewhere (comparisons count once per command).
-    for (const auto& [command, allowed] : Combinations()) {
-        if (IsTest(command) && command != Command::Contains) continue;
+    for (const auto& [command, allowed] : storyc::CommandTargets()) {
+        if (storyc::IsCondition(command) && command != Command::Contains) continue;
         for (Parameter param : allowed)
             EXPECT_TRUE(pairs.contains({static_cast<int>(command), static_cast<int>(param)}))
                 << CommandName(static_cast<int>(command)) << " "

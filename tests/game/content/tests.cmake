@@ -3,3 +3,4 @@ velmora_add_tests(velmora_tests_content
 )
 # The story checks read the built data folder.
 add_dependencies(velmora_tests_content velmora_data)
+target_link_libraries(velmora_tests_content PRIVATE velmora_storyc)

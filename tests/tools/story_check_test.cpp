@@ -1,0 +1,228 @@
+// storyc check: a small clean story passes; each kind of fault a writer makes is named with the
+// file and line of the row that carries it; the command line answers 1 on errors; a built data
+// folder is checked like its sources, with the lines `storyc dump` prints.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/context.h"
+#include "game/tables/table_files.h"
+#include "tools/storyc/story_check.h"
+#include "tools/storyc/storyc.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using Cells = std::map<std::string, std::string>;
+
+// One source row of `table`: the cells named, every other cell empty or 0 by its kind.
+std::string Row(std::string_view table, const Cells& cells) {
+    std::string out;
+    for (const FieldInfo& field : FindTableFile(table)->fields()) {
+        if (!out.empty()) out += '\t';
+        const auto cell = cells.find(std::string(field.name));
+        if (cell != cells.end())
+            out += cell->second;
+        else if (field.kind == FieldKind::Int32 || field.kind == FieldKind::Single ||
+                 field.kind == FieldKind::Boolean)
+            out += "0";
+    }
+    return out + "\n";
+}
+
+std::string Text(int id, const std::string& text) {
+    Cells cells{{"num", std::to_string(id)}};
+    for (const auto& column : storyc::LanguageColumns()) cells[std::string(column.name)] = text;
+    return Row("Chat1KOR", cells);
+}
+
+// A two-route chapter: a message, a choice, a stat gate and an ending.
+struct StoryFixture {
+    std::map<std::string, std::vector<std::string>> tables{
+        {"Character", {Row("Character", {{"num", "0"}, {"nameCode", "1"}, {"profileImageCode", "1"}})}},
+        {"LanguageKOR", {Row("LanguageKOR", {{"num", "1"}, {"kor", "Mira"}, {"eng", "Mira"}})}},
+        {"SourceList", {Row("SourceList", {{"Num", "1"}, {"Image", "Thumbnail/mira"}})}},
+        {"End", {Row("End", {{"num", "5001"}, {"subtitleCode", "1"}, {"resetID", "10000100"}})}},
+        {"ChatData1",
+         {Row("ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"}, {"position", "1"},
+                            {"thumbnail", "1"}, {"nameCode", "1"}, {"nextIndices", "10000200"}}),
+          Row("ChatData1", {{"num", "10000200"}, {"type", "Select"},
+                            {"nextIndices", "10000300,0,10000400"}, {"command1", "None"},
+                            {"value1", "0,0"}, {"command2", "Add"}, {"param2", "Character"},
+                            {"value2", "0,10"}}),
+          Row("ChatData1", {{"num", "10000300"}, {"type", "NormalDialog"},
+                            {"nextIndices", "10000400,10000400"}, {"command1", "Bigger"},
+                            {"param1", "Character"}, {"value1", "0,5"}}),
+          Row("ChatData1", {{"num", "10000400"}, {"type", "SystemMessage"}, {"nextIndices", "0"},
+                            {"command1", "Show"}, {"param1", "End"}, {"value1", "5001"}})}},
+        {"Chat1KOR",
+         {Text(10000100, "Are you awake?"), Text(10000200, "Yes/No"), Text(10000300, "Good."),
+          Text(10000400, "The end.")}},
+    };
+
+    // Writes every table into `folder`; the rows of `table` start on line 2 (after the header).
+    void Write(const fs::path& folder) const {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [table, rows] : tables) {
+            std::ofstream file(folder / (table + ".tsv"));
+            file << storyc::HeaderRow(table) << "\n";
+            for (const std::string& row : rows) file << row;
+        }
+    }
+};
+
+struct Checked {
+    std::vector<storyc::Finding> findings;
+    int errors = 0;
+    std::string Lines() const {
+        std::string out;
+        for (const auto& f : findings) out += f.ToString() + "\n";
+        return out;
+    }
+};
+
+Checked Check(const fs::path& folder) {
+    engine::Context context;
+    Checked out;
+    const storyc::StoryFolder story = storyc::StoryFolder::Load(folder, out.findings);
+    const storyc::StoryCheckReport report = storyc::CheckStory(story);
+    out.findings.insert(out.findings.end(), report.findings.begin(), report.findings.end());
+    for (const auto& f : out.findings) out.errors += f.severity == storyc::Severity::Error;
+    return out;
+}
+
+class StoryCheck : public ::testing::Test {
+  protected:
+    // One folder per test: the tests run in parallel processes.
+    fs::path folder = fs::path(::testing::TempDir()) /
+                      ("velmora-story-check-" +
+                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    StoryFixture story;
+};
+
+TEST_F(StoryCheck, ACleanStoryPasses) {
+    story.Write(folder);
+    const Checked checked = Check(folder);
+    EXPECT_EQ(checked.errors, 0) << checked.Lines();
+}
+
+TEST_F(StoryCheck, EachFaultIsNamedAtItsRow) {
+    struct Case {
+        const char* what;
+        std::string table;
+        std::size_t row;  // index in the fixture's rows; its line is row + 2
+        std::string replacement;
+        std::string expected;  // "file:line: error: ..." prefix and the message's telling part
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"dangling next id", "ChatData1", 0,
+         Row("ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"},
+                           {"nextIndices", "10000250"}}),
+         "ChatData1.tsv:2: error: node 10000100", "next id 10000250 names no node"},
+        {"node nobody reaches", "ChatData1", 1,
+         Row("ChatData1", {{"num", "10000200"}, {"type", "Select"},
+                           {"nextIndices", "10000400,0,10000400"}, {"value1", "0,0"}}),
+         "ChatData1.tsv:4: error: node 10000300", "cannot be reached"},
+        {"choice without next ids for its options", "ChatData1", 1,
+         Row("ChatData1", {{"num", "10000200"}, {"type", "Select3"},
+                           {"nextIndices", "10000300,10000400"}, {"value1", "0,0,0"}}),
+         "ChatData1.tsv:3: error: node 10000200", "needs 3 next ids, it has 2"},
+        {"condition without a second next id", "ChatData1", 2,
+         Row("ChatData1", {{"num", "10000300"}, {"type", "NormalDialog"},
+                           {"nextIndices", "10000400"}, {"command1", "Bigger"},
+                           {"param1", "Character"}, {"value1", "0,5"}}),
+         "ChatData1.tsv:4: error: node 10000300", "no second next id"},
+        {"condition value that does not read", "ChatData1", 2,
+         Row("ChatData1", {{"num", "10000300"}, {"type", "NormalDialog"},
+                           {"nextIndices", "10000400,10000400"}, {"command1", "Bigger"},
+                           {"param1", "Character"}, {"value1", "five"}}),
+         "ChatData1.tsv:4: error: node 10000300", "needs two integers"},
+        {"command on something it does nothing with", "ChatData1", 1,
+         Row("ChatData1", {{"num", "10000200"}, {"type", "Select"},
+                           {"nextIndices", "10000300,0,10000400"}, {"value1", "0,0"},
+                           {"command2", "Play"}, {"param2", "Character"}, {"value2", "x"}}),
+         "ChatData1.tsv:3: error: node 10000200", "Play does nothing with Character"},
+        {"ending that does not exist", "ChatData1", 3,
+         Row("ChatData1", {{"num", "10000400"}, {"type", "SystemMessage"}, {"nextIndices", "0"},
+                           {"command1", "Show"}, {"param1", "End"}, {"value1", "5009"}}),
+         "ChatData1.tsv:5: error: node 10000400", "no such End row"},
+        {"chain that stops without a panel", "ChatData1", 3,
+         Row("ChatData1", {{"num", "10000400"}, {"type", "SystemMessage"}, {"nextIndices", "0"}}),
+         "ChatData1.tsv:5: error: node 10000400", "no ending, dream or death"},
+        {"options that do not match the choice", "Chat1KOR", 1, Text(10000200, "Yes/No/Maybe"),
+         "Chat1KOR.tsv:3: error: node 10000200", "has 3 options"},
+        {"placeholder missing in a translation", "Chat1KOR", 2,
+         [] {
+             Cells cells{{"num", "10000300"}};
+             for (const auto& column : storyc::LanguageColumns())
+                 cells[std::string(column.name)] = "Trust {1}.";
+             cells["jpn"] = "Trust.";
+             return Row("Chat1KOR", cells);
+         }(),
+         "Chat1KOR.tsv:4: error: node 10000300", "jpn fills in other placeholders"},
+        {"speaker name missing", "ChatData1", 0,
+         Row("ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"}, {"nameCode", "77"},
+                           {"nextIndices", "10000200"}}),
+         "ChatData1.tsv:2: error: node 10000100", "speaker name 77 is not in Language"},
+        {"ending restarting nowhere", "End", 0,
+         Row("End", {{"num", "5001"}, {"subtitleCode", "1"}, {"resetID", "10000999"}}),
+         "End.tsv:2: error: End 5001", "restarts at missing node 10000999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoryFixture broken = story;
+        broken.tables[c.table][c.row] = c.replacement;
+        broken.Write(folder);
+        const Checked checked = Check(folder);
+        bool found = false;
+        for (const auto& f : checked.findings) {
+            const std::string line = f.ToString();
+            found |= line.starts_with(c.expected) && line.find(c.message) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << "expected " << c.expected << " ... " << c.message << "\ngot:\n"
+                           << checked.Lines();
+    }
+}
+
+TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {
+    std::ostringstream out, err;
+    story.Write(folder);
+    EXPECT_EQ(storyc::Run(std::vector<std::string>{"check", folder.string()}, out, err), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("0 errors"), std::string::npos) << out.str();
+
+    story.tables["ChatData1"][0] = Row(
+        "ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"}, {"nextIndices", "10000250"}});
+    story.Write(folder);
+    err.str("");
+    EXPECT_EQ(storyc::Run(std::vector<std::string>{"check", folder.string()}, out, err), 1);
+    EXPECT_NE(err.str().find("ChatData1.tsv:2: error: node 10000100"), std::string::npos)
+        << err.str();
+
+    const fs::path data = folder.string() + "-data";
+    fs::remove_all(data);
+    ASSERT_EQ(storyc::Run(std::vector<std::string>{"build", folder.string(), data.string()}, out,
+                          err),
+              0)
+        << err.str();
+    err.str("");
+    EXPECT_EQ(storyc::Run(std::vector<std::string>{"check", data.string()}, out, err), 1);
+    EXPECT_NE(err.str().find("ChatData1.bytes:2: error: node 10000100"), std::string::npos)
+        << err.str();
+
+    EXPECT_EQ(storyc::Run(std::vector<std::string>{"check"}, out, err), 2);
+    EXPECT_EQ(storyc::Run(std::vector<std::string>{"check", (folder / "missing").string()}, out,
+                          err),
+              1);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,534 @@
+#include "tools/storyc/story_check.h"
+
+#include <algorithm>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/storage/file_read.h"
+#include "game/story/node_id.h"
+#include "game/story/value_parsers.h"
+#include "game/tables/table.h"
+#include "tools/storyc/node_links.h"
+
+namespace velmora::storyc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr LanguageColumn kLanguageColumns[] = {
+    {"content", &LocalizedText::content}, {"kor", &LocalizedText::kor},
+    {"eng", &LocalizedText::eng},         {"cnt", &LocalizedText::cnt},
+    {"jpn", &LocalizedText::jpn},         {"tha", &LocalizedText::tha},
+    {"esp", &LocalizedText::esp},         {"rus", &LocalizedText::rus},
+    {"ger", &LocalizedText::ger},         {"fre", &LocalizedText::fre},
+    {"tur", &LocalizedText::tur},         {"prt", &LocalizedText::prt},
+    {"idn", &LocalizedText::idn},         {"vnm", &LocalizedText::vnm},
+    {"cns", &LocalizedText::cns}};
+
+std::string NodeName(int id) { return "node " + std::to_string(id); }
+
+// The placeholders ("{0}", "{1}" ...) a text fills in, "{{" and "}}" being braces.
+std::multiset<std::string> Placeholders(std::string_view text) {
+    std::multiset<std::string> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "{{") == 0 || text.compare(i, 2, "}}") == 0) {
+            ++i;
+            continue;
+        }
+        if (text[i] != '{') continue;
+        const std::size_t close = text.find('}', i);
+        if (close == std::string_view::npos) break;
+        out.insert(std::string(text.substr(i, close - i + 1)));
+        i = close;
+    }
+    return out;
+}
+
+std::string LastPathPiece(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<nlohmann::json> ReadJson(const fs::path& path) {
+    std::string text;
+    if (engine::ReadWholeFile(path, text)) return std::nullopt;
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+// The assets beside the tables, as far as the folder holds them.
+struct Assets {
+    bool haveSounds = false, haveAtlases = false;
+    std::set<std::string> sounds;   // audio ids
+    std::set<std::string> sprites;  // atlas frame names
+    std::size_t transitionPresets = 0;
+
+    explicit Assets(const fs::path& folder) {
+        if (const auto audio = ReadJson(folder / "AudioController" / "AudioController.json")) {
+            haveSounds = true;
+            for (const auto& category : audio->value("categories", nlohmann::json::array()))
+                for (const auto& item : category.value("items", nlohmann::json::array()))
+                    if (item.contains("id") && item["id"].is_string())
+                        sounds.insert(item["id"].get<std::string>());
+        }
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder / "Atlas", ec)) {
+            if (entry.path().extension() != ".json") continue;
+            const auto index = ReadJson(entry.path());
+            if (!index) continue;
+            haveAtlases = true;
+            for (const auto& frame : index->value("frames", nlohmann::json::array()))
+                if (frame.contains("name") && frame["name"].is_string())
+                    sprites.insert(frame["name"].get<std::string>());
+        }
+        for (const auto& entry : fs::directory_iterator(folder / "Transition Data", ec))
+            transitionPresets += entry.path().extension() == ".json";
+    }
+};
+
+class Checker {
+  public:
+    Checker(const StoryFolder& story, StoryCheckReport& report)
+        : story_(story), report_(report), assets_(story.Path()) {
+        for (const auto& [key, row] : t_.SourceList) imageNames_.insert(row.Image);
+        for (const auto& [id, node] : t_.ChatData) chapters_.insert(ChapterOf(id));
+    }
+
+    void Run() {
+        for (const auto& [id, node] : t_.ChatData) {
+            CheckNode(node);
+            CheckNodeText(node);
+            CheckCommands(node);
+        }
+        CheckReachability();
+        CheckCommonTables();
+        CountLanguages();
+        report_.nodes = static_cast<int>(t_.ChatData.size());
+        report_.chapters = static_cast<int>(chapters_.size());
+    }
+
+  private:
+    void Add(Severity severity, SourceLocation where, std::string message) {
+        report_.findings.push_back({severity, std::move(where), std::move(message)});
+    }
+    void NodeError(int id, const std::string& message) {
+        Add(Severity::Error, story_.Node(id), NodeName(id) + ": " + message);
+    }
+    void RowError(std::string_view table, int key, const std::string& message) {
+        Add(Severity::Error, story_.Row(table, key),
+            std::string(table) + " " + std::to_string(key) + ": " + message);
+    }
+
+    bool HasText(int id) const { return t_.Language.contains(id); }
+    bool HasImage(int id) const { return t_.SourceList.contains(id); }
+    bool HasSprite(std::string_view path) const {
+        return !assets_.haveAtlases || assets_.sprites.contains(LastPathPiece(path));
+    }
+    // A picture path a row names: listed in SourceList and, with atlases at hand, packed.
+    std::optional<std::string> PictureProblem(const std::string& path) const {
+        if (!imageNames_.contains(path)) return "'" + path + "' is not listed in SourceList";
+        if (!HasSprite(path)) return "'" + path + "' is in no atlas";
+        return std::nullopt;
+    }
+    void ImageIdMustExist(std::string_view table, int key, int imageId, std::string_view what) {
+        if (!HasImage(imageId))
+            RowError(table, key,
+                     std::string(what) + " image " + std::to_string(imageId) +
+                         " is not in SourceList");
+    }
+    void TextIdMustExist(std::string_view table, int key, int textId, std::string_view what) {
+        if (!HasText(textId))
+            RowError(table, key,
+                     std::string(what) + " text " + std::to_string(textId) + " is not in Language");
+    }
+
+    void CheckNode(const ChatData& node) {
+        const int id = node.num;
+        const NodeType type = ToNodeType(node.type);
+        if (NodeTypeName(node.type).empty()) NodeError(id, "unknown node type " + std::to_string(node.type));
+        if (node.position < 0 || node.position > 2)
+            NodeError(id, "position " + std::to_string(node.position) + " (0 centre, 1 left, 2 right)");
+        if (node.thumbnail != 0 && !HasImage(node.thumbnail))
+            NodeError(id, "speaker picture " + std::to_string(node.thumbnail) + " is not in SourceList");
+        if (node.nameCode != 0 && !HasText(node.nameCode))
+            NodeError(id, "speaker name " + std::to_string(node.nameCode) + " is not in Language");
+        if (node.nextIndices.empty()) NodeError(id, "no next ids (write 0 to end the chain)");
+        if (IsChoice(type) && node.nextIndices.size() < NextIdsNeeded(type))
+            NodeError(id, "a " + std::string(NodeTypeName(node.type)) + " needs " +
+                              std::to_string(NextIdsNeeded(type)) + " next ids, it has " +
+                              std::to_string(node.nextIndices.size()));
+        const bool tests = HasConditions(node);
+        if (tests && IsChoice(type)) NodeError(id, "a choice tests no conditions");
+        if (tests && !IsChoice(type) && !node.selectIndexRandom && node.nextIndices.size() < 2)
+            NodeError(id, "a condition can fail but there is no second next id");
+        for (int next : NextCandidates(node)) {
+            if (next == NO_CHAT_NODE) {
+                if (!OpensChapterEndPanel(node))
+                    NodeError(id, "the chat stops here (next id 0) with no ending, dream or death to show");
+            } else if (ChapterOf(next) == ChapterOf(id)) {
+                if (!t_.ChatData.contains(next))
+                    NodeError(id, "next id " + std::to_string(next) + " names no node");
+            } else if (next != FirstNodeOf(ChapterOf(next)) || !t_.ChatData.contains(next)) {
+                NodeError(id, "next id " + std::to_string(next) +
+                                  " is in another chapter but not its first node");
+            }
+        }
+        if (OpensChapterEndPanel(node))
+            for (int next : NextCandidates(node))
+                if (next != NO_CHAT_NODE) {
+                    Add(Severity::Warning, story_.Node(id),
+                        NodeName(id) + ": opens a chapter-end panel but the chat goes on to " +
+                            std::to_string(next));
+                    break;
+                }
+        if (IsChoice(type)) {
+            const std::vector<int> costs = ParseIntListValue(node.value1);
+            if (costs.size() != OptionCount(type))
+                NodeError(id, "value1 needs one cost per option (" + std::to_string(OptionCount(type)) +
+                                  "), it has '" + std::string(node.value1) + "'");
+        }
+    }
+
+    void CheckNodeText(const ChatData& node) {
+        const int id = node.num;
+        const NodeType type = ToNodeType(node.type);
+        const ChatLanguage* text = t_.ChatLanguage.Find(id);
+        if (!text) {
+            Add(Severity::Error, story_.Node(id),
+                NodeName(id) + ": no text row in Chat" + std::to_string(ChapterOf(id)) + "KOR");
+            return;
+        }
+        const SourceLocation where = story_.NodeText(id);
+        auto textError = [&](const std::string& message) {
+            Add(Severity::Error, where, NodeName(id) + ": " + message);
+        };
+        if (!IsSilent(type) && (text->kor.empty() || text->eng.empty()))
+            textError("the kor and eng texts must be written");
+        const std::multiset<std::string> placeholders = Placeholders(text->kor);
+        const bool insertsStat = ToCommand(node.command1) == Command::Insert;
+        for (const LanguageColumn& column : kLanguageColumns) {
+            const TableText& shown = text->*column.member;
+            if (IsChoice(type)) {
+                const std::size_t options =
+                    static_cast<std::size_t>(std::count(shown.view().begin(), shown.view().end(), '/')) + 1;
+                if (!shown.empty() && options != OptionCount(type))
+                    textError(std::string(column.name) + " has " + std::to_string(options) +
+                              " options separated by '/', the choice " + std::to_string(OptionCount(type)));
+                continue;
+            }
+            if (shown.empty()) continue;
+            switch (type) {
+                case NodeType::Image:
+                case NodeType::Image_ForcePopup:
+                    if (auto problem = PictureProblem("Images/" + std::string(shown)))
+                        textError("picture " + *problem);
+                    break;
+                case NodeType::Artifact:
+                    if (auto problem = PictureProblem("Artifacts/" + std::string(shown)))
+                        textError("picture " + *problem);
+                    break;
+                case NodeType::Animation:
+                    CheckClip(id, where, std::string(shown));
+                    break;
+                default:
+                    if (Placeholders(shown) != placeholders)
+                        textError(std::string(column.name) + " fills in other placeholders than kor: '" +
+                                  std::string(shown) + "'");
+                    if (column.member == &LocalizedText::kor &&
+                        placeholders.contains("{0}") != insertsStat)
+                        textError(insertsStat ? "the Insert in slot 1 needs a {0} in the text"
+                                              : "a {0} needs an Insert in slot 1");
+                    break;
+            }
+        }
+    }
+
+    void CheckClip(int id, const SourceLocation& where, const std::string& clip) {
+        if (!checkedClips_.insert(clip).second) return;
+        const fs::path path = story_.Path() / "Animation_Clips" / (clip + ".json");
+        const auto json = ReadJson(path);
+        if (!json) {
+            Add(Severity::Error, where, NodeName(id) + ": animation clip Animation_Clips/" + clip +
+                                            ".json is missing or not JSON");
+            return;
+        }
+        for (const auto& frame : json->value("frames", nlohmann::json::array()))
+            if (frame.is_string() && !HasSprite(frame.get<std::string>()))
+                Add(Severity::Error, where,
+                    NodeName(id) + ": clip " + clip + " shows frame '" + frame.get<std::string>() +
+                        "', which is in no atlas");
+        // The backdrop belongs to the game, not to this row: reported once, as a warning.
+        if (!HasSprite(kAnimationBackdropSprite) && !backdropReported_) {
+            backdropReported_ = true;
+            Add(Severity::Warning, where,
+                NodeName(id) + ": the animation backdrop '" + std::string(kAnimationBackdropSprite) +
+                    "' is in no atlas (the clip plays on an empty backdrop)");
+        }
+    }
+
+    void CheckCommands(const ChatData& node) {
+        const int id = node.num;
+        const NodeType type = ToNodeType(node.type);
+        for (int slot = 0; slot < 4; ++slot) {
+            const auto s = node.CommandSlot(slot);
+            const std::string where = "slot " + std::to_string(slot + 1);
+            if (s.command < 0 || s.command >= static_cast<int>(Command::Param)) {
+                NodeError(id, where + ": command " + std::to_string(s.command) + " does nothing");
+                continue;
+            }
+            const Command command = ToCommand(s.command);
+            const Parameter param = ToParameter(s.param);
+            if (command == Command::None) {
+                if (!s.value.empty() && !(slot == 0 && IsChoice(type)))
+                    NodeError(id, where + ": value '" + std::string(s.value) + "' without a command");
+                continue;
+            }
+            if (IsChoice(type) && slot == 0) {
+                NodeError(id, where + ": a choice's first slot holds the option costs, not a command");
+                continue;
+            }
+            const std::string what = where + " (" + std::string(CommandName(s.command)) + " " +
+                                     std::string(ParameterName(s.param)) + " '" +
+                                     std::string(s.value) + "'): ";
+            if (!CommandTargets().at(command).contains(param)) {
+                NodeError(id, what + std::string(CommandName(s.command)) + " does nothing with " +
+                                  std::string(ParameterName(s.param)));
+                continue;
+            }
+            if (auto problem = ValueProblem(id, slot, command, param, s.value))
+                NodeError(id, what + *problem);
+        }
+    }
+
+    std::optional<std::string> ValueProblem(int id, int slot, Command command, Parameter param,
+                                            const TableText& value) const {
+        auto character = [&](int index) { return t_.Character.contains(index); };
+        if (command == Command::SnapToTop) return std::nullopt;
+        if (command == Command::Play || command == Command::Stop) {
+            if (command == Command::Stop) return std::nullopt;
+            if (value.empty()) return "names no sound";
+            if (assets_.haveSounds && !assets_.sounds.contains(std::string(value)))
+                return "no sound has the audio id '" + std::string(value) + "'";
+            return std::nullopt;
+        }
+        if (param == Parameter::Background) return PictureProblem(std::string(value));
+        const bool comparison = IsCondition(command) && command != Command::Contains;
+        if (param == Parameter::CharToChar || (param == Parameter::Character && comparison) ||
+            (param == Parameter::Character &&
+             (command == Command::Add || command == Command::Sub || command == Command::Set))) {
+            const auto pair = ParsePairValue(value);
+            if (!pair) return "needs two integers 'a,b'";
+            if (!character(pair->first)) return "no character " + std::to_string(pair->first);
+            if (param == Parameter::CharToChar && !character(pair->second))
+                return "no character " + std::to_string(pair->second);
+            return std::nullopt;
+        }
+        const std::optional<int> v = ParseIntValue(value);
+        if (!v) return "needs an integer";
+        if (command == Command::Insert && slot != 0) return "only an Insert in slot 1 fills in a stat";
+        switch (param) {
+            case Parameter::Event:
+                if (!t_.Events.contains(*v)) return "no such event";
+                break;
+            case Parameter::Achievement:
+            case Parameter::AchievementHint:
+                if (!t_.Achievement.contains(*v)) return "no such achievement";
+                break;
+            case Parameter::History:
+            case Parameter::HistoryHint:
+                if (!t_.History.contains(*v)) return "no such album entry";
+                break;
+            case Parameter::Character:
+                if (!character(*v)) return "no such character";
+                break;
+            case Parameter::CharacterInfo:
+                if (!t_.Information.contains(*v)) return "no such profile line";
+                break;
+            case Parameter::Route: {
+                const Route* route = t_.Route.Find(*v);
+                if (!route) return "no such route";
+                if (command == Command::Set && route->chapter != ChapterOf(id))
+                    return "opens a route of chapter " + std::to_string(route->chapter);
+                break;
+            }
+            case Parameter::End:
+            case Parameter::Dream:
+            case Parameter::Death:
+            case Parameter::Dream2:
+                if (!t_.End.contains(*v)) return "no such End row";
+                break;
+            case Parameter::PushAlram:
+                if (!HasText(*v)) return "no such text in Language";
+                break;
+            case Parameter::FadeIn:
+            case Parameter::FadeOut:
+                if (*v < 0 || static_cast<std::size_t>(*v) >= assets_.transitionPresets)
+                    return "no such transition preset (the folder has " +
+                           std::to_string(assets_.transitionPresets) + ")";
+                break;
+            default:
+                break;
+        }
+        return std::nullopt;
+    }
+
+    // Every node can be reached from its chapter's first node or from a node the game restarts
+    // at (a checkpoint, an ending's restart).
+    void CheckReachability() {
+        std::set<int> seen;
+        std::deque<int> queue;
+        auto start = [&](int id) {
+            if (t_.ChatData.contains(id) && seen.insert(id).second) queue.push_back(id);
+        };
+        for (int chapter : chapters_) start(FirstNodeOf(chapter));
+        for (const auto& [key, row] : t_.Checkpoint) start(row.resetID);
+        for (const auto& [key, row] : t_.End) start(row.resetID);
+        while (!queue.empty()) {
+            const ChatData* node = t_.ChatData.Find(queue.front());
+            queue.pop_front();
+            for (int next : NextCandidates(*node)) start(next);
+        }
+        for (const auto& [id, node] : t_.ChatData)
+            if (!seen.contains(id))
+                NodeError(id, "cannot be reached from the chapter's first node or a restart point");
+    }
+
+    void CheckCommonTables() {
+        for (int chapter : chapters_)
+            if (!t_.ChatData.contains(FirstNodeOf(chapter)))
+                Add(Severity::Error, story_.Row("ChatData" + std::to_string(chapter), 0),
+                    "chapter " + std::to_string(chapter) + " has no first node " +
+                        std::to_string(FirstNodeOf(chapter)));
+        for (const auto& [id, row] : t_.End) {
+            TextIdMustExist("End", id, row.subtitleCode, "subtitle");
+            if (row.resetID != 0 && !t_.ChatData.contains(row.resetID))
+                RowError("End", id, "restarts at missing node " + std::to_string(row.resetID));
+        }
+        for (const auto& [id, row] : t_.Checkpoint) {
+            if (!t_.Route.contains(row.routeID))
+                RowError("Checkpoint", id, "route " + std::to_string(row.routeID) + " does not exist");
+            if (!t_.ChatData.contains(row.resetID))
+                RowError("Checkpoint", id, "restarts at missing node " + std::to_string(row.resetID));
+            TextIdMustExist("Checkpoint", id, row.titleID, "title");
+            for (uint32_t event : row.events)
+                if (!t_.Events.contains(static_cast<int>(event)))
+                    RowError("Checkpoint", id, "event " + std::to_string(event) + " does not exist");
+        }
+        for (const auto& [id, row] : t_.Route) {
+            ImageIdMustExist("Route", id, row.imageID, "route");
+            TextIdMustExist("Route", id, row.titleID, "title");
+        }
+        for (const auto& [id, row] : t_.Timeline) {
+            ImageIdMustExist("Timeline", id, row.imageID, "chapter");
+            TextIdMustExist("Timeline", id, row.titleID, "title");
+        }
+        for (const auto& [id, row] : t_.Achievement) {
+            ImageIdMustExist("Achievement", id, row.imageCode, "achievement");
+            TextIdMustExist("Achievement", id, row.informationCode, "information");
+        }
+        for (const auto& [id, row] : t_.History) {
+            ImageIdMustExist("History", id, row.imageCode, "album");
+            TextIdMustExist("History", id, row.informationCode, "information");
+        }
+        for (const auto& [id, row] : t_.Character) {
+            TextIdMustExist("Character", id, row.nameCode, "name");
+            ImageIdMustExist("Character", id, row.profileImageCode, "profile");
+        }
+        for (const auto& [id, row] : t_.Information)
+            if (!t_.Character.contains(row.Character))
+                RowError("Information", id, "character " + std::to_string(row.Character) + " does not exist");
+        for (const auto& [id, row] : t_.Events) TextIdMustExist("Events", id, row.informationCode, "information");
+        if (assets_.haveAtlases)
+            for (const auto& [id, row] : t_.SourceList)
+                if (!HasSprite(row.Image))
+                    RowError("SourceList", id, "picture '" + std::string(row.Image) + "' is in no atlas");
+        for (const auto& [id, text] : t_.ChatLanguage)
+            if (!t_.ChatData.contains(id))
+                Add(Severity::Warning, story_.NodeText(id),
+                    "text row " + std::to_string(id) + " belongs to no node");
+    }
+
+    void CountLanguages() {
+        const TableText LocalizedText::*english = &LocalizedText::eng;
+        for (const LanguageColumn& column : kLanguageColumns) {
+            if (column.member == &LocalizedText::content) continue;
+            LanguageCompleteness count{column.name};
+            const TableText LocalizedText::*other =
+                column.member == english ? &LocalizedText::kor : english;
+            auto countRow = [&](const LocalizedText& row) {
+                const TableText& text = row.*column.member;
+                if (text.empty())
+                    ++count.empty;
+                else if (text == row.*other)
+                    ++count.borrowed;
+            };
+            for (const auto& [id, row] : t_.Language) countRow(row);
+            for (const auto& [id, row] : t_.ChatLanguage) {
+                const ChatData* node = t_.ChatData.Find(id);
+                if (!node || !IsSilent(ToNodeType(node->type))) countRow(row);
+            }
+            report_.languages.push_back(count);
+        }
+    }
+
+    const StoryFolder& story_;
+    StoryCheckReport& report_;
+    const Table& t_ = Table::Ins();
+    Assets assets_;
+    std::set<std::string> imageNames_;
+    std::set<int> chapters_;
+    std::set<std::string> checkedClips_;
+    bool backdropReported_ = false;
+};
+
+}  // namespace
+
+std::span<const LanguageColumn> LanguageColumns() { return kLanguageColumns; }
+
+int StoryCheckReport::Errors() const {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.severity == Severity::Error;
+    }));
+}
+
+int StoryCheckReport::Warnings() const {
+    return static_cast<int>(findings.size()) - Errors();
+}
+
+const std::map<Command, std::set<Parameter>>& CommandTargets() {
+    using P = Parameter;
+    static const std::map<Command, std::set<Parameter>> table{
+        {Command::Contains, {P::Event, P::Achievement, P::History, P::Route, P::Character}},
+        {Command::Unlock,
+         {P::Achievement, P::History, P::Character, P::AchievementHint, P::HistoryHint,
+          P::CharacterInfo}},
+        {Command::Show, {P::End, P::Dream, P::Death, P::Dream2, P::PushAlram}},
+        {Command::Set, {P::Event, P::Route, P::Character, P::Background}},
+        {Command::Play, {P::BGM, P::EFM}},
+        {Command::Stop, {P::BGM}},
+        {Command::Add, {P::Character, P::Event}},
+        {Command::Sub, {P::Character, P::Event}},
+        {Command::Is, {P::Character, P::CharToChar}},
+        {Command::Bigger, {P::Character, P::CharToChar}},
+        {Command::BiggerOrEqual, {P::Character, P::CharToChar}},
+        {Command::Less, {P::Character, P::CharToChar}},
+        {Command::LessOrEqual, {P::Character, P::CharToChar}},
+        {Command::Transite, {P::FadeIn, P::FadeOut}},
+        {Command::SnapToTop, {P::None}},
+        {Command::Insert, {P::Character}},
+        {Command::Disable, {P::Character, P::History}},
+    };
+    return table;
+}
+
+StoryCheckReport CheckStory(const StoryFolder& story) {
+    StoryCheckReport report;
+    Checker(story, report).Run();
+    return report;
+}
+
+}  // namespace velmora::storyc

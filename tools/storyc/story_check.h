@@ -1,0 +1,57 @@
+// The story checks a writer runs before shipping a story (`storyc check`), over the tables a
+// StoryFolder registered: every id a node, a command or a table row names resolves (next ids,
+// End, Checkpoint, SourceList, Language rows; sounds, backgrounds, atlas sprites, animation
+// clips and the chat's animation backdrop); every node can be reached from its chapter's first
+// node or a restart point; choices have their options, next ids and costs; every command and
+// condition value reads the way its command reads it; the "{0}" placeholders agree across the
+// language columns; and, per language, how many texts are still empty or carry another
+// column's text. The demo's story test runs the same checks. No presentation library.
+#pragma once
+
+#include <array>
+#include <map>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "game/story/vocabulary.h"
+#include "game/tables/records.h"
+#include "tools/storyc/story_folder.h"
+
+namespace velmora::storyc {
+
+// The language columns of a text row, in table order, with their column names.
+struct LanguageColumn {
+    std::string_view name;  // "kor"
+    TableText LocalizedText::*member;
+};
+std::span<const LanguageColumn> LanguageColumns();
+
+// Per language column: texts left empty, and texts equal to the English column (the Korean
+// one for English itself), over the interface and chat texts that are shown.
+struct LanguageCompleteness {
+    std::string_view column;
+    int empty = 0;
+    int borrowed = 0;
+};
+
+struct StoryCheckReport {
+    std::vector<Finding> findings;  // in check order
+    std::vector<LanguageCompleteness> languages;
+    int nodes = 0;
+    int chapters = 0;
+
+    int Errors() const;
+    int Warnings() const;
+};
+
+// What each command may act on; any other pair does nothing in the runner.
+const std::map<Command, std::set<Parameter>>& CommandTargets();
+
+// The picture the animation popover shows behind every clip.
+inline constexpr std::string_view kAnimationBackdropSprite = "bg__factory_00";
+
+// Runs every check over the tables registered in the current context, which `story` loaded.
+StoryCheckReport CheckStory(const StoryFolder& story);
+
+}  // namespace velmora::storyc
