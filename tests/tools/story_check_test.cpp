@@ -1,6 +1,8 @@
 // storyc check: a small clean story passes; each kind of fault a writer makes is named with the
 // file and line of the row that carries it; the command line answers 1 on errors; a built data
 // folder is checked like its sources, with the lines `storyc dump` prints.
+#include "tools/storyc/story_check.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 
 #include "engine/core/context.h"
 #include "game/tables/table_files.h"
-#include "tools/storyc/story_check.h"
 #include "tools/storyc/storyc.h"
 
 namespace velmora {
@@ -45,22 +46,38 @@ std::string Text(int id, const std::string& text) {
 // A two-route chapter: a message, a choice, a stat gate and an ending.
 struct StoryFixture {
     std::map<std::string, std::vector<std::string>> tables{
-        {"Character", {Row("Character", {{"num", "0"}, {"nameCode", "1"}, {"profileImageCode", "1"}})}},
+        {"Character",
+         {Row("Character", {{"num", "0"}, {"nameCode", "1"}, {"profileImageCode", "1"}})}},
         {"LanguageKOR", {Row("LanguageKOR", {{"num", "1"}, {"kor", "Mira"}, {"eng", "Mira"}})}},
         {"SourceList", {Row("SourceList", {{"Num", "1"}, {"Image", "Thumbnail/mira"}})}},
         {"End", {Row("End", {{"num", "5001"}, {"subtitleCode", "1"}, {"resetID", "10000100"}})}},
         {"ChatData1",
-         {Row("ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"}, {"position", "1"},
-                            {"thumbnail", "1"}, {"nameCode", "1"}, {"nextIndices", "10000200"}}),
-          Row("ChatData1", {{"num", "10000200"}, {"type", "Select"},
-                            {"nextIndices", "10000300,0,10000400"}, {"command1", "None"},
-                            {"value1", "0,0"}, {"command2", "Add"}, {"param2", "Character"},
+         {Row("ChatData1", {{"num", "10000100"},
+                            {"type", "NormalDialog"},
+                            {"position", "1"},
+                            {"thumbnail", "1"},
+                            {"nameCode", "1"},
+                            {"nextIndices", "10000200"}}),
+          Row("ChatData1", {{"num", "10000200"},
+                            {"type", "Select"},
+                            {"nextIndices", "10000300,0,10000400"},
+                            {"command1", "None"},
+                            {"value1", "0,0"},
+                            {"command2", "Add"},
+                            {"param2", "Character"},
                             {"value2", "0,10"}}),
-          Row("ChatData1", {{"num", "10000300"}, {"type", "NormalDialog"},
-                            {"nextIndices", "10000400,10000400"}, {"command1", "Bigger"},
-                            {"param1", "Character"}, {"value1", "0,5"}}),
-          Row("ChatData1", {{"num", "10000400"}, {"type", "SystemMessage"}, {"nextIndices", "0"},
-                            {"command1", "Show"}, {"param1", "End"}, {"value1", "5001"}})}},
+          Row("ChatData1", {{"num", "10000300"},
+                            {"type", "NormalDialog"},
+                            {"nextIndices", "10000400,10000400"},
+                            {"command1", "Bigger"},
+                            {"param1", "Character"},
+                            {"value1", "0,5"}}),
+          Row("ChatData1", {{"num", "10000400"},
+                            {"type", "SystemMessage"},
+                            {"nextIndices", "0"},
+                            {"command1", "Show"},
+                            {"param1", "End"},
+                            {"value1", "5001"}})}},
         {"Chat1KOR",
          {Text(10000100, "Are you awake?"), Text(10000200, "Yes/No"), Text(10000300, "Good."),
           Text(10000400, "The end.")}},
@@ -101,9 +118,10 @@ Checked Check(const fs::path& folder) {
 class StoryCheck : public ::testing::Test {
   protected:
     // One folder per test: the tests run in parallel processes.
-    fs::path folder = fs::path(::testing::TempDir()) /
-                      ("velmora-story-check-" +
-                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path folder =
+        fs::path(::testing::TempDir()) /
+        ("velmora-story-check-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     StoryFixture story;
 };
 
@@ -124,35 +142,53 @@ TEST_F(StoryCheck, EachFaultIsNamedAtItsRow) {
     };
     const std::vector<Case> cases{
         {"dangling next id", "ChatData1", 0,
-         Row("ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"},
-                           {"nextIndices", "10000250"}}),
+         Row("ChatData1",
+             {{"num", "10000100"}, {"type", "NormalDialog"}, {"nextIndices", "10000250"}}),
          "ChatData1.tsv:2: error: node 10000100", "next id 10000250 names no node"},
         {"node nobody reaches", "ChatData1", 1,
-         Row("ChatData1", {{"num", "10000200"}, {"type", "Select"},
-                           {"nextIndices", "10000400,0,10000400"}, {"value1", "0,0"}}),
+         Row("ChatData1", {{"num", "10000200"},
+                           {"type", "Select"},
+                           {"nextIndices", "10000400,0,10000400"},
+                           {"value1", "0,0"}}),
          "ChatData1.tsv:4: error: node 10000300", "cannot be reached"},
         {"choice without next ids for its options", "ChatData1", 1,
-         Row("ChatData1", {{"num", "10000200"}, {"type", "Select3"},
-                           {"nextIndices", "10000300,10000400"}, {"value1", "0,0,0"}}),
+         Row("ChatData1", {{"num", "10000200"},
+                           {"type", "Select3"},
+                           {"nextIndices", "10000300,10000400"},
+                           {"value1", "0,0,0"}}),
          "ChatData1.tsv:3: error: node 10000200", "needs 3 next ids, it has 2"},
         {"condition without a second next id", "ChatData1", 2,
-         Row("ChatData1", {{"num", "10000300"}, {"type", "NormalDialog"},
-                           {"nextIndices", "10000400"}, {"command1", "Bigger"},
-                           {"param1", "Character"}, {"value1", "0,5"}}),
+         Row("ChatData1", {{"num", "10000300"},
+                           {"type", "NormalDialog"},
+                           {"nextIndices", "10000400"},
+                           {"command1", "Bigger"},
+                           {"param1", "Character"},
+                           {"value1", "0,5"}}),
          "ChatData1.tsv:4: error: node 10000300", "no second next id"},
         {"condition value that does not read", "ChatData1", 2,
-         Row("ChatData1", {{"num", "10000300"}, {"type", "NormalDialog"},
-                           {"nextIndices", "10000400,10000400"}, {"command1", "Bigger"},
-                           {"param1", "Character"}, {"value1", "five"}}),
+         Row("ChatData1", {{"num", "10000300"},
+                           {"type", "NormalDialog"},
+                           {"nextIndices", "10000400,10000400"},
+                           {"command1", "Bigger"},
+                           {"param1", "Character"},
+                           {"value1", "five"}}),
          "ChatData1.tsv:4: error: node 10000300", "needs two integers"},
         {"command on something it does nothing with", "ChatData1", 1,
-         Row("ChatData1", {{"num", "10000200"}, {"type", "Select"},
-                           {"nextIndices", "10000300,0,10000400"}, {"value1", "0,0"},
-                           {"command2", "Play"}, {"param2", "Character"}, {"value2", "x"}}),
+         Row("ChatData1", {{"num", "10000200"},
+                           {"type", "Select"},
+                           {"nextIndices", "10000300,0,10000400"},
+                           {"value1", "0,0"},
+                           {"command2", "Play"},
+                           {"param2", "Character"},
+                           {"value2", "x"}}),
          "ChatData1.tsv:3: error: node 10000200", "Play does nothing with Character"},
         {"ending that does not exist", "ChatData1", 3,
-         Row("ChatData1", {{"num", "10000400"}, {"type", "SystemMessage"}, {"nextIndices", "0"},
-                           {"command1", "Show"}, {"param1", "End"}, {"value1", "5009"}}),
+         Row("ChatData1", {{"num", "10000400"},
+                           {"type", "SystemMessage"},
+                           {"nextIndices", "0"},
+                           {"command1", "Show"},
+                           {"param1", "End"},
+                           {"value1", "5009"}}),
          "ChatData1.tsv:5: error: node 10000400", "no such End row"},
         {"chain that stops without a panel", "ChatData1", 3,
          Row("ChatData1", {{"num", "10000400"}, {"type", "SystemMessage"}, {"nextIndices", "0"}}),
@@ -169,7 +205,9 @@ TEST_F(StoryCheck, EachFaultIsNamedAtItsRow) {
          }(),
          "Chat1KOR.tsv:4: error: node 10000300", "jpn fills in other placeholders"},
         {"speaker name missing", "ChatData1", 0,
-         Row("ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"}, {"nameCode", "77"},
+         Row("ChatData1", {{"num", "10000100"},
+                           {"type", "NormalDialog"},
+                           {"nameCode", "77"},
                            {"nextIndices", "10000200"}}),
          "ChatData1.tsv:2: error: node 10000100", "speaker name 77 is not in Language"},
         {"ending restarting nowhere", "End", 0,
@@ -209,9 +247,8 @@ TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {
 
     const fs::path data = folder.string() + "-data";
     fs::remove_all(data);
-    ASSERT_EQ(storyc::Run(std::vector<std::string>{"build", folder.string(), data.string()}, out,
-                          err),
-              0)
+    ASSERT_EQ(
+        storyc::Run(std::vector<std::string>{"build", folder.string(), data.string()}, out, err), 0)
         << err.str();
     err.str("");
     EXPECT_EQ(storyc::Run(std::vector<std::string>{"check", data.string()}, out, err), 1);
@@ -219,9 +256,8 @@ TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {
         << err.str();
 
     EXPECT_EQ(storyc::Run(std::vector<std::string>{"check"}, out, err), 2);
-    EXPECT_EQ(storyc::Run(std::vector<std::string>{"check", (folder / "missing").string()}, out,
-                          err),
-              1);
+    EXPECT_EQ(
+        storyc::Run(std::vector<std::string>{"check", (folder / "missing").string()}, out, err), 1);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostr
             out << "  " << language.column << "  " << language.empty << " / " << language.borrowed
                 << "\n";
     }
-    out << "storyc: " << report.chapters << " chapters, " << report.nodes << " nodes: "
-        << report.Errors() << " errors, " << report.Warnings() << " warnings\n";
+    out << "storyc: " << report.chapters << " chapters, " << report.nodes
+        << " nodes: " << report.Errors() << " errors, " << report.Warnings() << " warnings\n";
     return report.Errors() > 0 ? 1 : 0;
 }
 

@@ -136,9 +136,9 @@ class Checker {
     }
     void ImageIdMustExist(std::string_view table, int key, int imageId, std::string_view what) {
         if (!HasImage(imageId))
-            RowError(table, key,
-                     std::string(what) + " image " + std::to_string(imageId) +
-                         " is not in SourceList");
+            RowError(
+                table, key,
+                std::string(what) + " image " + std::to_string(imageId) + " is not in SourceList");
     }
     void TextIdMustExist(std::string_view table, int key, int textId, std::string_view what) {
         if (!HasText(textId))
@@ -149,11 +149,14 @@ class Checker {
     void CheckNode(const ChatData& node) {
         const int id = node.num;
         const NodeType type = ToNodeType(node.type);
-        if (NodeTypeName(node.type).empty()) NodeError(id, "unknown node type " + std::to_string(node.type));
+        if (NodeTypeName(node.type).empty())
+            NodeError(id, "unknown node type " + std::to_string(node.type));
         if (node.position < 0 || node.position > 2)
-            NodeError(id, "position " + std::to_string(node.position) + " (0 centre, 1 left, 2 right)");
+            NodeError(id,
+                      "position " + std::to_string(node.position) + " (0 centre, 1 left, 2 right)");
         if (node.thumbnail != 0 && !HasImage(node.thumbnail))
-            NodeError(id, "speaker picture " + std::to_string(node.thumbnail) + " is not in SourceList");
+            NodeError(
+                id, "speaker picture " + std::to_string(node.thumbnail) + " is not in SourceList");
         if (node.nameCode != 0 && !HasText(node.nameCode))
             NodeError(id, "speaker name " + std::to_string(node.nameCode) + " is not in Language");
         if (node.nextIndices.empty()) NodeError(id, "no next ids (write 0 to end the chain)");
@@ -168,7 +171,9 @@ class Checker {
         for (int next : NextCandidates(node)) {
             if (next == NO_CHAT_NODE) {
                 if (!OpensChapterEndPanel(node))
-                    NodeError(id, "the chat stops here (next id 0) with no ending, dream or death to show");
+                    NodeError(
+                        id,
+                        "the chat stops here (next id 0) with no ending, dream or death to show");
             } else if (ChapterOf(next) == ChapterOf(id)) {
                 if (!t_.ChatData.contains(next))
                     NodeError(id, "next id " + std::to_string(next) + " names no node");
@@ -188,8 +193,9 @@ class Checker {
         if (IsChoice(type)) {
             const std::vector<int> costs = ParseIntListValue(node.value1);
             if (costs.size() != OptionCount(type))
-                NodeError(id, "value1 needs one cost per option (" + std::to_string(OptionCount(type)) +
-                                  "), it has '" + std::string(node.value1) + "'");
+                NodeError(id, "value1 needs one cost per option (" +
+                                  std::to_string(OptionCount(type)) + "), it has '" +
+                                  std::string(node.value1) + "'");
         }
     }
 
@@ -213,11 +219,13 @@ class Checker {
         for (const LanguageColumn& column : kLanguageColumns) {
             const TableText& shown = text->*column.member;
             if (IsChoice(type)) {
-                const std::size_t options =
-                    static_cast<std::size_t>(std::count(shown.view().begin(), shown.view().end(), '/')) + 1;
+                const std::size_t options = static_cast<std::size_t>(std::count(
+                                                shown.view().begin(), shown.view().end(), '/')) +
+                                            1;
                 if (!shown.empty() && options != OptionCount(type))
                     textError(std::string(column.name) + " has " + std::to_string(options) +
-                              " options separated by '/', the choice " + std::to_string(OptionCount(type)));
+                              " options separated by '/', the choice " +
+                              std::to_string(OptionCount(type)));
                 continue;
             }
             if (shown.empty()) continue;
@@ -236,8 +244,9 @@ class Checker {
                     break;
                 default:
                     if (Placeholders(shown) != placeholders)
-                        textError(std::string(column.name) + " fills in other placeholders than kor: '" +
-                                  std::string(shown) + "'");
+                        textError(std::string(column.name) +
+                                  " fills in other placeholders than kor: '" + std::string(shown) +
+                                  "'");
                     if (column.member == &LocalizedText::kor &&
                         placeholders.contains("{0}") != insertsStat)
                         textError(insertsStat ? "the Insert in slot 1 needs a {0} in the text"
@@ -252,8 +261,9 @@ class Checker {
         const fs::path path = story_.Path() / "Animation_Clips" / (clip + ".json");
         const auto json = ReadJson(path);
         if (!json) {
-            Add(Severity::Error, where, NodeName(id) + ": animation clip Animation_Clips/" + clip +
-                                            ".json is missing or not JSON");
+            Add(Severity::Error, where,
+                NodeName(id) + ": animation clip Animation_Clips/" + clip +
+                    ".json is missing or not JSON");
             return;
         }
         for (const auto& frame : json->value("frames", nlohmann::json::array()))
@@ -265,7 +275,8 @@ class Checker {
         if (!HasSprite(kAnimationBackdropSprite) && !backdropReported_) {
             backdropReported_ = true;
             Add(Severity::Warning, where,
-                NodeName(id) + ": the animation backdrop '" + std::string(kAnimationBackdropSprite) +
+                NodeName(id) + ": the animation backdrop '" +
+                    std::string(kAnimationBackdropSprite) +
                     "' is in no atlas (the clip plays on an empty backdrop)");
         }
     }
@@ -284,11 +295,13 @@ class Checker {
             const Parameter param = ToParameter(s.param);
             if (command == Command::None) {
                 if (!s.value.empty() && !(slot == 0 && IsChoice(type)))
-                    NodeError(id, where + ": value '" + std::string(s.value) + "' without a command");
+                    NodeError(id,
+                              where + ": value '" + std::string(s.value) + "' without a command");
                 continue;
             }
             if (IsChoice(type) && slot == 0) {
-                NodeError(id, where + ": a choice's first slot holds the option costs, not a command");
+                NodeError(id,
+                          where + ": a choice's first slot holds the option costs, not a command");
                 continue;
             }
             const std::string what = where + " (" + std::string(CommandName(s.command)) + " " +
@@ -329,7 +342,8 @@ class Checker {
         }
         const std::optional<int> v = ParseIntValue(value);
         if (!v) return "needs an integer";
-        if (command == Command::Insert && slot != 0) return "only an Insert in slot 1 fills in a stat";
+        if (command == Command::Insert && slot != 0)
+            return "only an Insert in slot 1 fills in a stat";
         switch (param) {
             case Parameter::Event:
                 if (!t_.Events.contains(*v)) return "no such event";
@@ -410,13 +424,16 @@ class Checker {
         }
         for (const auto& [id, row] : t_.Checkpoint) {
             if (!t_.Route.contains(row.routeID))
-                RowError("Checkpoint", id, "route " + std::to_string(row.routeID) + " does not exist");
+                RowError("Checkpoint", id,
+                         "route " + std::to_string(row.routeID) + " does not exist");
             if (!t_.ChatData.contains(row.resetID))
-                RowError("Checkpoint", id, "restarts at missing node " + std::to_string(row.resetID));
+                RowError("Checkpoint", id,
+                         "restarts at missing node " + std::to_string(row.resetID));
             TextIdMustExist("Checkpoint", id, row.titleID, "title");
             for (uint32_t event : row.events)
                 if (!t_.Events.contains(static_cast<int>(event)))
-                    RowError("Checkpoint", id, "event " + std::to_string(event) + " does not exist");
+                    RowError("Checkpoint", id,
+                             "event " + std::to_string(event) + " does not exist");
         }
         for (const auto& [id, row] : t_.Route) {
             ImageIdMustExist("Route", id, row.imageID, "route");
@@ -440,12 +457,15 @@ class Checker {
         }
         for (const auto& [id, row] : t_.Information)
             if (!t_.Character.contains(row.Character))
-                RowError("Information", id, "character " + std::to_string(row.Character) + " does not exist");
-        for (const auto& [id, row] : t_.Events) TextIdMustExist("Events", id, row.informationCode, "information");
+                RowError("Information", id,
+                         "character " + std::to_string(row.Character) + " does not exist");
+        for (const auto& [id, row] : t_.Events)
+            TextIdMustExist("Events", id, row.informationCode, "information");
         if (assets_.haveAtlases)
             for (const auto& [id, row] : t_.SourceList)
                 if (!HasSprite(row.Image))
-                    RowError("SourceList", id, "picture '" + std::string(row.Image) + "' is in no atlas");
+                    RowError("SourceList", id,
+                             "picture '" + std::string(row.Image) + "' is in no atlas");
         for (const auto& [id, text] : t_.ChatLanguage)
             if (!t_.ChatData.contains(id))
                 Add(Severity::Warning, story_.NodeText(id),
@@ -495,9 +515,7 @@ int StoryCheckReport::Errors() const {
     }));
 }
 
-int StoryCheckReport::Warnings() const {
-    return static_cast<int>(findings.size()) - Errors();
-}
+int StoryCheckReport::Warnings() const { return static_cast<int>(findings.size()) - Errors(); }
 
 const std::map<Command, std::set<Parameter>>& CommandTargets() {
     using P = Parameter;

@@ -81,7 +81,8 @@ StoryFolder StoryFolder::Load(const fs::path& folder, std::vector<Finding>& find
             findings.push_back(LoadError(name, 0, log.Messages()[i]));
     }
     if (story.files_.empty())
-        findings.push_back(LoadError(folder.string(), 0, "no table sources (.tsv) and no table files (.bytes)"));
+        findings.push_back(
+            LoadError(folder.string(), 0, "no table sources (.tsv) and no table files (.bytes)"));
     return story;
 }
 
