@@ -1,7 +1,6 @@
 #include "engine/text/text_engine.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/context.h"
 #include "engine/text/rasterizer.h"
@@ -41,14 +40,24 @@ void TextEngine::SetImageCacheCapacity(size_t bytes) {
     images_ = LruCache<Tiles>(bytes, [](const Tiles& tiles) { return tiles.bytes; });
 }
 
+// The numbers go in as raw bytes: the key only has to tell layouts apart, and printing them
+// as text was most of the cost of a cache hit.
 std::string TextEngine::Key(const TextParams& params, float width, float scale) {
     const Rgba8 c = ToRgba8(params.style.color);
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "%g|%02x%02x%02x%02x|%d%d%d%d%d|%g|%g|%g|",
-                  params.style.size, c.r, c.g, c.b, c.a, params.style.bold, params.richText,
-                  static_cast<int>(params.align), static_cast<int>(params.verticalAlign),
-                  params.wrap, params.lineSpacing, width, scale);
-    std::string key = numbers;
+    const float numbers[] = {params.style.size, params.lineSpacing, width, scale};
+    const char flags[] = {static_cast<char>(c.r),
+                          static_cast<char>(c.g),
+                          static_cast<char>(c.b),
+                          static_cast<char>(c.a),
+                          static_cast<char>(params.style.bold),
+                          static_cast<char>(params.richText),
+                          static_cast<char>(params.align),
+                          static_cast<char>(params.verticalAlign),
+                          static_cast<char>(params.wrap)};
+    std::string key;
+    key.reserve(sizeof numbers + sizeof flags + params.style.font.size() + 1 + params.text.size());
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(flags, sizeof flags);
     key += params.style.font;
     key += '\x1f';
     key += params.text;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/platform/input_event.h"
@@ -53,6 +54,7 @@ class ChatCellView : public engine::Component {
 
     int id = 0;                                // the node shown
     ChatUIComponent* chatComponent = nullptr;  // the chat screen, set by Initialize
+    std::string appliedFont;  // the interface font the chat view last gave the cell's texts
 };
 
 // Builds cells from the cell templates (PrefabManager in the game).

@@ -265,8 +265,15 @@ engine::Node* ChatView::CellAt(engine::ListView& listView, int index) {
     if (!cell || !cell->IsA(choice.expected)) return nullptr;
     cell->SetData(entry.id, entry.height);
     cell->SetEventCallBack([](int, int) {});
-    if (SpriteAndFontService* service = SpriteAndFontService::Find())
-        service->Fonts().ChangeFont(cellNode);
+    // A recycled cell keeps the font it was given; walking its texts again is only needed
+    // when the interface font has changed since.
+    if (SpriteAndFontService* service = SpriteAndFontService::Find()) {
+        FontManager& fonts = service->Fonts();
+        if (cell->appliedFont != fonts.CurrentFontName()) {
+            fonts.ChangeFont(cellNode);
+            cell->appliedFont = fonts.CurrentFontName();
+        }
+    }
     return cellNode;
 }
 
