@@ -55,7 +55,7 @@ constexpr int kNodes = 5000;
 constexpr int kStandInFirstNode = 10000100;
 // Chapter 9, which the demo does not have, so the generated nodes are the only ones there.
 constexpr int kRealFirstNode = 90000100;
-constexpr size_t kWindow = 1000;        // frames averaged at the start and at the end
+constexpr size_t kWindow = 1000;         // frames averaged at the start and at the end
 constexpr double kBootTimeLimit = 60.0;  // game seconds
 
 int NodeId(int first, int index) { return first + 100 * index; }
@@ -84,8 +84,7 @@ constexpr const char* kPictures[] = {"im_fog_harbor", "im_old_photo", "im_yellow
 ChatData MakeNode(int first, int index) {
     ChatData node;
     node.num = NodeId(first, index);
-    const uint32_t next =
-        index + 1 < kNodes ? static_cast<uint32_t>(NodeId(first, index + 1)) : 0u;
+    const uint32_t next = index + 1 < kNodes ? static_cast<uint32_t>(NodeId(first, index + 1)) : 0u;
     node.nextIndices = {next};
     if (index % 50 == 49) {
         node.type = static_cast<int>(NodeType::Select);

@@ -14,6 +14,8 @@ constexpr std::string_view kNoBreakSpace = "\xC2\xA0";  // U+00A0 in UTF-8
 
 // Drops line feeds and turns ';' into the line break.
 std::string ChatLineBreaks(std::string_view text) {
+    if (text.find('\n') == std::string_view::npos && text.find(';') == std::string_view::npos)
+        return std::string(text);  // most lines: nothing to change
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -26,6 +28,8 @@ std::string ChatLineBreaks(std::string_view text) {
 }  // namespace
 
 std::string FormatFirstArgument(std::string_view pattern, std::string_view argument) {
+    if (pattern.find('{') == std::string_view::npos && pattern.find('}') == std::string_view::npos)
+        return std::string(pattern);  // most texts: no marker, no brace
     std::string out;
     out.reserve(pattern.size() + argument.size());
     for (size_t i = 0; i < pattern.size(); ++i) {

@@ -186,34 +186,33 @@ void ChatView::ReloadList(engine::ReloadPosition position) {
     list.ReloadData(position, scope);
 }
 
-void ChatView::TrimBottomPadding() {
+bool ChatView::TrimBottomPadding() {
     engine::ListView& list = *parts_.listView;
     const float padding = list.BottomPadding();
     const size_t count = log_.Size();
-    if (padding <= static_cast<float>(_defaultScrollerBottomPadding) || count == 0) return;
+    if (padding <= static_cast<float>(_defaultScrollerBottomPadding) || count == 0) return false;
     const float spacing = list.Spacing();
     float excess = padding - log_.At(count - 1).height - spacing;
     if (count >= 2 && log_.At(count - 2).isNameCell) excess -= log_.At(count - 2).height + spacing;
     list.SetBottomPadding(
         std::ceil(std::max(excess, static_cast<float>(_defaultScrollerBottomPadding))));
+    return list.BottomPadding() != padding;
 }
 
 void ChatView::Relayout(bool snapToBottom) {
     engine::ListView& list = *parts_.listView;
     if (snapToBottom) {
-        // The first reload builds the new cells, which measure themselves; the second places
-        // them with the trimmed padding.
+        // The first reload builds the new cells, which measure themselves; a second one places
+        // them when the padding was trimmed (otherwise it would build the same cells again).
         ReloadList(engine::ReloadPosition::End);
-        TrimBottomPadding();
-        ReloadList(engine::ReloadPosition::End);
+        if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::End);
         return;
     }
     // Cells measure themselves whenever they are built, so reloading in place re-reads every
     // height without building the cells out of view.
     const float position = list.ScrollPosition();
     ReloadList(engine::ReloadPosition::Keep);
-    TrimBottomPadding();
-    ReloadList(engine::ReloadPosition::Keep);
+    if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::Keep);
     list.SetScrollPosition(position);
 }
 

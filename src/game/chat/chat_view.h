@@ -81,7 +81,9 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
   private:
     std::array<PopoverUIComponent*, 4> Popovers() const;
     void HideAllPopoversBut(const PopoverUIComponent* keep);
-    void TrimBottomPadding();
+    // Shrinks a bottom padding left by a popover to what the last entries need; answers
+    // whether it changed.
+    bool TrimBottomPadding();
     void ReloadList(engine::ReloadPosition position);
 
     ChatUIComponent& screen_;

@@ -6,6 +6,7 @@
 
 #include "cells_fixture.h"
 #include "game/chat/chat_cell_views.h"
+#include "game/chat/chat_text.h"
 
 namespace velmora::testing {
 namespace {
@@ -103,6 +104,26 @@ TEST_F(CellsTest, TheStatOfTheCharacterNamedByInsertReplacesTheMarker) {
     Measure(*cell, kNode + 200);
     EXPECT_EQ(cell->text->text, "Trust: 12");
     EXPECT_TRUE(Log().Contains("CheckCondition vlaue wrong!!!/ID:" + std::to_string(kNode + 200)));
+}
+
+TEST(ChatTextTest, FormatFirstArgumentReplacesMarkersAndUndoublesBraces) {
+    const struct {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"no marker", "no marker"},
+        {"{0}", "7"},
+        {"a {0} b {0}", "a 7 b 7"},
+        {"{{0}}", "{0}"},
+        {"{{{0}}}", "{7}"},
+        {"{1} {0", "{1} {0"},  // other or unfinished markers stay as written
+        {"single { and }", "single { and }"},
+        {"}}{{", "}{"},
+        {"ends with {", "ends with {"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFirstArgument(c.pattern, "7"), c.expected) << c.pattern;
 }
 
 TEST_F(CellsTest, NoBreakSpacesLeaveNoOrdinarySpaceAndWrapOnlyWhereTheBoxForces) {
