@@ -34,7 +34,11 @@ class Slider final : public Component {
     float NormalizedValue() const;  // 0..1
     void SetNormalizedValue(float t);
 
-    uint32_t PointerHandlers() const override { return kHandlesDown | kHandlesDrag | kDragsAtOnce; }
+    // A slider that is not interactable takes no pointer, so a drag over it moves what lies
+    // below (a list showing read-only bars).
+    uint32_t PointerHandlers() const override {
+        return interactable ? kHandlesDown | kHandlesDrag | kDragsAtOnce : 0;
+    }
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void Layout() override;  // keeps fill and handle in step with the value

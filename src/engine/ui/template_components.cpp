@@ -13,6 +13,7 @@
 //               [left, right, top, bottom]), childAlignment (upperLeft ... lowerRight),
 //               expandChildren, stretchCross, fitContent
 //   CanvasGroup alpha, blocksRaycasts
+//   RectMask    none (clips the node's children to its rectangle)
 // Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a] from 0 to 1; paths are relative to the
 // component's node.
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/template_library.h"
@@ -159,6 +161,9 @@ void TemplateLibrary::RegisterBuiltins() {
         c.alpha = p.Number("alpha", c.alpha);
         c.blocksRaycasts = p.Bool("blocksRaycasts", c.blocksRaycasts);
         return &c;
+    });
+    RegisterComponent("RectMask", [](Node& node, const TemplateValues&) -> Component* {
+        return &node.AddComponent<RectMask>();
     });
 }
 

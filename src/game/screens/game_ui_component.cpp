@@ -11,6 +11,9 @@
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
 #include "game/chat/prefab_manager.h"
+#include "game/collections/achievements/achievement_ui_component.h"
+#include "game/collections/achievements/history_ui_component.h"
+#include "game/collections/characters/character_list_ui_component.h"
 #include "game/config/define.h"
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
@@ -50,6 +53,14 @@ T& AddPanel(engine::Node& parent, std::string_view path, const char* name) {
     T& panel = parent.AddChild(std::move(built)).template AddComponent<T>();
     panel.Awake();
     return panel;
+}
+
+// Puts tab component T on its panel and lets it bind its parts.
+template <typename T>
+T& AddTab(engine::Node& panel) {
+    T& tab = panel.AddComponent<T>();
+    tab.Awake();
+    return tab;
 }
 
 template <typename T>
@@ -97,11 +108,12 @@ void GameUIComponent::Attach(engine::Node& screen) {
         tabPanels_[i] = &engine::BindNode(screen, std::string("Viewport/") + kTabNames[i]);
         tabButtons_[i] = &engine::Bind<Button>(screen, std::string("TabBar/") + kTabNames[i]);
         tabButtons_[i]->onClick.Add([this, i] { SwitchTabView(static_cast<int>(i)); });
-        if (i != Index(TabUIType::Chat))
+        if (i == Index(TabUIType::Timeline))
             tabComponents_[i] =
                 &tabPanels_[i]->AddComponent<PlaceholderTabUIComponent>(kTabTitles[i]);
     }
     BindChatTab(*tabPanels_[Index(TabUIType::Chat)]);
+    BindCollectionTabs(screen);
 
     const engine::TemplateValues& values = engine::TemplateInstance::ValuesOf(screen);
     prologueUIComponent =
@@ -148,6 +160,31 @@ void GameUIComponent::BindChatTab(engine::Node& chatTab) {
     views.releaseAnimationClips = [] { AnimationUtility::UnloadClips(); };
     views.changeChapter = [](int nodeId) { ScreenFlow::Ins().ResetChatData(nodeId); };
     chatUIComponent->Bind(views);
+}
+
+void GameUIComponent::BindCollectionTabs(engine::Node& screen) {
+    achievementUIComponent = &AddTab<AchievementUIComponent>(*TabPanel(TabUIType::Achievement));
+    historyUIComponent = &AddTab<HistoryUIComponent>(*TabPanel(TabUIType::History));
+    characterListUIComponent =
+        &AddTab<CharacterListUIComponent>(*TabPanel(TabUIType::CharacterList));
+    tabComponents_[Index(TabUIType::Achievement)] = achievementUIComponent;
+    tabComponents_[Index(TabUIType::History)] = historyUIComponent;
+    tabComponents_[Index(TabUIType::CharacterList)] = characterListUIComponent;
+
+    // The detail panels lie over the tabs, inside the viewport between the bars.
+    engine::Node& viewport = engine::BindNode(screen, "Viewport");
+    achievementInfoUI =
+        &AddPanel<AchievementInfoUI>(viewport, AchievementInfoUI::kTemplatePath, "AchievementInfo");
+    historyDescriptionUIComponent = &AddPanel<HistoryDescriptionUIComponent>(
+        viewport, HistoryDescriptionUIComponent::kTemplatePath, "HistoryDescription");
+    characterInfoUIComponent = &AddPanel<CharacterInfoUIComponent>(
+        viewport, CharacterInfoUIComponent::kTemplatePath, "CharacterInfo");
+    achievementUIComponent->infoPanel = achievementInfoUI;
+    historyUIComponent->descriptionPanel = historyDescriptionUIComponent;
+    characterListUIComponent->infoPanel = characterInfoUIComponent;
+    characterListUIComponent->switchToAchievementTab = [this] {
+        SwitchTabView(static_cast<int>(TabUIType::Achievement));
+    };
 }
 
 void GameUIComponent::StopChat() {
@@ -208,6 +245,9 @@ void GameUIComponent::Initialize() {
     chatTab.SetActive(true);
     chatTab.SetAnchoredPosition({0.0f, 0.0f});
 
+    achievementInfoUI->Initialize();
+    historyDescriptionUIComponent->Initialize();
+    characterInfoUIComponent->Initialize();
     prologueUIComponent->Initialize();
     deathUIComponent->Initialize();
     endUIComponent->Initialize();
@@ -393,7 +433,10 @@ void GameUIComponent::OnEscClick() {
             DoShowGameExitWindow();
         return;
     }
-    // The tabs' detail overlays come with their tabs; until then the key goes home.
+    // Another tab: its detail panels close first, in this order, then the key goes home.
+    if (achievementInfoUI->OnEscClick() || historyDescriptionUIComponent->OnEscClick() ||
+        characterInfoUIComponent->OnEscClick())
+        return;
     SwitchTabView(static_cast<int>(TabUIType::Chat));
 }
 

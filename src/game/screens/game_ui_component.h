@@ -1,8 +1,9 @@
 // The game screen: the title bar, the five tab panels side by side in one viewport (chat,
 // achievements, history, characters, timeline) switched by the tab bar with a 0.4 s slide,
 // the chat's play/pause pair, the over screens (settings, credits, the store) and the settings
-// and store buttons, the chapter-end panels with the ending credits, the back-key chain, the
-// exit-game confirmation and saving when the application loses focus or quits. Built from the
+// and store buttons, the detail panels of the collection tabs, the chapter-end panels with the
+// ending credits, the back-key chain, the exit-game confirmation and saving when the
+// application loses focus or quits. Built from the
 // GameUI template under the main canvas by RootUIComponent (Attach); a context service reached as
 // `GameUIComponent::Ins()`; the scene manager opens it (InitChatUI), AppMain routes the back
 // key and the application's focus and quit notifications to it. Not an engine component on its
@@ -29,10 +30,16 @@ class Loop;
 class Text;
 }  // namespace engine
 
+class AchievementInfoUI;
+class AchievementUIComponent;
 class Button;
+class CharacterInfoUIComponent;
+class CharacterListUIComponent;
 class CreditUIComponent;
 class EndingCreditUIComponent;
 class GameUIComponent;
+class HistoryDescriptionUIComponent;
+class HistoryUIComponent;
 class SettingUIComponent;
 
 // The store as the game screen sees it; the store module provides it (Attach there).
@@ -132,6 +139,12 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     DeathUIComponent* deathUIComponent = nullptr;
     Dream2UIComponent* dream2UIComponent = nullptr;
     PrologueUIComponent* prologueUIComponent = nullptr;
+    AchievementUIComponent* achievementUIComponent = nullptr;
+    HistoryUIComponent* historyUIComponent = nullptr;
+    CharacterListUIComponent* characterListUIComponent = nullptr;
+    AchievementInfoUI* achievementInfoUI = nullptr;
+    HistoryDescriptionUIComponent* historyDescriptionUIComponent = nullptr;
+    CharacterInfoUIComponent* characterInfoUIComponent = nullptr;
     bool interactable = true;  // false during a checkpoint restart or a script fade-out
 
   private:
@@ -143,6 +156,8 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
 
     static size_t Index(TabUIType tab) { return static_cast<size_t>(tab); }
     void BindChatTab(engine::Node& chatTab);
+    // The achievement, album and character tabs with their detail panels (over the tabs).
+    void BindCollectionTabs(engine::Node& screen);
     void TabAppears(TabUIType tab);
     void TabDisappears(TabUIType tab);
     void OnLateFrame();  // play/pause visibility
