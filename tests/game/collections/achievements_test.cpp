@@ -37,7 +37,9 @@ class AchievementTabTest : public testing::CollectionTest {
   protected:
     AchievementUIComponent& tab() { return *game().achievementUIComponent; }
     AchievementInfoUI& info() { return *game().achievementInfoUI; }
-    AchievementCellView& row(int index) { return CellOf<AchievementCellView>(*tab().scroller, index); }
+    AchievementCellView& row(int index) {
+        return CellOf<AchievementCellView>(*tab().scroller, index);
+    }
 };
 
 TEST_F(AchievementTabTest, RowsShowEarnedHintedLockedAndAGapAsLocked) {
@@ -56,10 +58,9 @@ TEST_F(AchievementTabTest, RowsShowEarnedHintedLockedAndAGapAsLocked) {
         std::string title;
         bool opens;
     };
-    for (const Expected& e : {Expected{0, 1001, "001", Text(300), true},
-                              Expected{1, 1002, "002", Text(321), false},
-                              Expected{2, 1003, "003", "??", false},
-                              Expected{3, 1004, "004", "??", false}}) {
+    for (const Expected& e :
+         {Expected{0, 1001, "001", Text(300), true}, Expected{1, 1002, "002", Text(321), false},
+          Expected{2, 1003, "003", "??", false}, Expected{3, 1004, "004", "??", false}}) {
         SCOPED_TRACE(e.id);
         AchievementCellView& cell = row(e.index);
         EXPECT_EQ(cell.id, e.id);
@@ -146,11 +147,11 @@ TEST_F(AlbumTabTest, GridLeavesPlacesOfMissingIdsHiddenAndShowsEachState) {
         std::string label;
         bool opens, disabledMark;
     };
-    for (const Expected& e : {Expected{0, 0, "001", Text(3001), true, false},
-                              Expected{0, 1, "002", Text(3002), true, true},
-                              Expected{1, 0, "", "", false, false},
-                              Expected{1, 1, "004", Text(3024), false, false},
-                              Expected{2, 0, "005", "???", false, false}}) {
+    for (const Expected& e :
+         {Expected{0, 0, "001", Text(3001), true, false},
+          Expected{0, 1, "002", Text(3002), true, true}, Expected{1, 0, "", "", false, false},
+          Expected{1, 1, "004", Text(3024), false, false},
+          Expected{2, 0, "005", "???", false, false}}) {
         SCOPED_TRACE(e.row * 2 + e.k);
         HistoryCellView::Content& c = entry(e.row, e.k);
         EXPECT_EQ(c.button->GetNode().ActiveSelf(), !e.number.empty());

@@ -46,7 +46,7 @@ void AchievementCellView::SetData(int index) {
     } else {
         image->sprite = FindSprite(Define::ACHIVE_LOCK_IMG);
         title->text = m_ach && DataManager::GetAchievementHintState(id) ? LangText(m_ach->HintCode)
-                                                                         : std::string("??");
+                                                                        : std::string("??");
         button->SetInteractable(false);
     }
     button->ApplyStateAtOnce();
@@ -126,7 +126,8 @@ void AchievementInfoUI::Show(const Achievement& achievement) {
     engine::Node& self = GetNode();
     m_Image->GetNode().SetActive(false);
     if (achievement.imageCode != 0) {
-        const std::string& picture = DataBaseManager::Ins().GetSourceList(achievement.imageCode).Image;
+        const std::string& picture =
+            DataBaseManager::Ins().GetSourceList(achievement.imageCode).Image;
         if (!picture.empty()) {
             m_Image->sprite = FindSprite(picture);
             m_Image->GetNode().SetActive(true);

@@ -76,9 +76,8 @@ void HistoryCellView::SetContent(Content& entry, int entryId) {
         const float side = entry.button->GetNode().Size().x;
         picture.SetSize({side, side});
         if (label)
-            label->text = row && DataManager::GetHistoryHintState(entryId)
-                              ? LangText(row->hintCode)
-                              : std::string("???");
+            label->text = row && DataManager::GetHistoryHintState(entryId) ? LangText(row->hintCode)
+                                                                           : std::string("???");
         entry.button->SetInteractable(false);
     }
     entry.button->ApplyStateAtOnce();

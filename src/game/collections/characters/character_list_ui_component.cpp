@@ -130,7 +130,8 @@ void SubCharacterInfoCellView::SetData(const Character& shown) {
         statSlider->GetNode().SetActive(false);
         const std::string_view name = Define::THUMBNAIL_DEFAULT;
         const size_t slash = name.rfind('/');
-        thumbnail->sprite = FindSprite(slash == std::string_view::npos ? name : name.substr(slash + 1));
+        thumbnail->sprite =
+            FindSprite(slash == std::string_view::npos ? name : name.substr(slash + 1));
         button->SetInteractable(false);
     }
     button->ApplyStateAtOnce();
@@ -216,7 +217,8 @@ void CharacterInfoUIComponent::Awake() {
 void CharacterInfoUIComponent::Initialize() {
     engine::TweenManager::Ins().KillAll(&GetNode());
     ReturnLines();
-    if (!pool_) pool_ = std::make_unique<TemplatePool>(std::string(CharacterInfoAddItem::kTemplatePath), 1);
+    if (!pool_)
+        pool_ = std::make_unique<TemplatePool>(std::string(CharacterInfoAddItem::kTemplatePath), 1);
     open_ = false;
     GetNode().SetActive(false);
 }
