@@ -47,6 +47,7 @@ AppMain::AppMain() {
     flow.moveToDeathScene = [this](int endId) { scene_.MoveToDeathScene(endId); };
     flow.moveDeathToGameScene = [this] { scene_.MoveDeathToGameScene(); };
     flow.moveToTitleScene = [this] { scene_.MoveToTitleScene(); };
+    flow.beginMoveTitleSceneToGameScene = [this] { scene_.BeginMoveTitleSceneToGameScene(); };
     flow.version = VersionInfo::ToStr();
     // The game's component types, so screen and cell templates can name them.
     auto& templates = engine::TemplateLibrary::Ins();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/ui/template_library.h"
+#include "game/cloud/user_game_data_storage.h"
 #include "game/config/define.h"
 #include "game/config/setting.h"
 #include "game/media/sound_manager.h"
@@ -96,6 +97,11 @@ float SettingUIComponent::ParkedY() const {
 void SettingUIComponent::Initialize(GameUIComponent& gameUIComponent, CreditUIComponent* credit) {
     _gameUIComponent = &gameUIComponent;
     credit_ = credit;
+    // The game screen is a service of the context, as the flow is: it outlives this screen.
+    UserGameDataStorage::Ins().SetChatLogSource(
+        [game = &gameUIComponent]() -> const std::vector<SavedChatData>* {
+            return game->ChatUI() ? &game->ChatUI()->SaveChatDataList() : nullptr;
+        });
     engine::TweenManager::Ins().KillAll(this);
     GetNode().SetAnchoredPosition({0.0f, ParkedY()});
     titleText->text = LangText(Define::SETTING);
@@ -216,6 +222,16 @@ void SettingUIComponent::ChangeLanguage(int language) {
     const bool enabled = std::find(ENABLE_LANGUAGES.begin(), ENABLE_LANGUAGES.end(), chosen) !=
                          ENABLE_LANGUAGES.end();
     DataManager::SetLanguageSetting(enabled ? chosen : Languages::ENG);
+}
+
+void SettingUIComponent::SaveGameData() { UserGameDataStorage::Ins().Save(); }
+
+void SettingUIComponent::LoadGameData() {
+    UserGameDataStorage::Ins().Load([this] {
+        DataManager::LoadGameDataFromAutoSavedGameData();
+        if (IsShown()) Close();
+        ScreenFlow::Ins().BeginMoveTitleSceneToGameScene();
+    });
 }
 
 void SettingUIComponent::NoticePopOpen() {

@@ -61,9 +61,10 @@ class SettingUIComponent final : public engine::Component {
     void ChangeLanguage2(int index);
     // Sets the language at once, without confirmation or restart (an enabled one, else ENG).
     void ChangeLanguage(int language);
-    // The cloud buttons: wired when the cloud save arrives.
-    void SaveGameData() {}
-    void LoadGameData() {}
+    // The cloud buttons. After a load the play position is read again from the downloaded
+    // files and the game is entered afresh there.
+    void SaveGameData();
+    void LoadGameData();
     void NoticePopOpen();
 
     void ApplyTextSize(int step);

@@ -555,6 +555,21 @@ void DataManager::ApplyDownloadedSaveData(const GameDataContainer& container) {
     }
 }
 
+std::string DataManager::DownloadedSaveDataProblem(const GameDataContainer& container) {
+    if (container.autoSavedData.empty()) return "the copy holds no " + std::string(AUTO);
+    const std::pair<std::string_view, const std::vector<uint8_t>*> parts[] = {
+        {AUTO, &container.autoSavedData}, {COLLECT, &container.collectibleItemData}};
+    for (const auto& [file, bytes] : parts) {
+        if (bytes->empty()) continue;
+        try {
+            engine::DecodeSaveFile(*bytes, Files().KindOf(file), file);
+        } catch (const engine::SaveFileError& e) {
+            return e.what();
+        }
+    }
+    return {};
+}
+
 // --- Characters ------------------------------------------------------------------------------
 
 const std::vector<CharacterData>& DataManager::Characters() { return State().characters; }

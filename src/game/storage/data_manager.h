@@ -129,6 +129,9 @@ class DataManager {
     // validation judges them.
     static GameDataContainer GenerateUploadSaveData();
     static void ApplyDownloadedSaveData(const GameDataContainer& container);
+    // Why a downloaded copy must not be applied: no autosave part, or a part that is not a
+    // save document of its file's kind (a missing collectables part is fine); "" when it may.
+    static std::string DownloadedSaveDataProblem(const GameDataContainer& container);
 
     // --- Characters (memory; saved with the position) ----------------------------------------
     // An index outside the list is ignored: reads give 0 or false, writes change nothing.

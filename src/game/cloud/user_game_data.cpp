@@ -1,0 +1,227 @@
+#include "game/cloud/user_game_data.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/core/diagnostics.h"
+#include "engine/crypto/encryption.h"
+#include "engine/loop/scheduler.h"
+#include "engine/platform/device_info.h"
+
+namespace velmora {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+struct CodeName {
+    ResultCode code;
+    const char* name;
+};
+constexpr CodeName kCodeNames[] = {
+    {ResultCode::UNKNOWN_ERROR, "UNKNOWN_ERROR"},
+    {ResultCode::INTERNAL_ERROR, "INTERNAL_ERROR"},
+    {ResultCode::SERVER_ERROR, "SERVER_ERROR"},
+    {ResultCode::RESPONSE_ERROR, "RESPONSE_ERROR"},
+    {ResultCode::HTTP_ERROR, "HTTP_ERROR"},
+    {ResultCode::NETWORK_ERROR, "NETWORK_ERROR"},
+    {ResultCode::SUCCESS, "SUCCESS"},
+    {ResultCode::EmptyGameData, "EmptyGameData"},
+    {ResultCode::InvalidGameServiceID, "InvalidGameServiceID"},
+    {ResultCode::InvalidGameServiceAuthID, "InvalidGameServiceAuthID"},
+    {ResultCode::InvalidGameServiceAuth, "InvalidGameServiceAuth"},
+    {ResultCode::InvalidAccount, "InvalidAccount"},
+    {ResultCode::RequestInvalid, "RequestInvalid"},
+    {ResultCode::ConnectionOverflow, "ConnectionOverflow"},
+};
+
+ResponseData Failure(ResultCode code, std::string description) {
+    ResponseData reply;
+    reply.ResultCode = static_cast<int>(code);
+    reply.Description = std::move(description);
+    return reply;
+}
+
+OrderedJson DeviceInfoJson(const DeviceInfoData& info) {
+    OrderedJson json = OrderedJson::object();
+    json["DeviceModel"] = info.DeviceModel;
+    json["DeviceType"] = info.DeviceType;
+    json["OSType"] = info.OSType;
+    return json;
+}
+
+OrderedJson BytesJson(const std::vector<uint8_t>& bytes) {
+    OrderedJson array = OrderedJson::array();
+    for (uint8_t byte : bytes) array.push_back(byte);
+    return array;
+}
+
+std::optional<std::vector<uint8_t>> BytesFrom(const nlohmann::json& array) {
+    if (!array.is_array()) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(array.size());
+    for (const auto& item : array) {
+        if (!item.is_number_integer()) return std::nullopt;
+        const auto value = item.get<long long>();
+        if (value < 0 || value > 255) return std::nullopt;
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string ResultCodeName(int code) {
+    for (const CodeName& entry : kCodeNames)
+        if (static_cast<int>(entry.code) == code) return entry.name;
+    return std::to_string(code);
+}
+
+std::string RequestSaveData::ToJson() const {
+    OrderedJson json = OrderedJson::object();
+    json["GameServiceId"] = GameServiceId;
+    json["AppUUID"] = AppUUID;
+    json["Email"] = Email;
+    json["Password"] = Password;
+    json["GameData"] = GameData;
+    json["Key"] = Key;
+    json["KeyID"] = KeyID;
+    json["DeviceInfo"] = DeviceInfoJson(DeviceInfo);
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string RequestLoadData::ToJson() const {
+    OrderedJson json = OrderedJson::object();
+    json["GameServiceId"] = GameServiceId;
+    json["AppUUID"] = AppUUID;
+    json["Email"] = Email;
+    json["Password"] = Password;
+    json["Key"] = Key;
+    json["KeyID"] = KeyID;
+    json["DeviceInfo"] = DeviceInfoJson(DeviceInfo);
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<ResponseData> ResponseData::FromJson(std::string_view body) {
+    const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    const auto code = json.find("ResultCode");
+    if (code == json.end() || !code->is_number_integer()) return std::nullopt;
+    const auto value = code->get<long long>();
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    ResponseData reply;
+    reply.ResultCode = static_cast<int>(value);
+    if (const auto it = json.find("Description"); it != json.end() && it->is_string())
+        reply.Description = it->get<std::string>();
+    if (const auto it = json.find("GameData"); it != json.end() && it->is_string())
+        reply.GameData = it->get<std::string>();
+    return reply;
+}
+
+ResponseData ResponseFor(const engine::HttpResponse& response) {
+    switch (response.result) {
+        case engine::HttpResult::Cancelled:
+            return Failure(ResultCode::INTERNAL_ERROR, "INTERNAL_ERROR");
+        case engine::HttpResult::NetworkError:
+            return Failure(ResultCode::NETWORK_ERROR, response.error);
+        case engine::HttpResult::Completed:
+            break;
+    }
+    if (response.IsHttpError()) return Failure(ResultCode::HTTP_ERROR, response.error);
+    if (response.status != RESPONSE_RESULT_OK)
+        return Failure(ResultCode::RESPONSE_ERROR, "HTTP " + std::to_string(response.status));
+    if (auto reply = ResponseData::FromJson(response.body)) return std::move(*reply);
+    return Failure(ResultCode::SERVER_ERROR, "the answer is not a reply record");
+}
+
+std::string ToPayload(const GameDataContainer& container) {
+    OrderedJson json = OrderedJson::object();
+    json["autoSavedData"] = BytesJson(container.autoSavedData);
+    json["chapterInitialData"] = BytesJson(container.chapterInitialData);
+    json["collectibleItemData"] = BytesJson(container.collectibleItemData);
+    return json.dump();
+}
+
+std::optional<GameDataContainer> FromPayload(std::string_view payload) {
+    const nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    GameDataContainer container;
+    const std::pair<const char*, std::vector<uint8_t>*> parts[] = {
+        {"autoSavedData", &container.autoSavedData},
+        {"chapterInitialData", &container.chapterInitialData},
+        {"collectibleItemData", &container.collectibleItemData}};
+    for (const auto& [name, bytes] : parts) {
+        const auto it = json.find(name);
+        if (it == json.end()) return std::nullopt;
+        auto read = BytesFrom(*it);
+        if (!read) return std::nullopt;
+        *bytes = std::move(*read);
+    }
+    return container;
+}
+
+std::optional<std::string> RequestKey(const ApiValues& config) {
+    const engine::Encryption encryption;
+    const auto passPhrase = encryption.Decrypt(config.ENCRYPTION_KEY, config.PASSWORD);
+    if (!passPhrase) return std::nullopt;
+    return encryption.Encrypt(config.GAME_SERVICE_ID, *passPhrase);
+}
+
+void UserGameDataContainer::SetAccount(std::string myEmail, std::string myPassword) {
+    email_ = std::move(myEmail);
+    password_ = std::move(myPassword);
+}
+
+template <typename Request>
+bool UserGameDataContainer::FillIdentity(Request& request, OnResponse& onResponse) {
+    const ApiValues& config = ApiConfig::Ins().Values();
+    auto key = RequestKey(config);
+    if (!key) {
+        engine::DiagnosticsLog::Ins().Report(
+            "cloud save: ENCRYPTION_KEY does not decrypt with PASSWORD; nothing sent");
+        // Like a reply, never inside the call that asked.
+        engine::Scheduler::Ins().CallNextFrame([onResponse = std::move(onResponse)] {
+            onResponse(Failure(ResultCode::UNKNOWN_ERROR, "the service key does not decrypt"));
+        });
+        return false;
+    }
+    engine::DeviceInfo& device = engine::DeviceInfo::Ins();
+    request.GameServiceId = config.GAME_SERVICE_ID;
+    request.AppUUID = device.UniqueIdentifier();
+    request.Email = email_;
+    request.Password = password_;
+    request.Key = std::move(*key);
+    request.KeyID = config.ENCRYPTION_KEY_ID;
+    request.DeviceInfo = {device.Model(), device.DeviceName(), device.OperatingSystem()};
+    return true;
+}
+
+void UserGameDataContainer::Save(std::string myGameData, OnResponse onResponse) {
+    RequestSaveData request;
+    if (!FillIdentity(request, onResponse)) return;
+    request.GameData = std::move(myGameData);
+    Send("userGameData/save", request.ToJson(), std::move(onResponse));
+}
+
+void UserGameDataContainer::Load(OnResponse onResponse) {
+    RequestLoadData request;
+    if (!FillIdentity(request, onResponse)) return;
+    Send("userGameData/load", request.ToJson(), std::move(onResponse));
+}
+
+void UserGameDataContainer::Send(std::string_view path, std::string body, OnResponse onResponse) {
+    engine::HttpRequest request;
+    request.method = "POST";
+    request.url = ApiConfig::Ins().Endpoint(path);
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = std::move(body);
+    request.totalTimeout = ApiConfig::Ins().Values().REQUEST_TIMEOUT;
+    // The callback owns what it needs: it also runs (as INTERNAL_ERROR) after this container
+    // is gone.
+    request_ = engine::HttpClient::Ins().Send(
+        std::move(request), [onResponse = std::move(onResponse)](const engine::HttpResponse& r) {
+            onResponse(ResponseFor(r));
+        });
+}
+
+}  // namespace velmora
