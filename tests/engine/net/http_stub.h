@@ -16,6 +16,8 @@ namespace velmora::engine::testing {
 class HttpStub {
   public:
     HttpStub() {
+        // One request per connection: stopping never waits for an idle client's keep-alive.
+        server.set_keep_alive_max_count(1);
         port_ = server.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
