@@ -137,7 +137,10 @@ void ConnectWindow(engine::Window& window) {
 }
 
 // Runs the script to its end; answers the process exit code.
-int RunScriptFile(const std::string& path, bool realTime, double limit) {
+// In a window the script's drags and wheel turns go through the window's event queue and the
+// run is in real time.
+int RunScriptFile(const std::string& path, engine::Window* window, double limit) {
+    const bool realTime = window != nullptr;
     const auto parsed = engine::LoadScript(path);
     if (!parsed.script) {
         std::fprintf(stderr, "velmora: %s\n", parsed.error.c_str());
@@ -154,6 +157,9 @@ int RunScriptFile(const std::string& path, bool realTime, double limit) {
         if (!store) return std::string("no store to take '") + std::string(name) + "'";
         return DeliverScriptedServiceResult(*store, *store, name, argument);
     });
+    if (window)
+        host.SetPointerSink(
+            [window](const engine::InputEvent& event) { window->PostPointerEvent(event); });
     engine::ScriptOutcome outcome;
     engine::Scheduler::Ins().Start(engine::RunScript(*parsed.script, host, outcome));
     auto& loop = engine::Loop::Ins();
@@ -277,7 +283,7 @@ int Run(int argc, char** argv) {
     }
     int exitCode = 0;
     if (!options.script.empty())
-        exitCode = RunScriptFile(options.script, window != nullptr, options.scriptLimit);
+        exitCode = RunScriptFile(options.script, window.get(), options.scriptLimit);
     else if (window)
         loop.RunUntilQuit();
     // However the run ended (window closed, the exit confirmation, the script's end, a quit

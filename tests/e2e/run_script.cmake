@@ -1,6 +1,8 @@
 # Runs one end-to-end script against the real game binary and checks what it printed.
 #   cmake -DVELMORA=... -DDATA=... -DSAVE_DIR=... -DSCRIPT=... -DEXPECTED=... -DSHOTS=...
-#         -DSTORY=... [-DFRESH_SAVE=ON] -P run_script.cmake
+#         -DSTORY=... [-DFRESH_SAVE=ON] [-DWINDOW=ON] -P run_script.cmake
+# WINDOW=ON plays the script in a real window on a virtual X server of its own (xvfb-run), in
+# real time; without xvfb-run the run says so and ends (the test counts as skipped).
 # The script is copied next to the save folder with two kinds of placeholders filled in:
 #   @SHOTS@             the screenshot folder
 #   @choice:NODE:N@     option N (1-based) of choice node NODE in the story's English texts,
@@ -62,8 +64,19 @@ get_filename_component(name "${SCRIPT}" NAME)
 set(filled "${SAVE_DIR}/../${name}")
 file(WRITE "${filled}" "${script}")
 
+set(launch "${VELMORA}" --headless)
+if(WINDOW)
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    message(STATUS "xvfb-run is not installed (scripts/install-deps.sh): no window run")
+    return()
+  endif()
+  # SDL's silent audio driver: a machine without a sound card gives the same output as one with.
+  set(launch "${CMAKE_COMMAND}" -E env SDL_AUDIODRIVER=dummy "${XVFB_RUN}" -a
+             -s "-screen 0 1080x1920x24" "${VELMORA}" --renderer software --window 540x960)
+endif()
 execute_process(
-  COMMAND "${VELMORA}" --headless --lang ENG --seed 1 --script "${filled}" --save-dir "${SAVE_DIR}" --data "${DATA}"
+  COMMAND ${launch} --lang ENG --seed 1 --script "${filled}" --save-dir "${SAVE_DIR}" --data "${DATA}"
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
   RESULT_VARIABLE result

@@ -27,7 +27,12 @@ velmora_add_e2e(first_session session -DFRESH_SAVE=ON)
 velmora_add_e2e(resumed_session session)
 velmora_add_e2e(chapter_ends ends -DFRESH_SAVE=ON)
 velmora_add_e2e(over_screens screens -DFRESH_SAVE=ON)
+velmora_add_e2e(scroll_back_prep window -DFRESH_SAVE=ON)
+velmora_add_e2e(scroll_back window -DWINDOW=ON)
 set_tests_properties(e2e_first_session PROPERTIES FIXTURES_SETUP e2e_saved_session)
+set_tests_properties(e2e_scroll_back_prep PROPERTIES FIXTURES_SETUP e2e_window_chat)
+set_tests_properties(e2e_scroll_back PROPERTIES FIXTURES_REQUIRED "e2e_game;e2e_window_chat"
+                                                SKIP_REGULAR_EXPRESSION "no window run")
 set_tests_properties(e2e_resumed_session PROPERTIES FIXTURES_REQUIRED "e2e_game;e2e_saved_session")
 
 # The real binary and its save folder: unwritable saves, quit signals, kills at every storage

@@ -473,6 +473,55 @@ Vec2 Window::WindowToCanvas(Vec2 windowPoint) const {
     return Mapping().ToCanvas({windowPoint.x * sx, windowPoint.y * sy});
 }
 
+Vec2 Window::CanvasToWindow(Vec2 canvasPoint) const {
+    const Vec2 size = Size(), out = OutputSize();
+    const Vec2 pixel = Mapping().ToTarget(canvasPoint);
+    return {out.x > 0 ? pixel.x * size.x / out.x : pixel.x,
+            out.y > 0 ? pixel.y * size.y / out.y : pixel.y};
+}
+
+void Window::PostPointerEvent(const InputEvent& event) {
+    const Vec2 at = CanvasToWindow(event.position);
+    const int x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y));
+    const Uint32 windowId = SDL_GetWindowID(state_->window);
+    SDL_Event e{};
+    switch (event.type) {
+        case InputEvent::Type::PointerDown:
+        case InputEvent::Type::PointerUp:
+            e.type = event.type == InputEvent::Type::PointerDown ? SDL_MOUSEBUTTONDOWN
+                                                                 : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state =
+                event.type == InputEvent::Type::PointerDown ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.windowID = windowId;
+            e.button.x = x;
+            e.button.y = y;
+            break;
+        case InputEvent::Type::PointerMove:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = windowId;
+            e.motion.x = x;
+            e.motion.y = y;
+            break;
+        case InputEvent::Type::Wheel:
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = windowId;
+            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            e.wheel.preciseX = event.wheel.x;
+            e.wheel.preciseY = event.wheel.y;
+            e.wheel.x = static_cast<Sint32>(event.wheel.x);
+            e.wheel.y = static_cast<Sint32>(event.wheel.y);
+            e.wheel.mouseX = x;
+            e.wheel.mouseY = y;
+            break;
+        default:
+            return;
+    }
+    e.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+}
+
 size_t Window::CachedTextures() const { return state_->textures.size(); }
 
 }  // namespace velmora::engine

@@ -69,6 +69,9 @@ class Window final : public Renderer {
         onFocus_ = std::move(handler);
     }
     void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+    // Queues a pointer or wheel event (canvas units) as the mouse's own SDL event, so it comes
+    // back through PollEvents like the player's input. Other event types are ignored.
+    void PostPointerEvent(const InputEvent& event);
 
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
@@ -80,6 +83,7 @@ class Window final : public Renderer {
     Vec2 DisplaySize() const;       // pixels of the display the window is on
     CanvasMapping Mapping() const;  // canvas to drawable pixels
     Vec2 WindowToCanvas(Vec2 windowPoint) const;
+    Vec2 CanvasToWindow(Vec2 canvasPoint) const;
     size_t CachedTextures() const;  // GPU copies of images still alive
 
   private:

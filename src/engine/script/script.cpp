@@ -1,5 +1,6 @@
 #include "engine/script/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -41,6 +42,29 @@ std::optional<Key> ParseKey(std::string_view word) {
     if (word == "space") return Key::Space;
     if (word == "enter") return Key::Enter;
     return std::nullopt;
+}
+
+InputEvent PointerAt(InputEvent::Type type, Vec2 position) {
+    InputEvent event;
+    event.type = type;
+    event.position = position;
+    return event;
+}
+
+// A drag as a hand makes it: a press, one move a frame along the line at a steady speed, and
+// the release where it ends, so a list under it takes the speed it was moving at.
+Task Drag(ScriptHost& host, Vec2 from, Vec2 to, double seconds) {
+    host.Pointer(PointerAt(InputEvent::Type::PointerDown, from));
+    co_await NextFrame();
+    const double start = Scheduler::Ins().Now();
+    for (;;) {
+        const double elapsed = Scheduler::Ins().Now() - start;
+        const float t = seconds > 0 ? static_cast<float>(std::min(1.0, elapsed / seconds)) : 1.0f;
+        host.Pointer(PointerAt(InputEvent::Type::PointerMove, from + (to - from) * t));
+        if (t >= 1.0f) break;
+        co_await NextFrame();
+    }
+    host.Pointer(PointerAt(InputEvent::Type::PointerUp, to));
 }
 
 std::string FormatSeconds(double seconds) {
@@ -85,6 +109,25 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
                 return fail("tap needs two canvas coordinates: tap X Y");
             command.kind = K::Tap;
             command.point = {static_cast<float>(*x), static_cast<float>(*y)};
+        } else if (word == "drag") {
+            std::optional<double> values[5];
+            for (auto& value : values) value = ParseNumber(NextWord(rest));
+            if (!values[0] || !values[1] || !values[2] || !values[3] || !values[4] ||
+                *values[4] < 0 || !Trim(rest).empty())
+                return fail("drag needs two canvas points and seconds: drag X1 Y1 X2 Y2 SECONDS");
+            command.kind = K::Drag;
+            command.point = {static_cast<float>(*values[0]), static_cast<float>(*values[1])};
+            command.to = {static_cast<float>(*values[2]), static_cast<float>(*values[3])};
+            command.seconds = *values[4];
+        } else if (word == "wheel") {
+            auto x = ParseNumber(NextWord(rest));
+            auto y = ParseNumber(NextWord(rest));
+            auto notches = ParseNumber(NextWord(rest));
+            if (!x || !y || !notches || !Trim(rest).empty())
+                return fail("wheel needs a canvas point and notches: wheel X Y NOTCHES");
+            command.kind = K::Wheel;
+            command.point = {static_cast<float>(*x), static_cast<float>(*y)};
+            command.notches = static_cast<float>(*notches);
         } else if (word == "tap-node") {
             if (argument.empty()) return fail("tap-node needs a node path");
             command.kind = K::TapNode;
@@ -121,9 +164,10 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
             command.kind = K::Service;
             command.text = result;
             command.argument = Trim(rest);
-        } else if (word == "expect" || word == "print") {
-            if (word == "expect" && argument.empty()) return fail("expect needs a text");
-            command.kind = word == "expect" ? K::Expect : K::Print;
+        } else if (word == "expect" || word == "expect-not" || word == "print") {
+            if (word != "print" && argument.empty())
+                return fail(std::string(word) + " needs a text");
+            command.kind = word == "expect" ? K::Expect : word == "print" ? K::Print : K::ExpectNot;
             command.text = argument;
         } else {
             return fail("unknown command '" + std::string(word) + "'");
@@ -180,6 +224,15 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
             case K::Key:
                 host.PressKey(command.key);
                 break;
+            case K::Drag:
+                co_await Drag(host, command.point, command.to, command.seconds);
+                break;
+            case K::Wheel: {
+                InputEvent wheel = PointerAt(InputEvent::Type::Wheel, command.point);
+                wheel.wheel = {0.0f, command.notches};
+                host.Pointer(wheel);
+                break;
+            }
             case K::Screenshot:
                 error = host.Screenshot(command.text);
                 break;
@@ -189,6 +242,10 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
             case K::Expect:
                 if (!host.IsTextVisible(command.text))
                     error = "expected text '" + command.text + "' is not visible";
+                break;
+            case K::ExpectNot:
+                if (host.IsTextVisible(command.text))
+                    error = "text '" + command.text + "' is visible";
                 break;
             case K::Print:
                 host.Print(command.text);

@@ -5,9 +5,12 @@
 //   tap-node PATH         tap the centre of the node at PATH below the canvas root
 //   tap-text TEXT         tap the centre of the last visible text that contains TEXT
 //   key NAME              escape | space | enter (press and release)
+//   drag X1 Y1 X2 Y2 SECONDS  press at (X1, Y1), move steadily to (X2, Y2) over SECONDS, release
+//   wheel X Y NOTCHES     turn the mouse wheel over (X, Y); NOTCHES > 0 scrolls up
 //   screenshot FILE       draw the current frame into a PNG
 //   transcript            print the chat as the player sees it
 //   expect TEXT           fail unless a visible text contains TEXT
+//   expect-not TEXT       fail when a visible text contains TEXT
 //   wait-for SECONDS TEXT wait until a visible text contains TEXT; fail after SECONDS
 //   wait-node SECONDS PATH  wait until the node at PATH is active; fail after SECONDS
 //   print TEXT            print TEXT
@@ -36,9 +39,12 @@ struct ScriptCommand {
         TapNode,
         TapText,
         Key,
+        Drag,
+        Wheel,
         Screenshot,
         Transcript,
         Expect,
+        ExpectNot,
         WaitFor,
         WaitNode,
         Print,
@@ -47,10 +53,13 @@ struct ScriptCommand {
     };
     Kind kind = Kind::Wait;
     int line = 0;        // 1-based line in the script file
-    double seconds = 0;  // Wait; the time limit of WaitFor and WaitNode
-    Vec2 point;          // Tap
+    double seconds = 0;  // Wait, Drag; the time limit of WaitFor and WaitNode
+    Vec2 point;          // Tap, Wheel; where a Drag starts
+    Vec2 to;             // where a Drag ends
+    float notches = 0;   // Wheel
     Key key = Key::Unknown;
-    std::string text;  // TapNode/WaitNode path, Screenshot file, TapText/Expect/WaitFor/Print text,
+    std::string text;  // TapNode/WaitNode path, Screenshot file, TapText/Expect/ExpectNot/WaitFor/
+                       // Print text,
                        // Service name
     std::string argument;  // Service argument ("" when none)
 };
@@ -76,6 +85,8 @@ class ScriptHost {
     virtual std::string TapNode(std::string_view path) = 0;
     virtual std::string TapText(std::string_view text) = 0;
     virtual void PressKey(Key key) = 0;
+    // A pointer or wheel event in canvas units, delivered the way the player's device would.
+    virtual void Pointer(const InputEvent& event) = 0;
     virtual std::string Screenshot(const std::string& file) = 0;
     virtual std::string Transcript() = 0;
     virtual bool IsTextVisible(std::string_view text) = 0;

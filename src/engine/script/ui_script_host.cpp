@@ -58,6 +58,13 @@ void UiScriptHost::PressKey(Key key) {
     UiRoot::Ins().HandleInput(event);
 }
 
+void UiScriptHost::Pointer(const InputEvent& event) {
+    if (pointer_)
+        pointer_(event);
+    else
+        UiRoot::Ins().HandleInput(event);
+}
+
 std::string UiScriptHost::Screenshot(const std::string& file) {
     SoftwareRenderer renderer(width_, height_);
     UiRoot& root = UiRoot::Ins();

@@ -58,7 +58,7 @@ float ScrollView::ContentScale() const {
     return there != 0.0f ? here / there : 1.0f;
 }
 
-void ScrollView::MoveTo(float position) {
+void ScrollView::MoveTo(float position, bool byPlayer) {
     Node* c = content.Get();
     if (!c) return;
     const float delta = position - ScrollPosition();
@@ -67,11 +67,12 @@ void ScrollView::MoveTo(float position) {
     c->SetAnchoredPosition(
         {at.x, at.y + delta * ContentScale()});  // y up: a larger offset lifts it
     onValueChanged.Invoke(NormalizedPosition());
+    if (byPlayer) onPlayerMoved.Invoke();
 }
 
 void ScrollView::SetScrollPosition(float position) {
     velocity_ = 0.0f;
-    MoveTo(std::clamp(position, 0.0f, MaxScroll()));
+    MoveTo(std::clamp(position, 0.0f, MaxScroll()), false);
     previousPosition_ = ScrollPosition();
 }
 
@@ -122,7 +123,7 @@ void ScrollView::OnDrag(const PointerEvent& event) {
     } else if (target > max) {
         target = max + RubberBand(target - max);
     }
-    MoveTo(target);
+    MoveTo(target, true);
 }
 
 void ScrollView::OnEndDrag(const PointerEvent& event) {
@@ -130,7 +131,9 @@ void ScrollView::OnEndDrag(const PointerEvent& event) {
 }
 
 void ScrollView::OnScroll(const PointerEvent& event) {
-    SetScrollPosition(ScrollPosition() - event.wheel.y * wheelStep);
+    velocity_ = 0.0f;
+    MoveTo(std::clamp(ScrollPosition() - event.wheel.y * wheelStep, 0.0f, MaxScroll()), true);
+    previousPosition_ = ScrollPosition();
 }
 
 void ScrollView::OnDisable() {
@@ -168,7 +171,7 @@ void ScrollView::Update(double dtSeconds) {
             position = std::clamp(position, 0.0f, max);
             velocity_ = 0.0f;
         }
-        MoveTo(position);
+        MoveTo(position, true);
     }
     // A drag, a glide or a bounce back moves the content by time.
     if (dragging_ || velocity_ != 0.0f || ScrollPosition() != previousPosition_)

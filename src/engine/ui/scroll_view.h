@@ -29,6 +29,9 @@ class ScrollView final : public Component {
     NodeRef content;                  // the moving node (any descendant, scale 1 relative to here)
 
     Signal<float> onValueChanged;  // the normalised position, after any move
+    // After a move the player made: a drag, a wheel turn, or the glide and spring-back that
+    // follow them (moves set by code do not count).
+    Signal<> onPlayerMoved;
 
     float ViewportHeight() const;  // canvas units, in this node's space
     float ContentHeight() const;
@@ -55,10 +58,13 @@ class ScrollView final : public Component {
     void Update(double dt) override;
     void OnDisable() override;
     bool ClipsChildren() const override { return clip; }
+    // The whole viewport takes the pointer, empty space between and around the content too,
+    // so a drag or a wheel turn anywhere over the list scrolls it.
+    bool IsRaycastTarget() const override { return true; }
 
   private:
-    float ContentScale() const;   // canvas units per content-parent unit, vertically
-    void MoveTo(float position);  // unclamped; notifies when it moved
+    float ContentScale() const;                  // canvas units per content-parent unit, vertically
+    void MoveTo(float position, bool byPlayer);  // unclamped; notifies when it moved
     float RubberBand(float overStretch) const;
 
     bool dragging_ = false;

@@ -83,7 +83,14 @@ class ChatUIComponent final : public engine::Component {
         runner_.SetPopoverUIComponent(kind, nodeId, snapToBottom, updateScroll);
     }
     ePopoverUI PopoverUI() const { return runner_.PopoverUI(); }
-    void ResizeScrollRect(bool snapToBottom) { view_.Relayout(snapToBottom); }
+    // Relayouts the list: at its end when `snapToBottom` (also for a player reading back: the
+    // screens and popovers ask it when the chat changes under them), else in place.
+    void ResizeScrollRect(bool snapToBottom) {
+        if (snapToBottom)
+            view_.JumpToEnd();
+        else
+            view_.Relayout(false);
+    }
     // Pads the bottom so the next messages start at the top of the view; with lastCell the
     // last message (and its header) stays in view unless the current node is Blank.
     void SnapToTop(bool lastCell) { runner_.SnapToTop(lastCell); }

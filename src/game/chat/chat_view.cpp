@@ -72,6 +72,7 @@ ChatView::~ChatView() {
     if (!listNode_) return;
     parts_.listView->onCellVisibilityChanged.Remove(visibilityHandler_);
     parts_.listView->onScrolled.Remove(scrollHandler_);
+    parts_.listView->Scroller().onPlayerMoved.Remove(playerMoveHandler_);
     if (parts_.listView->DataSource() == this) parts_.listView->SetDataSource(nullptr);
 }
 
@@ -90,6 +91,7 @@ void ChatView::Bind(const ChatViewParts& parts, std::function<void()> onScrolled
     scrollHandler_ = list.onScrolled.Add([onScrolled = std::move(onScrolled)](float) {
         if (onScrolled) onScrolled();
     });
+    playerMoveHandler_ = list.Scroller().onPlayerMoved.Add([this] { readingBack_ = IsScrolled(); });
 }
 
 void ChatView::Initialize() {
@@ -97,6 +99,7 @@ void ChatView::Initialize() {
     engine::ListView& list = *parts_.listView;
     list.GetNode().SetAnchoredPosition(chatViewOrigin_);
     list.SetDataSource(this);
+    readingBack_ = false;
     list.SetBottomPadding(static_cast<float>(_defaultScrollerBottomPadding));
     list.SetTopPadding(static_cast<float>(m_defaultScrollerTopPadding));
     if (parts_.backgroundImage) {
@@ -199,17 +202,30 @@ bool ChatView::TrimBottomPadding() {
     return list.BottomPadding() != padding;
 }
 
+bool ChatView::ReadingBack() const {
+    return (readingBack_ && IsScrolled()) || parts_.listView->Scroller().IsDragging();
+}
+
 void ChatView::Relayout(bool snapToBottom) {
-    engine::ListView& list = *parts_.listView;
-    if (snapToBottom) {
-        // The first reload builds the new cells, which measure themselves; a second one places
-        // them when the padding was trimmed (otherwise it would build the same cells again).
-        ReloadList(engine::ReloadPosition::End);
-        if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::End);
+    if (snapToBottom && !ReadingBack()) {
+        JumpToEnd();
         return;
     }
+    RelayoutInPlace();
+}
+
+void ChatView::JumpToEnd() {
+    readingBack_ = false;
+    // The first reload builds the new cells, which measure themselves; a second one places
+    // them when the padding was trimmed (otherwise it would build the same cells again).
+    ReloadList(engine::ReloadPosition::End);
+    if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::End);
+}
+
+void ChatView::RelayoutInPlace() {
     // Cells measure themselves whenever they are built, so reloading in place re-reads every
     // height without building the cells out of view.
+    engine::ListView& list = *parts_.listView;
     const float position = list.ScrollPosition();
     ReloadList(engine::ReloadPosition::Keep);
     if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::Keep);

@@ -67,6 +67,7 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     bool ShowsLastEntry() const override;
     bool IsScrolled() const override;
     void Relayout(bool snapToBottom) override;
+    void JumpToEnd() override;
     void ReloadAtEnd() override { ReloadList(engine::ReloadPosition::End); }
     float ViewHeight() const override;
     float BottomPadding() const override;
@@ -84,6 +85,9 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     // Shrinks a bottom padding left by a popover to what the last entries need; answers
     // whether it changed.
     bool TrimBottomPadding();
+    // The player scrolled away from the end and is still there, or holds the list in a drag.
+    bool ReadingBack() const;
+    void RelayoutInPlace();
     void ReloadList(engine::ReloadPosition position);
 
     ChatUIComponent& screen_;
@@ -93,6 +97,8 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     engine::Vec2 chatViewOrigin_;  // the chat view's anchored position when bound
     engine::Signal<int, engine::Node&, bool>::Id visibilityHandler_ = 0;
     engine::Signal<float>::Id scrollHandler_ = 0;
+    engine::Signal<>::Id playerMoveHandler_ = 0;
+    bool readingBack_ = false;  // the player's last move left the list away from its end
 };
 
 }  // namespace velmora

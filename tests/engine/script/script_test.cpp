@@ -62,6 +62,27 @@ TEST(ScriptParse, WaitsWithATimeLimitKeepTheRestOfTheLineAsTheirTarget) {
     EXPECT_EQ(c[2].text, "Go. But keep texting me.");
 }
 
+TEST(ScriptParse, DragsWheelTurnsAndNegativeExpectations) {
+    const auto result = ParseScript(
+        "drag 540 700 540 1500 0.3\n"
+        "wheel 540 1000 -2.5\n"
+        "expect-not Are you awake?\n",
+        "s");
+    ASSERT_TRUE(result.script) << result.error;
+    using K = ScriptCommand::Kind;
+    const auto& c = result.script->commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, K::Drag);
+    EXPECT_EQ(c[0].point, (Vec2{540, 700}));
+    EXPECT_EQ(c[0].to, (Vec2{540, 1500}));
+    EXPECT_DOUBLE_EQ(c[0].seconds, 0.3);
+    EXPECT_EQ(c[1].kind, K::Wheel);
+    EXPECT_EQ(c[1].point, (Vec2{540, 1000}));
+    EXPECT_FLOAT_EQ(c[1].notches, -2.5f);
+    EXPECT_EQ(c[2].kind, K::ExpectNot);
+    EXPECT_EQ(c[2].text, "Are you awake?");
+}
+
 TEST(ScriptParse, AServiceResultTakesItsNameAndTheRestOfTheLine) {
     const auto result = ParseScript(
         "service ad-rewarded\n"
@@ -103,6 +124,13 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
         {"tap nan 5\n", "s:1: tap needs two canvas coordinates: tap X Y"},
         {"wait-for inf Hello\n", "s:1: wait-for needs a time limit in seconds and a text"},
         {"service\n", "s:1: service needs a result name: service NAME [ARGUMENT]"},
+        {"drag 1 2 3 4\n",
+         "s:1: drag needs two canvas points and seconds: drag X1 Y1 X2 Y2 SECONDS"},
+        {"drag 1 2 3 4 -1\n",
+         "s:1: drag needs two canvas points and seconds: drag X1 Y1 X2 Y2 SECONDS"},
+        {"wheel 1 2\n", "s:1: wheel needs a canvas point and notches: wheel X Y NOTCHES"},
+        {"wheel 1 2 nan\n", "s:1: wheel needs a canvas point and notches: wheel X Y NOTCHES"},
+        {"expect-not\n", "s:1: expect-not needs a text"},
     };
     for (const auto& c : cases) {
         const auto result = ParseScript(c.text, "s");
@@ -134,6 +162,8 @@ struct RecordingHost : ScriptHost {
         return calls.push_back("text " + std::string(text)), "";
     }
     void PressKey(Key) override { calls.push_back("key"); }
+    std::vector<InputEvent> pointer;
+    void Pointer(const InputEvent& event) override { pointer.push_back(event); }
     std::string Screenshot(const std::string& f) override {
         return calls.push_back("shot " + f), "";
     }
@@ -169,6 +199,7 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
         const char* error;
     } cases[] = {
         {"print a\nexpect Hello\nprint b\n", false, "s:2: expected text 'Hello' is not visible"},
+        {"expect-not Hello\nprint b\n", true, "s:1: text 'Hello' is visible"},
         {"tap-node Missing\nprint b\n", true, "s:1: no node at 'Missing'"},
         {"print a\nwait-for 2 Hello\nprint b\n", false,
          "s:2: text 'Hello' did not show within 2 s"},
@@ -193,6 +224,32 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
         EXPECT_EQ(outcome.error, c.error);
         for (const auto& call : host.calls) EXPECT_NE(call, "print b");
     }
+}
+
+TEST(ScriptRun, ADragPressesMovesSteadilyOverItsTimeAndReleasesWhereItEnds) {
+    Context ctx;
+    const auto parsed = ParseScript("drag 100 1000 100 400 0.5\nwheel 20 30 3\n", "s");
+    ASSERT_TRUE(parsed.script);
+    RecordingHost host;
+    ScriptOutcome outcome;
+    Scheduler::Ins().Start(RunScript(*parsed.script, host, outcome));
+    ASSERT_TRUE(Loop::Ins().RunUntil([&] { return outcome.finished || outcome.failed; }, 5.0));
+    using T = InputEvent::Type;
+    const auto& e = host.pointer;
+    ASSERT_GE(e.size(), 30u);  // half a second of 1/60 s frames of moves
+    EXPECT_EQ(e.front().type, T::PointerDown);
+    EXPECT_EQ(e.front().position, (Vec2{100, 1000}));
+    for (size_t i = 1; i + 2 < e.size(); ++i) {
+        EXPECT_EQ(e[i].type, T::PointerMove);
+        EXPECT_LE(e[i + 1].position.y, e[i].position.y);  // never back
+        EXPECT_LT(e[i].position.y - e[i + 1].position.y, 40.0f) << "a jump at move " << i;
+    }
+    EXPECT_EQ(e[e.size() - 3].position, (Vec2{100, 400}));  // the last move reaches the end
+    EXPECT_EQ(e[e.size() - 2].type, T::PointerUp);
+    EXPECT_EQ(e[e.size() - 2].position, (Vec2{100, 400}));
+    EXPECT_EQ(e.back().type, T::Wheel);
+    EXPECT_EQ(e.back().position, (Vec2{20, 30}));
+    EXPECT_EQ(e.back().wheel, (Vec2{0, 3}));
 }
 
 TEST(ScriptRun, WaitNodeGoesOnOnTheFrameTheNodeShows) {

@@ -151,5 +151,54 @@ TEST_F(ScrollMotion, NormalisedPositionWheelAndShortContent) {
     EXPECT_EQ(scroll->NormalizedPosition(), 1);
 }
 
+// A list laid over a tappable area, as in the chat: the list's node draws nothing and its
+// content is shorter than the gaps between messages, yet the whole viewport takes drags and the
+// wheel, while a tap still goes to the area below.
+TEST(ScrollViewport, EmptySpaceScrollsWhileTapsReachTheAreaUnderneath) {
+    struct TapArea final : Component {
+        std::string_view TypeName() const override { return "TapArea"; }
+        uint32_t PointerHandlers() const override { return kHandlesClick; }
+        void OnPointerClick(const PointerEvent&) override { ++taps; }
+        int taps = 0;
+    };
+    engine::Context ctx;
+    UiRoot& ui = UiRoot::Ins();
+    Node& area = testing::Child(ui.Root(), "Chat", testing::TopLeft(0, 0, 500, 1000));
+    area.AddComponent<ImageView>();
+    TapArea& tapArea = area.AddComponent<TapArea>();
+    Node& list = testing::Child(area, "List", testing::Stretch());
+    Node& content = testing::Child(list, "Content", testing::TopLeft(0, 0, 500, 3000));
+    ScrollView& scroll = list.AddComponent<ScrollView>();
+    scroll.content = content.Ref();
+    int playerMoves = 0;
+    scroll.onPlayerMoved.Add([&] { ++playerMoves; });
+
+    ui.HandleInput(testing::Down({250, 800}));
+    ui.HandleInput(testing::Move({250, 700}));
+    ui.HandleInput(testing::Move({250, 500}));
+    ui.HandleInput(testing::Up({250, 500}));
+    EXPECT_FLOAT_EQ(scroll.ScrollPosition(), 200.0f)
+        << "the list follows from where the drag began";
+    EXPECT_EQ(tapArea.taps, 0) << "a drag is no tap";
+    EXPECT_GT(playerMoves, 0);
+
+    InputEvent wheel;
+    wheel.type = InputEvent::Type::Wheel;
+    wheel.position = {250, 900};
+    wheel.wheel = {0, -3};
+    const float beforeWheel = scroll.ScrollPosition();
+    const int movesBeforeWheel = playerMoves;
+    ui.HandleInput(wheel);
+    EXPECT_FLOAT_EQ(scroll.ScrollPosition(), beforeWheel + 3 * scroll.wheelStep);
+    EXPECT_EQ(playerMoves, movesBeforeWheel + 1);
+
+    const int movesBeforeCode = playerMoves;
+    scroll.SetScrollPosition(0);  // moved by code: not the player's
+    EXPECT_EQ(playerMoves, movesBeforeCode);
+
+    ui.Tap({250, 400});
+    EXPECT_EQ(tapArea.taps, 1);
+}
+
 }  // namespace
 }  // namespace velmora::engine

@@ -32,8 +32,11 @@ class IChatPresenter {
     virtual bool ShowsLastEntry() const = 0;  // the last visible entry is the list's last one
     virtual bool IsScrolled() const = 0;      // scrolled away from its end
     // Reloads so that new cells measure themselves, trims the bottom padding and places them:
-    // at the end when `snapToBottom`, else at the scroll position it had.
+    // at the end when `snapToBottom`, else at the scroll position it had. A player reading
+    // back (the list scrolled away from its end, or held by a drag) is left where they read.
     virtual void Relayout(bool snapToBottom) = 0;
+    // Relayouts at the end whether or not the player was reading back (they asked for it).
+    virtual void JumpToEnd() = 0;
     virtual void ReloadAtEnd() = 0;           // one reload positioned at the end
     virtual float ViewHeight() const = 0;     // units, the visible chat area
     virtual float BottomPadding() const = 0;  // units below the last entry

@@ -386,7 +386,7 @@ engine::Task ChatRunner::ContinueAfterChoiceRoutine(int selectIndex) {
         HandOverToChapter(*option.nextId);
         co_return;
     }
-    presenter_.Relayout(true);
+    presenter_.JumpToEnd();  // the player answered at the end of the list
     if (!endsChain) ProcessChatData(true);
 }
 
@@ -410,7 +410,7 @@ void ChatRunner::OnComponentDisappears() { m_isRunningOn = false; }
 void ChatRunner::Play_Pause_Toggle(bool play) {
     if (play) {
         if (m_isRunningOn) return;
-        presenter_.Relayout(true);
+        presenter_.JumpToEnd();
         SetOnRunning();
     } else if (m_isRunningOn) {
         OnComponentDisappears();
@@ -435,7 +435,7 @@ void ChatRunner::OnChatAreaClick(bool endsDrag) {
             if (m_isRunningOn) {
                 _click_skip = true;
             } else if (sinceLast < DOUBLE_CLICK_DELTA) {
-                if (presenter_.IsScrolled()) presenter_.Relayout(true);
+                if (presenter_.IsScrolled()) presenter_.JumpToEnd();
             } else if (presenter_.IsScrolled()) {
                 _click_skip = true;
             } else {
@@ -449,7 +449,7 @@ void ChatRunner::OnChatAreaClick(bool endsDrag) {
         case ePopoverUI::animationPopoverUIComponent:
             break;
         case ePopoverUI::imagePopoverUIComponent:
-            presenter_.Relayout(true);
+            presenter_.JumpToEnd();
             _click_skip = true;
             break;
     }

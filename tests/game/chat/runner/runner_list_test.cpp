@@ -8,6 +8,7 @@
 #include "engine/gfx/image.h"
 #include "engine/resources/atlas.h"
 #include "engine/storage/save_file.h"
+#include "engine/ui/input_router.h"
 #include "game/story/node_id.h"
 #include "runner_fixture.h"
 
@@ -137,6 +138,75 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"NeverBelowTheDefault", 180, {{N(100), 0, false}}, 100},
                       TrimCase{"EmptyListIsLeftAlone", 700, {}, 700}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// --- Scrolling back ------------------------------------------------------------------------------
+
+// The player's hand on the chat tab: drags and taps through the input router, as the window
+// delivers them (the list's node draws nothing; its whole viewport takes the drag).
+class RunnerScrollTest : public RunnerTest {
+  protected:
+    // `y` canvas units below the top of the chat view.
+    void Pointer(engine::InputEvent::Type type, float y) {
+        const engine::Rect view = tab_->List().GetNode().WorldRect();
+        engine::InputEvent event;
+        event.type = type;
+        event.position = {view.x + 100, view.y + y};
+        router_.Handle(event);
+    }
+    void Drag(float fromY, float toY) {
+        using T = engine::InputEvent::Type;
+        Pointer(T::PointerDown, fromY);
+        Pointer(T::PointerMove, fromY + (toY > fromY ? 30.0f : -30.0f));
+        Pointer(T::PointerMove, toY);
+        Pointer(T::PointerUp, toY);
+    }
+    void Tap() {
+        Pointer(engine::InputEvent::Type::PointerDown, 500);
+        Pointer(engine::InputEvent::Type::PointerUp, 500);
+    }
+    engine::InputRouter router_{tab_->Root()};
+};
+
+TEST_F(RunnerScrollTest, ReadingBackPausesAndTheMessageInProgressDoesNotPullTheListDown) {
+    std::vector<ScriptRow> rows = Messages(16);
+    for (ScriptRow& row : rows) row.delay = 1.0f;
+    LoadScript(rows);
+    Open(N(100));
+    ASSERT_TRUE(RunUntilEntries(14));  // the header and 13 messages: more than one view
+    engine::ListView& list = tab_->List();
+    ASSERT_FALSE(Runner().IsScrolled());
+
+    Drag(100, 800);  // pulls the list down: earlier messages come into view
+    EXPECT_FALSE(Runner().IsRunningOn()) << "scrolling away pauses";
+    const float readingAt = list.ScrollPosition();
+    EXPECT_NEAR(readingAt, list.ScrollSize() - 670, 1.0f);
+    // The message whose delay was running still arrives, below where the player reads.
+    ASSERT_TRUE(RunUntilEntries(15, 3.0));
+    EXPECT_EQ(list.ScrollPosition(), readingAt);
+    Tap();  // a tap away from the end hurries, and does not resume
+    Loop().RunFor(3.0);
+    EXPECT_EQ(List().size(), 15u);
+    EXPECT_FALSE(Runner().IsRunningOn());
+
+    Runner().Play_Pause_Toggle(true);  // the play button goes back to the newest messages
+    EXPECT_FALSE(Runner().IsScrolled());
+    EXPECT_TRUE(Runner().IsRunningOn());
+    ASSERT_TRUE(RunUntilEntries(16, 3.0));
+    EXPECT_FALSE(Runner().IsScrolled()) << "at the end, new messages are followed again";
+}
+
+TEST_F(RunnerScrollTest, ADragOnAPausedChatIsNoTapAndLeavesItPaused) {
+    LoadScript(Messages(3));
+    Open(N(100));
+    ASSERT_TRUE(RunUntilEntries(2));
+    Runner().Play_Pause_Toggle(false);
+    Loop().RunFor(1.0);  // past the double-tap window of the pause
+    Drag(700, 500);      // towards the end: the list stretches and springs back
+    EXPECT_FALSE(Runner().IsRunningOn());
+    Loop().RunFor(1.0);
+    Tap();  // a tap at the end resumes
+    EXPECT_TRUE(Runner().IsRunningOn());
+}
 
 TEST_F(RunnerTest, SnapToTopOnAMessageKeepsItAtTheTopAndTheNextMessagesFillTheViewDownwards) {
     std::vector<ScriptRow> rows = Messages(12, Id(1300));

@@ -23,6 +23,7 @@ struct RecordingPresenter final : IChatPresenter {
     bool ShowsLastEntry() const override { return !scrolled; }
     bool IsScrolled() const override { return scrolled; }
     void Relayout(bool) override { ++relayouts; }
+    void JumpToEnd() override { ++relayouts; }
     void ReloadAtEnd() override {}
     float ViewHeight() const override { return 1600.0f; }
     float BottomPadding() const override { return 100.0f; }
