@@ -14,34 +14,17 @@
 
 #include "engine/core/context.h"
 #include "game/tables/table_files.h"
+#include "tools/story_fixture.h"
 #include "tools/storyc/storyc.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-using Cells = std::map<std::string, std::string>;
-
-// One source row of `table`: the cells named, every other cell empty or 0 by its kind.
-std::string Row(std::string_view table, const Cells& cells) {
-    std::string out;
-    for (const FieldInfo& field : FindTableFile(table)->fields()) {
-        if (!out.empty()) out += '\t';
-        const auto cell = cells.find(std::string(field.name));
-        if (cell != cells.end())
-            out += cell->second;
-        else if (field.kind == FieldKind::Int32 || field.kind == FieldKind::Single ||
-                 field.kind == FieldKind::Boolean)
-            out += "0";
-    }
-    return out + "\n";
-}
-
-std::string Text(int id, const std::string& text) {
-    Cells cells{{"num", std::to_string(id)}};
-    for (const auto& column : storyc::LanguageColumns()) cells[std::string(column.name)] = text;
-    return Row("Chat1KOR", cells);
-}
+using storyc::testing::Cells;
+using storyc::testing::Row;
+using storyc::testing::Text;
+using storyc::testing::WriteStory;
 
 // A two-route chapter: a message, a choice, a stat gate and an ending.
 struct StoryFixture {
@@ -83,16 +66,7 @@ struct StoryFixture {
           Text(10000400, "The end.")}},
     };
 
-    // Writes every table into `folder`; the rows of `table` start on line 2 (after the header).
-    void Write(const fs::path& folder) const {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const auto& [table, rows] : tables) {
-            std::ofstream file(folder / (table + ".tsv"));
-            file << storyc::HeaderRow(table) << "\n";
-            for (const std::string& row : rows) file << row;
-        }
-    }
+    void Write(const fs::path& folder) const { WriteStory(folder, tables); }
 };
 
 struct Checked {

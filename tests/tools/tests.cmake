@@ -1,8 +1,9 @@
 velmora_add_tests(velmora_tests_tools
   ${CMAKE_CURRENT_LIST_DIR}/storyc_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/story_check_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/explore_test.cpp
 )
-target_link_libraries(velmora_tests_tools PRIVATE velmora_storyc)
+target_link_libraries(velmora_tests_tools PRIVATE velmora_storyc velmora_storyc_engine)
 # Fixture tables compiled by the build, read back through the game's loader.
 velmora_compile_tables(velmora_storyc_fixtures
   SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/fixtures
@@ -67,3 +68,9 @@ set_tests_properties(Storyc.LinksWithoutThePresentation PROPERTIES LABELS tools)
 # The writers' story check passes on the demo's sources.
 add_test(NAME Storyc.ChecksTheDemoStory COMMAND storyc check ${PROJECT_SOURCE_DIR}/content/demo)
 set_tests_properties(Storyc.ChecksTheDemoStory PROPERTIES LABELS tools)
+# A path storyc explore prints replays in the game: its script plays a new game to the ending.
+add_test(NAME Storyc.ExploredPathReplaysInTheGame
+         COMMAND ${CMAKE_COMMAND} -DSTORYC=$<TARGET_FILE:storyc> -DVELMORA=$<TARGET_FILE:velmora>
+                 -DDATA=${PROJECT_BINARY_DIR}/data -DWORK=${CMAKE_CURRENT_BINARY_DIR}/explore-replay
+                 -DTARGET=ending:5003 -P ${CMAKE_CURRENT_LIST_DIR}/explore_replay.cmake)
+set_tests_properties(Storyc.ExploredPathReplaysInTheGame PROPERTIES LABELS e2e)

@@ -40,3 +40,16 @@ function(velmora_compile_tables target)
     add_custom_target(${target} DEPENDS ${stamp})
   endif()
 endfunction()
+
+# storyc-engine: the subcommands that need the engine (the chat runner, the software renderer,
+# fonts), which storyc starts from beside itself, so storyc itself stays free of SDL.
+add_library(velmora_storyc_engine STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/engine/explore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/explore_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/subcommands.cpp
+)
+target_link_libraries(velmora_storyc_engine PUBLIC velmora_storyc velmora_game velmora_engine
+                      PRIVATE nlohmann_json::nlohmann_json velmora_warnings)
+add_executable(storyc-engine ${CMAKE_CURRENT_LIST_DIR}/engine/main.cpp)
+target_link_libraries(storyc-engine PRIVATE velmora_storyc_engine velmora_warnings)
+set_target_properties(storyc-engine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -24,8 +24,9 @@ struct Subcommand {
 int RunSubcommand(std::span<const Subcommand> table, std::string_view intro,
                   std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
-// storyc's own table.
+// storyc's own table, and storyc-engine's (engine/subcommands.cpp).
 std::span<const Subcommand> StorycSubcommands();
+std::span<const Subcommand> EngineSubcommands();
 
 // The tools that need the engine (rendering, fonts, the chat runner) live in the storyc-engine
 // program beside storyc, so storyc itself links no presentation library. Runs it with `args`

@@ -1,0 +1,20 @@
+// storyc-engine's subcommands (the storyc tools that need the engine), one line each.
+#include "tools/storyc/engine/explore_command.h"
+#include "tools/storyc/subcommand.h"
+
+namespace velmora::storyc {
+
+namespace {
+
+constexpr Subcommand kEngineSubcommands[] = {
+    {"explore",
+     "storyc explore SOURCES|DATA [--json] [--budget N] [--seed S] [--chapter C]\n"
+     "              [--script KIND:ID FILE]   play every branch headless",
+     &ExploreCommand},
+};
+
+}  // namespace
+
+std::span<const Subcommand> EngineSubcommands() { return kEngineSubcommands; }
+
+}  // namespace velmora::storyc
