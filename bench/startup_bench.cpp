@@ -6,15 +6,16 @@
 //                audio configuration, transitions), so the boot finds everything it opens.
 // Each boot runs what `velmora --headless` runs before the title is ready (data folder, fonts,
 // silent audio, AppMain's boot chain on the virtual clock, so the game's own waits cost no
-// wall time) in a fresh context with a fresh temporary save folder. The baseline reads the files
-// the boot opens (found by watching the folder during a first boot), each whole into its own
-// buffer and all held until the pass ends; a pass over every file under the folder is shown
-// beside it. Then the player's first tap: from the tap on the title to the first message of the
-// chat, the pictures of every changed frame read once as the window's texture upload reads them
-// (so what is on screen is decoded as in the window; the drawing itself is idle_bench's and
-// frame_bench's to measure). Times are process CPU time, several runs
-// each, interleaved, median and best; the page cache is warm (the first boot reads the files
-// once before anything is timed). Targets: boot CPU <= 3 x the baseline; tap to first message
+// wall time) in a fresh context with a fresh temporary save folder. The baseline reads what the
+// boot reads (found by watching the folder during a first boot): each file it reads whole, whole
+// into its own buffer and all held until the pass ends, and the header of each picture it only
+// opens for its size (a sheet not decoded before the title); a pass over every file under the
+// folder is shown beside it. Then the player's first tap: from the tap on the title to the first
+// message of the chat, the pictures of every changed frame read once as the window's texture upload
+// reads them (so what is on screen is decoded as in the window; the drawing itself is idle_bench's
+// and frame_bench's to measure). Times are process CPU time, several runs each, interleaved, median
+// and best; the page cache is warm (the first boot reads the files once before anything is timed).
+// Targets: boot CPU <= 3 x the baseline; tap to first message
 // <= 150 ms. Memory: the process's peak resident size (getrusage maxrss) during each boot and
 // during the tap, the peak reset before each.
 #include <fcntl.h>
@@ -37,6 +38,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -126,6 +128,15 @@ struct FileList {
     std::size_t bytes = 0;
 };
 
+// What the boot read of the files it opened: the files it read whole, and the pictures whose
+// header alone it read (their size, for a sheet decoded when first drawn).
+struct BootReads {
+    FileList whole;
+    FileList headers;
+};
+
+constexpr std::size_t kPngHeaderBytes = 24;  // signature and IHDR size, as the picture reader reads
+
 FileList AllFiles(const fs::path& folder) {
     FileList list;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -170,6 +181,20 @@ class FileBuffer {
     char* mapped_ = nullptr;
     std::unique_ptr<char[]> heap_;
 };
+
+// Reads the first bytes of every file, as a picture's size is read; answers the bytes read.
+std::size_t ReadHeaders(const FileList& list) {
+    std::size_t total = 0;
+    for (const fs::path& path : list.paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char head[kPngHeaderBytes];
+        const ssize_t n = ::read(fd, head, sizeof head);
+        ::close(fd);
+        if (n > 0) total += static_cast<std::size_t>(n);
+    }
+    return total;
+}
 
 // Reads every file whole into its own buffer (open, size, read); answers the bytes read. The
 // buffers live until the pass ends, as a loader's would, so the pass pays for fresh pages as
@@ -305,9 +330,34 @@ void TapToFirstMessage(Boot& boot) {
     loop.SetRenderHook(nullptr);
 }
 
+// Splits the files the boot opened under `dataDir` by what it read of them: a picture the
+// resource store holds undecoded at the title had only its header read; every other file was
+// read whole. Called at the title, in the boot's context.
+BootReads WhatTheBootRead(const FileList& opened, const fs::path& dataDir) {
+    engine::ResourceStore& store = engine::ResourceStore::Ins();
+    BootReads reads;
+    for (const fs::path& path : opened.paths) {
+        std::error_code ec;
+        const std::size_t size = fs::file_size(path, ec);
+        bool headerOnly = false;
+        if (path.extension() == ".png") {
+            // A picture the boot opened through the store is in its cache; one the store has to
+            // open now was read some other way, so it counts whole.
+            const std::size_t cached = store.CachedImageCount();
+            const engine::ImageRef image =
+                store.LoadImage(path.lexically_relative(dataDir).generic_string());
+            headerOnly = image && store.CachedImageCount() == cached && !image->HasPixels();
+        }
+        FileList& list = headerOnly ? reads.headers : reads.whole;
+        list.paths.push_back(path);
+        list.bytes += headerOnly ? std::min(size, kPngHeaderBytes) : size;
+    }
+    return reads;
+}
+
 // What `velmora --headless --data <dataDir>` does up to the interactive title, in a new context
-// with its own temporary save folder.
-Boot BootToTitle(const fs::path& dataDir) {
+// with its own temporary save folder; `atTitle`, when given, runs once the title is ready.
+Boot BootToTitle(const fs::path& dataDir, const std::function<void()>& atTitle = {}) {
     Boot boot;
     StartNewPeak();
     boot.rssBeforeMb = RssMb();
@@ -357,6 +407,7 @@ Boot BootToTitle(const fs::path& dataDir) {
         else if (!boot.ready)
             boot.error = "not ready within the game's time limit";
         boot.diagnostics = engine::DiagnosticsLog::Ins().Messages();
+        if (boot.ready && atTitle) atTitle();
         if (boot.ready) TapToFirstMessage(boot);
     }
     return boot;
@@ -398,13 +449,16 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
     const FileList all = AllFiles(dataDir);
 
     // The first boot reads every file it needs once (so the page cache is warm for all that
-    // follows) and shows which files those are.
+    // follows) and shows which files those are and what it read of them.
     FileList opened;
+    BootReads reads;
     Boot first;
     {
         OpenWatch watch(dataDir);
-        first = BootToTitle(dataDir);
-        opened = watch.Opened();
+        first = BootToTitle(dataDir, [&] {
+            opened = watch.Opened();
+            reads = WhatTheBootRead(opened, dataDir);
+        });
     }
     if (!first.ready) {
         std::printf("  the boot did not reach the title: %s\n", first.error.c_str());
@@ -412,7 +466,7 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
     }
     ReadAll(all);
 
-    Series readAll, readOpened, boots, taps;
+    Series readAll, readBoot, boots, taps;
     std::vector<double> tapPeaks;
     std::array<std::vector<double>, kSteps> steps;
     std::vector<double> peaks, growth, ready;
@@ -422,8 +476,9 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
         ReadAll(all);
         readAll.Add(Since(start));
         start = Now();
-        ReadAll(opened);
-        readOpened.Add(Since(start));
+        ReadAll(reads.whole);
+        ReadHeaders(reads.headers);
+        readBoot.Add(Since(start));
         const Boot boot = BootToTitle(dataDir);
         if (!boot.ready) {
             std::printf("  run %d did not reach the title: %s\n", run + 1, boot.error.c_str());
@@ -446,12 +501,13 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
 
     std::printf(
         "  %zu files, %.1f MB under the folder; the boot opens %zu of them (%.1f MB) and "
-        "reads %.1f MB\n",
+        "reads %.1f MB:\n  %zu files whole (%.1f MB) and the header of %zu pictures\n",
         all.paths.size(), Mb(all.bytes), opened.paths.size(), Mb(opened.bytes),
-        static_cast<double>(first.bytesRead) / 1e6);
+        static_cast<double>(first.bytesRead) / 1e6, reads.whole.paths.size(), Mb(reads.whole.bytes),
+        reads.headers.paths.size());
     std::printf("  %-30s %12s %12s %12s   (%d runs)\n", "", "CPU median", "CPU best", "wall median",
                 runs);
-    PrintRow("read the files the boot opens", readOpened);
+    PrintRow("read what the boot reads", readBoot);
     PrintRow("read every file", readAll);
     PrintRow("boot to the interactive title", boots);
     PrintRow("tap to the first message", taps);
@@ -462,9 +518,9 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
         std::printf("%s %s %.2f ms", step == 0 ? "" : ";", kStepNames[step],
                     Median(steps[step]) * 1e3);
     std::printf("\n");
-    const double ratio = Median(boots.cpu) / Median(readOpened.cpu);
-    std::printf("  boot / read the files it opens: %.2f (median), %.2f (best)   target <= %.0f\n",
-                ratio, Best(boots.cpu) / Best(readOpened.cpu), kTarget);
+    const double ratio = Median(boots.cpu) / Median(readBoot.cpu);
+    std::printf("  boot / read what it reads:      %.2f (median), %.2f (best)   target <= %.0f\n",
+                ratio, Best(boots.cpu) / Best(readBoot.cpu), kTarget);
     std::printf("  boot / read every file:         %.2f (median), %.2f (best)\n",
                 Median(boots.cpu) / Median(readAll.cpu), Best(boots.cpu) / Best(readAll.cpu));
     std::printf(

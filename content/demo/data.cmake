@@ -51,13 +51,15 @@ add_custom_target(velmora_data_media DEPENDS ${velmora_media_stamp})
 add_dependencies(velmora_data velmora_data_media)
 
 # Placeholder art, drawn by artgen (nothing opaque is kept in the repository): one folder of
-# pictures per sprite atlas, each packed into Atlas/<name>.png and Atlas/<name>.json: the eight
-# content atlases and UI, the interface atlas the title screen uses.
+# pictures per sprite atlas, each packed into Atlas/<name>.json and pages of at most 1024 pixels
+# a side, Atlas/<name>.png, <name>_1.png, ...: the eight content atlases and UI, the interface
+# atlas the title screen uses. The game decodes a page when one of its pictures is first drawn,
+# so small pages keep that to about what is shown (one chat background, not all nine).
 set(velmora_art_dir ${CMAKE_CURRENT_BINARY_DIR}/art)
 velmora_generate_art(velmora_data_art ${velmora_art_dir})
 foreach(atlas Achievement Artifacts ImagesAlpha ImagesNotAlpha Thumbnail ChatViewBg Timeline Icon UI)
   velmora_pack_atlas(${atlas} ${velmora_art_dir}/${atlas} ${velmora_data_dir}/Atlas
-                     DEPENDS ${velmora_art_dir}/art.stamp)
+                     PAGE_SIZE 1024 DEPENDS ${velmora_art_dir}/art.stamp)
   add_dependencies(velmora_atlas_${atlas} velmora_data_art)
   add_dependencies(velmora_data velmora_atlas_${atlas})
 endforeach()

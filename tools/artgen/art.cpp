@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -48,6 +50,18 @@ bool WriteArt(const fs::path& outputDir, const std::vector<std::string>& only, s
         for (const auto& entry : fs::directory_iterator(folder, ec))
             if (entry.path().extension() == ".png") fs::remove(entry.path(), ec);
         if (ec) return fail("cannot clear " + folder.string() + ": " + ec.message());
+    }
+    if (wanted.empty()) {
+        for (const std::string_view atlas : kAtlases) {
+            if (atlas == "UI") continue;
+            nlohmann::json shown = nlohmann::json::object();
+            for (const ArtPiece& piece : Catalogue())
+                if (piece.atlas == atlas) shown[piece.name] = {piece.shownWidth, piece.shownHeight};
+            std::ofstream list(outputDir / atlas / "shown.json",
+                               std::ios::binary | std::ios::trunc);
+            list << shown.dump(1) << '\n';
+            if (!list) return fail("cannot write " + (outputDir / atlas / "shown.json").string());
+        }
     }
     std::vector<const ArtPiece*> todo;
     for (const ArtPiece& piece : Catalogue())

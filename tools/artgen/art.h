@@ -26,14 +26,18 @@ struct ArtPiece {
     std::string atlas;                    // one of kAtlases
     std::string name;                     // sprite name: the file name without ".png"
     std::function<engine::Image()> draw;  // renders the picture; the same pixels on every call
+    int shownWidth = 0, shownHeight = 0;  // window pixels the game shows it at
 };
 
 // Every picture, grouped by atlas in the order of kAtlases and by name within an atlas.
 const std::vector<ArtPiece>& Catalogue();
 
 // Writes `outputDir`/<atlas>/<name>.png for every picture, after removing the PNG files already
-// in those folders (a picture dropped from the catalogue must not linger in its atlas).
-// `only`, when not empty, limits the run to the pieces named there (nothing is removed then).
+// in those folders (a picture dropped from the catalogue must not linger in its atlas), and
+// beside the content atlases' pictures their shown sizes, `shown.json` ({"name": [w, h]}), for
+// atlaspack to warn about pictures stored far above them. The interface atlas has none: its
+// nine-slice shapes and icons are drawn at the canvas's size. `only`, when not empty, limits the
+// run to the pieces named there (nothing is removed and no size list written then).
 bool WriteArt(const std::filesystem::path& outputDir, const std::vector<std::string>& only,
               std::string* error);
 

@@ -3,6 +3,7 @@
 // through which each file adds its pictures to the catalogue. Internal to tools/artgen.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,16 +32,24 @@ inline constexpr Color kNight = Rgb(0x0e131e);   // kNavy towards black: the dee
 
 inline Color Fade(const Color& c, float alpha) { return c.WithAlpha(c.a * alpha); }
 
+// Window pixels per drawing unit: pictures are laid out in the units of the 1080 x 1920
+// reference canvas, which the 540 x 960 window shows at half. The content atlases' pictures are
+// stored at this scale, the size they are shown at.
+inline constexpr float kWindowScale = 0.5f;
+
 // A picture laid out at width x height drawing units by `paint` and stored at `scale` pixels per
-// unit, with dithering when `dither`.
+// unit, with dithering when `dither`; the game shows it at its layout size in the window.
 template <typename Draw>
 ArtPiece Piece(std::string atlas, std::string name, int width, int height, bool dither, Draw paint,
                float scale = 1.0f) {
-    return {std::move(atlas), std::move(name), [=] {
+    return {std::move(atlas), std::move(name),
+            [=] {
                 Canvas canvas(width, height, scale);
                 paint(canvas);
                 return canvas.ToImage(dither);
-            }};
+            },
+            static_cast<int>(std::lround(static_cast<float>(width) * kWindowScale)),
+            static_cast<int>(std::lround(static_cast<float>(height) * kWindowScale))};
 }
 
 // --- Motifs -------------------------------------------------------------------------------------

@@ -550,38 +550,59 @@ void ErrorPicture(Canvas& canvas) {
 }  // namespace
 
 void AddEmblems(std::vector<ArtPiece>& pieces) {
-    pieces.push_back(Piece("Achievement", "ach_first_light", 256, 256, false, FirstLight));
-    pieces.push_back(Piece("Achievement", "ach_locked_door", 256, 256, false, LockedDoor));
-    pieces.push_back(Piece("Achievement", "ach_salt_air", 256, 256, false, SaltAir));
-    pieces.push_back(Piece("Achievement", "ach_twenty_years", 256, 256, false, TwentyYears));
-    pieces.push_back(Piece("Achievement", "ach_toward_light", 256, 256, false, TowardLight));
-    pieces.push_back(Piece("Achievement", "ach_the_needle", 256, 256, false, TheNeedle));
-    pieces.push_back(Piece("Achievement", "ach_little_reader", 256, 256, false, LittleReader));
-    pieces.push_back(Piece("Achievement", "ach_keepers", 256, 256, false, Keepers));
-    pieces.push_back(Piece("Achievement", "ach_evening_ferry", 256, 256, false, EveningFerryMedal));
-    pieces.push_back(Piece("Achievement", "ach_breakfast", 256, 256, false, Breakfast));
-    pieces.push_back(Piece("Achievement", "ui_ic_locked_00", 256, 256, false, AchievementLocked));
-    pieces.push_back(Piece("Artifacts", "hs_ferry_ticket", 512, 512, true, FerryTicket));
-    pieces.push_back(Piece("Artifacts", "hs_keeper_key", 512, 512, true, KeeperKey));
-    pieces.push_back(Piece("Artifacts", "hs_morning_star", 512, 512, true, MorningStar));
-    pieces.push_back(Piece("Artifacts", "hs_old_photo", 512, 512, true, OldPhotoObject));
-    pieces.push_back(Piece("Artifacts", "hs_logbook", 512, 512, true, Logbook));
-    pieces.push_back(Piece("Artifacts", "hs_yellow_coat", 512, 512, true, YellowCoatObject));
-    pieces.push_back(Piece("Artifacts", "hs_torn_ticket", 512, 512, true, TornTicket));
-    pieces.push_back(Piece("Timeline", "rt_locked_door", 240, 240, false, RouteLockedDoor));
-    pieces.push_back(Piece("Timeline", "rt_quiet_pier", 240, 240, false, RouteQuietPier));
-    pieces.push_back(Piece("Timeline", "rt_keepers_son", 240, 240, false, RouteKeepersSon));
-    pieces.push_back(Piece("Timeline", "rt_grandmas_photo", 240, 240, false, RouteGrandmasPhoto));
-    pieces.push_back(Piece("Timeline", "rt_up_together", 240, 240, false,
-                           [](Canvas& c) { RouteStairs(c, true); }));
-    pieces.push_back(Piece("Timeline", "rt_theo_first", 240, 240, false,
-                           [](Canvas& c) { RouteStairs(c, false); }));
-    pieces.push_back(Piece("Timeline", "ui_ti_th_19", 240, 240, false, RouteLocked));
-    pieces.push_back(Piece("Icon", "ic_info_ticket", 128, 128, false, TicketIcon));
-    pieces.push_back(Piece("Icon", "ic_info_chat", 128, 128, false, ChatIcon));
-    pieces.push_back(Piece("Icon", "ic_noti_default", 128, 128, false, NotificationIcon));
-    pieces.push_back(Piece("Icon", "ic_info_light", 128, 128, false, LightIcon));
-    pieces.push_back(Piece("ImagesAlpha", "error", 256, 256, false, ErrorPicture));
+    pieces.push_back(
+        Piece("Achievement", "ach_first_light", 256, 256, false, FirstLight, kWindowScale));
+    pieces.push_back(
+        Piece("Achievement", "ach_locked_door", 256, 256, false, LockedDoor, kWindowScale));
+    pieces.push_back(Piece("Achievement", "ach_salt_air", 256, 256, false, SaltAir, kWindowScale));
+    pieces.push_back(
+        Piece("Achievement", "ach_twenty_years", 256, 256, false, TwentyYears, kWindowScale));
+    pieces.push_back(
+        Piece("Achievement", "ach_toward_light", 256, 256, false, TowardLight, kWindowScale));
+    pieces.push_back(
+        Piece("Achievement", "ach_the_needle", 256, 256, false, TheNeedle, kWindowScale));
+    pieces.push_back(
+        Piece("Achievement", "ach_little_reader", 256, 256, false, LittleReader, kWindowScale));
+    pieces.push_back(Piece("Achievement", "ach_keepers", 256, 256, false, Keepers, kWindowScale));
+    pieces.push_back(Piece("Achievement", "ach_evening_ferry", 256, 256, false, EveningFerryMedal,
+                           kWindowScale));
+    pieces.push_back(
+        Piece("Achievement", "ach_breakfast", 256, 256, false, Breakfast, kWindowScale));
+    pieces.push_back(
+        Piece("Achievement", "ui_ic_locked_00", 256, 256, false, AchievementLocked, kWindowScale));
+    pieces.push_back(
+        Piece("Artifacts", "hs_ferry_ticket", 512, 512, true, FerryTicket, kWindowScale));
+    pieces.push_back(Piece("Artifacts", "hs_keeper_key", 512, 512, true, KeeperKey, kWindowScale));
+    pieces.push_back(
+        Piece("Artifacts", "hs_morning_star", 512, 512, true, MorningStar, kWindowScale));
+    pieces.push_back(
+        Piece("Artifacts", "hs_old_photo", 512, 512, true, OldPhotoObject, kWindowScale));
+    pieces.push_back(Piece("Artifacts", "hs_logbook", 512, 512, true, Logbook, kWindowScale));
+    pieces.push_back(
+        Piece("Artifacts", "hs_yellow_coat", 512, 512, true, YellowCoatObject, kWindowScale));
+    pieces.push_back(
+        Piece("Artifacts", "hs_torn_ticket", 512, 512, true, TornTicket, kWindowScale));
+    pieces.push_back(
+        Piece("Timeline", "rt_locked_door", 240, 240, false, RouteLockedDoor, kWindowScale));
+    pieces.push_back(
+        Piece("Timeline", "rt_quiet_pier", 240, 240, false, RouteQuietPier, kWindowScale));
+    pieces.push_back(
+        Piece("Timeline", "rt_keepers_son", 240, 240, false, RouteKeepersSon, kWindowScale));
+    pieces.push_back(
+        Piece("Timeline", "rt_grandmas_photo", 240, 240, false, RouteGrandmasPhoto, kWindowScale));
+    pieces.push_back(Piece(
+        "Timeline", "rt_up_together", 240, 240, false, [](Canvas& c) { RouteStairs(c, true); },
+        kWindowScale));
+    pieces.push_back(Piece(
+        "Timeline", "rt_theo_first", 240, 240, false, [](Canvas& c) { RouteStairs(c, false); },
+        kWindowScale));
+    pieces.push_back(Piece("Timeline", "ui_ti_th_19", 240, 240, false, RouteLocked, kWindowScale));
+    pieces.push_back(Piece("Icon", "ic_info_ticket", 128, 128, false, TicketIcon, kWindowScale));
+    pieces.push_back(Piece("Icon", "ic_info_chat", 128, 128, false, ChatIcon, kWindowScale));
+    pieces.push_back(
+        Piece("Icon", "ic_noti_default", 128, 128, false, NotificationIcon, kWindowScale));
+    pieces.push_back(Piece("Icon", "ic_info_light", 128, 128, false, LightIcon, kWindowScale));
+    pieces.push_back(Piece("ImagesAlpha", "error", 256, 256, false, ErrorPicture, kWindowScale));
 }
 
 }  // namespace velmora::artgen

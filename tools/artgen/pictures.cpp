@@ -14,9 +14,10 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kPanelW = 1280, kPanelH = 720;  // laid out here, stored at kPanelScale
-constexpr float kPanelScale = 0.8f;  // 1024 x 576: the ending panels show them at 912 x 513
-constexpr int kCardW = 800, kCardH = 600;
-constexpr float kCardScale = 0.9f;  // 720 x 540
+// 448 x 252, whole pixels on both sides: the ending panels show them 912 x 513 on the canvas,
+// about 456 x 257 in the window.
+constexpr float kPanelScale = 0.35f;
+constexpr int kCardW = 800, kCardH = 600;  // stored at the window's scale, 400 x 300
 
 void Gull(Canvas& canvas, Vec2 at, float span, const Color& color) {
     canvas.Fill(Shape::Arc(at + Vec2{-span, span * 0.3f}, span, -kPi * 0.85f, kPi * 0.6f,
@@ -401,7 +402,7 @@ void AddPictures(std::vector<ArtPiece>& pieces) {
                  {"Artifacts", "im_ferry_ticket", FerryTicketPicture},
                  {"Artifacts", "im_logbook_page", LogbookPage}};
     for (const auto& c : cards)
-        pieces.push_back(Piece(c.atlas, c.name, kCardW, kCardH, true, c.draw, kCardScale));
+        pieces.push_back(Piece(c.atlas, c.name, kCardW, kCardH, true, c.draw, kWindowScale));
 }
 
 }  // namespace velmora::artgen

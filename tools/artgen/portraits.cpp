@@ -313,8 +313,9 @@ void AddPortraits(std::vector<ArtPiece>& pieces) {
                      {"pf_theo", Who::Theo},       {"pf_unknown", Who::Unknown},
                      {"default_01", Who::Default}, {"unknown", Who::Stranger}};
     for (const auto& p : portraits)
-        pieces.push_back(Piece("Thumbnail", p.name, 256, 256, false,
-                               [who = p.who](Canvas& c) { Portrait(c, who); }));
+        pieces.push_back(Piece(
+            "Thumbnail", p.name, 256, 256, false, [who = p.who](Canvas& c) { Portrait(c, who); },
+            kWindowScale));
     const struct {
         const char* name;
         Who who;
@@ -325,7 +326,7 @@ void AddPortraits(std::vector<ArtPiece>& pieces) {
     for (const auto& p : wallpapers)
         pieces.push_back(Piece(
             "ImagesNotAlpha", p.name, 720, 960, true,
-            [who = p.who](Canvas& c) { Wallpaper(c, who); }, 5.0f / 6.0f));
+            [who = p.who](Canvas& c) { Wallpaper(c, who); }, kWindowScale));
 }
 
 }  // namespace velmora::artgen

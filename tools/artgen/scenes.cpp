@@ -508,22 +508,26 @@ void AddScenes(std::vector<ArtPiece>& pieces) {
         {"bg_lamp_room", LampRoom},    {"bg_harbor_dawn", HarborDawn},
         {"default", DefaultBackground}};
     for (const auto& b : backgrounds)
-        pieces.push_back(Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, 0.5f));
+        pieces.push_back(
+            Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, kWindowScale));
     for (int i = 0; i < 8; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "lighthouse_beam_%03d", i);
-        pieces.push_back(Piece("ImagesAlpha", name, 640, 640, true,
-                               [i](Canvas& c) { LighthouseBeamFrame(c, i); }));
+        pieces.push_back(Piece(
+            "ImagesAlpha", name, 640, 640, true, [i](Canvas& c) { LighthouseBeamFrame(c, i); },
+            kWindowScale));
     }
     for (int i = 0; i < 3; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "door_knock_%03d", i);
-        pieces.push_back(
-            Piece("ImagesAlpha", name, 640, 640, true, [i](Canvas& c) { DoorKnockFrame(c, i); }));
+        pieces.push_back(Piece(
+            "ImagesAlpha", name, 640, 640, true, [i](Canvas& c) { DoorKnockFrame(c, i); },
+            kWindowScale));
     }
-    pieces.push_back(Piece("Timeline", "tl_chapter1", 640, 360, true, ChapterLighthouse));
-    pieces.push_back(Piece("Timeline", "tl_chapter2", 640, 360, true, ChapterPier));
-    pieces.push_back(Piece("Timeline", "tl_chapter3", 640, 360, true, ChapterDoor));
+    pieces.push_back(
+        Piece("Timeline", "tl_chapter1", 640, 360, true, ChapterLighthouse, kWindowScale));
+    pieces.push_back(Piece("Timeline", "tl_chapter2", 640, 360, true, ChapterPier, kWindowScale));
+    pieces.push_back(Piece("Timeline", "tl_chapter3", 640, 360, true, ChapterDoor, kWindowScale));
 }
 
 }  // namespace velmora::artgen

@@ -6,12 +6,19 @@
 
 namespace velmora::engine {
 
-Atlas::Atlas(std::string name, ImageRef sheet, const std::vector<Frame>& frames,
+Atlas::Atlas(std::string name, std::vector<ImageRef> sheets, const std::vector<Frame>& frames,
              std::string_view origin)
-    : name_(std::move(name)), sheet_(std::move(sheet)) {
-    const int w = sheet_ ? sheet_->Width() : 0, h = sheet_ ? sheet_->Height() : 0;
+    : name_(std::move(name)), sheets_(std::move(sheets)) {
     const std::string where = origin.empty() ? name_ : std::string(origin);
     for (const Frame& f : frames) {
+        if (f.page < 0 || static_cast<size_t>(f.page) >= sheets_.size()) {
+            DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name +
+                                         "\" is on sheet " + std::to_string(f.page) + " of " +
+                                         std::to_string(sheets_.size()));
+            continue;
+        }
+        const ImageRef& sheet = sheets_[static_cast<size_t>(f.page)];
+        const int w = sheet ? sheet->Width() : 0, h = sheet ? sheet->Height() : 0;
         const IntRect& r = f.rect;
         if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x > w - r.w || r.y > h - r.h) {
             DiagnosticsLog::Ins().Report("atlas " + where + ": frame \"" + f.name +
@@ -49,6 +56,8 @@ std::optional<std::vector<Atlas::Frame>> Atlas::ParseFrames(const nlohmann::json
         if (!integer("x", f.rect.x) || !integer("y", f.rect.y) || !integer("w", f.rect.w) ||
             !integer("h", f.rect.h))
             return fail("frame \"" + f.name + "\" needs whole numbers x, y, w and h");
+        if (entry.contains("page") && !integer("page", f.page))
+            return fail("frame \"" + f.name + "\" has a page that is not a whole number");
         if (entry.contains("pivot")) {
             const auto& p = entry["pivot"];
             const std::optional<float> x =
@@ -81,15 +90,32 @@ std::shared_ptr<const Atlas> Atlas::Load(ResourceStore& store, std::string_view 
         image = (*index)["image"].get<std::string>();
     if (index->contains("name") && (*index)["name"].is_string())
         name = (*index)["name"].get<std::string>();
-    ImageRef sheet = store.LoadImage(folder + image);
-    if (!sheet) return nullptr;
-    return std::make_shared<const Atlas>(std::move(name), std::move(sheet), *frames, base);
+    std::vector<std::string> pages{image};
+    if (const auto it = index->find("pages"); it != index->end()) {
+        pages.clear();
+        if (it->is_array())
+            for (const auto& page : *it)
+                if (page.is_string()) pages.push_back(page.get<std::string>());
+        if (pages.empty() || pages.size() != it->size()) {
+            DiagnosticsLog::Ins().Report("atlas " + base +
+                                         ": \"pages\" is not a list of file names");
+            return nullptr;
+        }
+    }
+    std::vector<ImageRef> sheets;
+    for (const std::string& page : pages) {
+        ImageRef sheet = store.LoadImage(folder + page);
+        if (!sheet) return nullptr;
+        sheets.push_back(std::move(sheet));
+    }
+    return std::make_shared<const Atlas>(std::move(name), std::move(sheets), *frames, base);
 }
 
 SpriteRef Atlas::Find(std::string_view name) const {
     const auto it = frames_.find(name);
     if (it == frames_.end()) return {};
-    return {sheet_, it->second.rect, it->second.name, it->second.pivot};
+    return {sheets_[static_cast<size_t>(it->second.page)], it->second.rect, it->second.name,
+            it->second.pivot};
 }
 
 SpriteRef Atlas::WholeImage(ImageRef image, std::string name) {

@@ -89,6 +89,7 @@ TEST_F(AtlasTest, AMalformedIndexOrAMissingSheetGivesNoAtlas) {
         {R"({"frames": [{"name": "f", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": [1e39, 0]}]})",
          "pivot"},
         {R"({"frames": [{"name": "f", "x": 0, "y": 0, "w": 1, "h": 1, "pivot": [1]}]})", "pivot"},
+        {R"({"frames": [{"name": "f", "x": 0, "y": 0, "w": 1, "h": 1, "page": 0.5}]})", "page"},
         {R"({"image": "Other.png", "frames": []})", "resource not found: Atlas/Other.png"},
         {R"({"image": "../Icon.png", "frames": []})", "refused"},
     };
@@ -101,6 +102,39 @@ TEST_F(AtlasTest, AMalformedIndexOrAMissingSheetGivesNoAtlas) {
     }
     EXPECT_FALSE(Load("Missing"));
     EXPECT_TRUE(DiagnosticsLog::Ins().Contains("resource not found: Atlas/Missing.json"));
+}
+
+TEST_F(AtlasTest, FramesOnLaterPagesComeFromTheirOwnSheet) {
+    ASSERT_TRUE(SavePng(Image(2, 2, {0, 255, 0, 255}), temp_ / "Atlas" / "Icon_1.png"));
+    WriteIndex("Icon", R"({"pages": ["Icon.png", "Icon_1.png"], "frames": [
+        {"name": "red", "x": 0, "y": 0, "w": 4, "h": 4},
+        {"name": "green", "x": 0, "y": 0, "w": 2, "h": 2, "page": 1},
+        {"name": "off", "x": 0, "y": 0, "w": 4, "h": 4, "page": 1},
+        {"name": "lost", "x": 0, "y": 0, "w": 1, "h": 1, "page": 2}]})");
+    const auto atlas = Load("Icon");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->Sheets().size(), 2u);
+    const SpriteRef red = atlas->Find("red"), green = atlas->Find("green");
+    ASSERT_TRUE(red && green);
+    EXPECT_EQ(red.image, atlas->Sheet());
+    EXPECT_EQ(green.image, atlas->Sheets()[1]);
+    EXPECT_EQ(green.image->At(1, 1), (Rgba8{0, 255, 0, 255}));
+    EXPECT_FALSE(atlas->Find("off"));
+    EXPECT_FALSE(atlas->Find("lost"));
+    EXPECT_TRUE(DiagnosticsLog::Ins().Contains("frame \"off\" lies outside the 2x2 sheet"));
+    EXPECT_TRUE(DiagnosticsLog::Ins().Contains("frame \"lost\" is on sheet 2 of 2"));
+
+    for (const char* json :
+         {R"({"pages": "Icon.png", "frames": []})", R"({"pages": [], "frames": []})",
+          R"({"pages": ["Icon.png", 3], "frames": []})"}) {
+        SCOPED_TRACE(json);
+        WriteIndex("Icon", json);
+        EXPECT_FALSE(Load("Icon"));
+        EXPECT_TRUE(DiagnosticsLog::Ins().Contains("\"pages\" is not a list of file names"));
+    }
+    WriteIndex("Icon", R"({"pages": ["Icon.png", "Icon_9.png"], "frames": []})");
+    EXPECT_FALSE(Load("Icon"));
+    EXPECT_TRUE(DiagnosticsLog::Ins().Contains("resource not found: Atlas/Icon_9.png"));
 }
 
 TEST(Atlas, WholeImageCoversThePictureWithACentredPivot) {

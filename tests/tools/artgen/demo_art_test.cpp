@@ -173,11 +173,11 @@ TEST_F(DemoArtTest, PicturesLiveInTheAtlasTheirFolderNamesAndNoNameIsInTwoAtlase
 TEST_F(DemoArtTest, FramesShowSomethingAndTheOpaqueAtlasesHoldNoTransparency) {
     for (const auto& [name, atlas] : Built()) {
         const bool opaque = name == "ImagesNotAlpha" || name == "ChatViewBg";
-        const engine::Image& sheet = *atlas->Sheet();
         for (const artgen::ArtPiece& piece : artgen::Catalogue()) {
             if (piece.atlas != name) continue;
             const engine::SpriteRef sprite = atlas->Find(piece.name);
             ASSERT_TRUE(sprite) << piece.name;
+            const engine::Image& sheet = *sprite.image;
             long visible = 0, see_through = 0;
             for (int y = sprite.rect.y; y < sprite.rect.y + sprite.rect.h; ++y)
                 for (int x = sprite.rect.x; x < sprite.rect.x + sprite.rect.w; ++x) {
