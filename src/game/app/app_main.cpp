@@ -54,6 +54,8 @@ AppMain::AppMain() {
     RegisterWidgetComponents(templates);
     engine::RegisterListViewTemplateType(templates);
     RegisterAnimatorComponent(templates);
+    // Sprites a template names come from the game's atlases, as loaded when it is built.
+    templates.SetSpriteResolver([](std::string_view name) { return FindSprite(name); });
     engine::Loop::Ins().AddFrameHook([this] { OnFrame(); }, this);
     engine::UiRoot::Ins().SetBackHandler([this] { NotifyBackKeyReleased(); });
     engine::UiRoot::Ins().SetKeyHandler([this](engine::Key key) { NotifyKeyPressed(key); });
@@ -103,9 +105,10 @@ void AppMain::OnAudioReady() {
     RunStep("screens and lookups", [this] {
         SoundManager::Music_Volume(DataManager::BackgroundMusicVolume());
         SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
-        scene_.Init();
+        // The interface atlas first: the screens' templates name its shapes.
         if (engine::ResourceStore::Ins().Exists(std::string(kUiAtlasPath) + ".json"))
             SetUiAtlas(engine::Atlas::Load(engine::ResourceStore::Ins(), kUiAtlasPath));
+        scene_.Init();
         rootUI_.Init();
         FontManager().ChangeAllFonts();
         DataBaseManager::Ins().Init();

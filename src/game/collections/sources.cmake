@@ -3,3 +3,4 @@ target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/shared/collection_
 target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/achievements/achievement_ui_component.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/achievements/history_ui_component.cpp)
 target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/characters/character_list_ui_component.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/timeline/sources.cmake)

@@ -4,6 +4,7 @@
 
 #include "engine/loop/scheduler.h"
 #include "engine/ui/template_library.h"
+#include "game/collections/timeline/checkpoint_restart.h"
 #include "game/config/define.h"
 #include "game/config/setting.h"
 #include "game/media/sound_manager.h"
@@ -155,20 +156,9 @@ void EndingCreditUIComponent::GoToEndingRoute(int index) {
     const Checkpoint* checkpoint = DataBaseManager::Ins().GetCheckpoint(checkpointId);
     if (!checkpoint) return;
 
-    if (game_) game_->interactable = false;
-    if (game_ && game_->ChatUI()) game_->ChatUI()->StopPlaying();
-    SoundManager::Music_Stop(1.0f);
-    DataManager::SetBackgroundMusicHistory("");
-    DataManager::SaveChatDataWithEmptyData();
-    DataManager::SetId(checkpoint->resetID);
-    DataManager::ResetCharactersStat();
-    for (const auto& [character, stat] : checkpoint->CharStats())
-        DataManager::SetCharacterStat(character, stat);
-    DataManager::ResetEventLog();
-    for (uint32_t event : checkpoint->events)
-        DataManager::SetEventContains(static_cast<int>(event));
-    DataManager::SaveGameDataToAutoSavedGameData();
-    TransitionComponent::Get().FadeOut(0, kFadeSeconds, [] { ReloadAt(DataManager::Id()); });
+    // The character and album locks of the row stay with the timeline's restarts.
+    if (game_)
+        CheckpointRestart::Apply(*checkpoint, *game_, CheckpointRestart::Scope::StatsAndEvents);
 }
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include "game/collections/achievements/achievement_ui_component.h"
 #include "game/collections/achievements/history_ui_component.h"
 #include "game/collections/characters/character_list_ui_component.h"
+#include "game/collections/timeline/route_panels.h"
 #include "game/config/define.h"
 #include "game/media/animation_utility.h"
 #include "game/media/sound_manager.h"
@@ -56,9 +57,9 @@ T& AddPanel(engine::Node& parent, std::string_view path, const char* name) {
 }
 
 // Puts tab component T on its panel and lets it bind its parts.
-template <typename T>
-T& AddTab(engine::Node& panel) {
-    T& tab = panel.AddComponent<T>();
+template <typename T, typename... Args>
+T& AddTab(engine::Node& panel, Args&... args) {
+    T& tab = panel.AddComponent<T>(args...);
     tab.Awake();
     return tab;
 }
@@ -108,9 +109,6 @@ void GameUIComponent::Attach(engine::Node& screen) {
         tabPanels_[i] = &engine::BindNode(screen, std::string("Viewport/") + kTabNames[i]);
         tabButtons_[i] = &engine::Bind<Button>(screen, std::string("TabBar/") + kTabNames[i]);
         tabButtons_[i]->onClick.Add([this, i] { SwitchTabView(static_cast<int>(i)); });
-        if (i == Index(TabUIType::Timeline))
-            tabComponents_[i] =
-                &tabPanels_[i]->AddComponent<PlaceholderTabUIComponent>(kTabTitles[i]);
     }
     BindChatTab(*tabPanels_[Index(TabUIType::Chat)]);
     BindCollectionTabs(screen);
@@ -134,6 +132,12 @@ void GameUIComponent::Attach(engine::Node& screen) {
     endCreditUIComponent = &AddPanel<EndingCreditUIComponent>(
         engine::BindNode(screen, "Panels"), EndingCreditUIComponent::kTemplatePath, "EndingCredit");
     endUIComponent->endingCredits = endCreditUIComponent;
+    // The tabs' detail panels lie over the tabs and the chapter-end panels, under the over
+    // screens.
+    timeLineRoutePopUI = &AddPanel<TimeLineRoutePopUI>(screen, TimeLineRoutePopUI::kTemplatePath,
+                                                       "TimeLineRoutePopUI");
+    timeLineRouteInfoUI = &AddPanel<TimeLineRouteInfoUI>(screen, TimeLineRouteInfoUI::kTemplatePath,
+                                                         "TimeLineRouteInfoUI");
     settingUIComponent =
         &AddPanel<SettingUIComponent>(screen, SettingUIComponent::kTemplatePath, "SettingUI");
     creditUIComponent =
@@ -170,6 +174,9 @@ void GameUIComponent::BindCollectionTabs(engine::Node& screen) {
     tabComponents_[Index(TabUIType::Achievement)] = achievementUIComponent;
     tabComponents_[Index(TabUIType::History)] = historyUIComponent;
     tabComponents_[Index(TabUIType::CharacterList)] = characterListUIComponent;
+    timelineUIComponent2 = &AddTab<TimelineUIComponent2>(*TabPanel(TabUIType::Timeline),
+                                                         static_cast<ITimelinePanels&>(*this));
+    tabComponents_[Index(TabUIType::Timeline)] = timelineUIComponent2;
 
     // The detail panels lie over the tabs, inside the viewport between the bars.
     engine::Node& viewport = engine::BindNode(screen, "Viewport");
@@ -248,6 +255,8 @@ void GameUIComponent::Initialize() {
     achievementInfoUI->Initialize();
     historyDescriptionUIComponent->Initialize();
     characterInfoUIComponent->Initialize();
+    timeLineRouteInfoUI->Initialize();
+    timeLineRoutePopUI->Initialize(*this);
     prologueUIComponent->Initialize();
     deathUIComponent->Initialize();
     endUIComponent->Initialize();
@@ -398,6 +407,12 @@ void GameUIComponent::TicketsChanged() {
     if (store_) store_->RefreshButton(true);
 }
 
+void GameUIComponent::ReloadChat(int nodeId) { ScreenFlow::Ins().ResetChatData(nodeId); }
+
+void GameUIComponent::ShowRoutePopUp(int chapter) { timeLineRoutePopUI->Show(chapter); }
+
+void GameUIComponent::ShowRouteInfo(const Route& route) { timeLineRouteInfoUI->Show(route); }
+
 void GameUIComponent::ShowEnd(int endId, Parameter type) {
     if (endUIComponent) endUIComponent->Show(endId, static_cast<int>(type));
 }
@@ -435,7 +450,8 @@ void GameUIComponent::OnEscClick() {
     }
     // Another tab: its detail panels close first, in this order, then the key goes home.
     if (achievementInfoUI->OnEscClick() || historyDescriptionUIComponent->OnEscClick() ||
-        characterInfoUIComponent->OnEscClick())
+        characterInfoUIComponent->OnEscClick() || timeLineRouteInfoUI->OnEscClick() ||
+        timeLineRoutePopUI->OnEscClick())
         return;
     SwitchTabView(static_cast<int>(TabUIType::Chat));
 }

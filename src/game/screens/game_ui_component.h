@@ -20,8 +20,10 @@
 #include "engine/ui/node.h"
 #include "game/chat/chat_ui_component.h"
 #include "game/chat/commands/command_context.h"
+#include "game/collections/timeline/checkpoint_restart.h"
+#include "game/collections/timeline/timeline_ui_component.h"
 #include "game/screens/chapter_end_panels.h"
-#include "game/screens/tab_ui_component.h"
+#include "game/ui/tab_ui_component.h"
 
 namespace velmora {
 
@@ -41,6 +43,8 @@ class GameUIComponent;
 class HistoryDescriptionUIComponent;
 class HistoryUIComponent;
 class SettingUIComponent;
+class TimeLineRouteInfoUI;
+class TimeLineRoutePopUI;
 
 // The store as the game screen sees it; the store module provides it (Attach there).
 class IStoreScreen {
@@ -55,7 +59,10 @@ class IStoreScreen {
     virtual void RefreshButton(bool animate) = 0;
 };
 
-class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
+class GameUIComponent final : public IChatGameScreen,
+                              public IChapterEndPanels,
+                              public ICheckpointScreen,
+                              public ITimelinePanels {
   public:
     static constexpr std::string_view kTemplatePath = "Prefabs/UI/GameUI";
     static constexpr double kTabSlideSeconds = 0.4;
@@ -81,7 +88,7 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     // force at the current node, and the chat script started.
     void InitChatUI();
     // Stops the chat runner's tasks (a chapter change, the way back to the title).
-    void StopChat();
+    void StopChat() override;
     // Back to the chat tab without animation, every panel reset, interactive and focused.
     void Initialize();
     // Bound to the tab buttons (their TabUIType numbers); also the back key's way home.
@@ -115,6 +122,11 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     bool Interactable() const override { return interactable; }
     void SetInteractable(bool value) override { interactable = value; }
 
+    // --- Checkpoint restarts and the timeline's panels ----------------------------------------
+    void ReloadChat(int nodeId) override;
+    void ShowRoutePopUp(int chapter) override;
+    void ShowRouteInfo(const Route& route) override;
+
     // --- Chapter-end panels, opened by the chat's Show command -------------------------------
     void ShowEnd(int endId, Parameter type) override;
     void ShowDream2(int endId, Parameter type) override;
@@ -145,6 +157,9 @@ class GameUIComponent final : public IChatGameScreen, public IChapterEndPanels {
     AchievementInfoUI* achievementInfoUI = nullptr;
     HistoryDescriptionUIComponent* historyDescriptionUIComponent = nullptr;
     CharacterInfoUIComponent* characterInfoUIComponent = nullptr;
+    TimelineUIComponent2* timelineUIComponent2 = nullptr;
+    TimeLineRoutePopUI* timeLineRoutePopUI = nullptr;
+    TimeLineRouteInfoUI* timeLineRouteInfoUI = nullptr;
     bool interactable = true;  // false during a checkpoint restart or a script fade-out
 
   private:

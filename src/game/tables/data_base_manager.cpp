@@ -4,6 +4,7 @@
 
 #include "engine/core/context.h"
 #include "engine/loop/scheduler.h"
+#include "engine/resources/resource_store.h"
 #include "game/story/data_error.h"
 #include "game/story/node_id.h"
 #include "game/story/vocabulary.h"
@@ -119,6 +120,18 @@ void DataBaseManager::ChapterDataLoad(int chapterId, Languages /*language*/, Cal
     if (!TableLoad::HasEntry(texts)) throw NotImplementedError(texts + " is not found");
     ScheduleEntry(script);
     ScheduleEntry(texts);
+}
+
+bool DataBaseManager::ChapterTablesExist(int chapterId) const {
+    const int firstNode = FirstNodeOf(chapterId);
+    const Table& table = Table::Ins();
+    if (table.ChatData.contains(firstNode) && table.ChatLanguage.contains(firstNode)) return true;
+    const engine::ResourceStore& store = engine::ResourceStore::Ins();
+    for (const std::string& name :
+         {"ChatData" + std::to_string(chapterId),
+          "Chat" + std::to_string(chapterId) + std::string(kChapterTextLanguage)})
+        if (!TableLoad::HasEntry(name) || !store.Exists(name + ".bytes")) return false;
+    return true;
 }
 
 void DataBaseManager::DoOnTableLoadDoneCB() { DoCompleteLoadTable(); }

@@ -59,6 +59,9 @@ class DataBaseManager {
     // case `callback` runs at once. Throws NotImplementedError when the chapter has no table
     // entries. The language is not used.
     void ChapterDataLoad(int chapterId, Languages language, Callback callback);
+    // Whether ChapterDataLoad would find the chapter's script and texts: both in memory, or
+    // both named by the loader and present in the data folder.
+    bool ChapterTablesExist(int chapterId) const;
 
     // Loader completion handlers; both end in DoCompleteLoadTable.
     void DoOnTableLoadDoneCB();
