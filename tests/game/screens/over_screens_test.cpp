@@ -304,7 +304,10 @@ TEST_F(OverScreensTest, ACheckpointButtonRestartsThereAndAMissingRowOrIndexDoesN
     ASSERT_NE(checkpoint, nullptr);
     const int opened = app_->SceneManager().GameScreenOpenCount();
     DataManager::SetEventContains(7);
+    DataManager::SetCharacterUnLock(2);
+    ASSERT_FALSE(checkpoint->charaterDisable.empty());
     endCredits().GoToEndingRoute(0);
+    EXPECT_FALSE(DataManager::GetCharacterLock(2));  // the row's locks are the timeline's
     EXPECT_FALSE(game().interactable);
     EXPECT_EQ(DataManager::Id(), checkpoint->resetID);
     EXPECT_TRUE(DataManager::LoadChatData().empty());
