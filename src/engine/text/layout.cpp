@@ -156,6 +156,10 @@ class Builder {
             for (const FontPiece& p : pieces_)
                 items_.push_back(Item{a + p.begin, a + p.end, r, p.face, p.script});
         }
+        if (!options_.lineStarts.empty()) {
+            BreakAtGivenStarts(begin, end);
+            return;
+        }
         if (!(options_.wrap && options_.width > 0.0f)) {
             Emit(begin, end);
             return;
@@ -181,6 +185,18 @@ class Builder {
                 lineWidth += visible;
             }
             lineWidth += Measure(visibleEnd, b);
+        }
+        Emit(lineStart, end);
+    }
+
+    // Emits [begin, end) as lines starting at the given offsets that fall inside it.
+    void BreakAtGivenStarts(size_t begin, size_t end) {
+        const std::vector<size_t>& starts = options_.lineStarts;
+        size_t lineStart = begin;
+        for (auto it = std::upper_bound(starts.begin(), starts.end(), begin);
+             it != starts.end() && *it < end; ++it) {
+            Emit(lineStart, *it);
+            lineStart = *it;
         }
         Emit(lineStart, end);
     }
@@ -246,6 +262,7 @@ class Builder {
 
     void Emit(size_t begin, size_t end) {
         TextLine line;
+        line.begin = begin;
         float ascent = 0.0f, descent = 0.0f, lineHeight = 0.0f;
         const auto addMetrics = [&](const FontMetrics& m) {
             ascent = std::max(ascent, m.ascent);

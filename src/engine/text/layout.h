@@ -20,6 +20,10 @@ struct LayoutOptions {
     HAlign align = HAlign::Left;
     VAlign verticalAlign = VAlign::Top;
     float lineSpacing = 1.0f;  // multiplier of each line's height for the distance to the next
+    // Where lines start, as byte offsets of the joined text (TextLine::begin of a layout of the
+    // same text): when given, lines break there and at line feeds only, so a layout at another
+    // size keeps the lines of the one it was measured with.
+    std::vector<size_t> lineStarts;
 };
 
 // Options from data files may hold any number; layout keeps them to these ranges (a NaN
@@ -39,6 +43,7 @@ struct PlacedRun {
 
 struct TextLine {
     std::vector<PlacedRun> runs;
+    size_t begin = 0;    // byte offset of the line's start in the runs' joined text
     float x = 0.0f;      // left edge in the box (alignment applied)
     float y = 0.0f;      // top edge, from the top of the text
     float width = 0.0f;  // advance of the runs, hanging blanks excluded

@@ -85,6 +85,12 @@ std::shared_ptr<const TextLayout> TextEngine::LayoutFor(const std::string& key,
     options.align = params.align;
     options.verticalAlign = params.verticalAlign;
     options.lineSpacing = params.lineSpacing;
+    // Glyphs do not scale in proportion (hinting, rounding), so a wrap of its own at another
+    // scale could break elsewhere than the one boxes were measured with: take its lines.
+    if (scale != 1.0f && params.wrap && width > 0.0f) {
+        const std::shared_ptr<const TextLayout> measured = Layout(params, width, 1.0f);
+        for (const TextLine& line : measured->lines) options.lineStarts.push_back(line.begin);
+    }
     auto layout = std::make_shared<const TextLayout>(LayoutText(runs, options, *measurer_));
     return layouts_.Insert(key, std::move(layout));
 }

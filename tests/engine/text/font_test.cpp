@@ -121,6 +121,50 @@ TEST_F(RealFonts, ThaiWrapsInsideTheWidthWithoutLosingText) {
     EXPECT_EQ(joined, text);
 }
 
+// Boxes are measured at the canvas size and drawn at the window's pixel scale, where glyphs do
+// not shrink in proportion: the drawn text keeps the measured lines, so a bubble is never a line
+// too tall or too short, in any script.
+TEST_F(RealFonts, TextIsDrawnOnTheLinesItWasMeasuredOnAtEveryScale) {
+    TextEngine& engine = TextEngine::Ins();
+    ASSERT_TRUE(engine.UseFonts(kFonts));
+    const struct {
+        const char* font;
+        const char* text;
+    } cases[] = {
+        {"NotoSansKR-Medium",
+         "I don't know. It isn't turning the way it should. It's pointed straight at my window."},
+        {"NotoSansKR-Medium",
+         "Sorry. I know it's been almost a year. I didn't know who else to text."},
+        {"NotoSansKR-Medium",
+         "모르겠어. 돌아가는 방식이 이상해. 불빛이 곧장 내 창문을 가리키고 있어. 일주일 내내 "
+         "그랬어."},
+        {"NotoSansKR-Medium", "미안. 거의 일 년 만이지. 누구한테 연락해야 할지 몰랐어."},
+        {"NotoSansThai-Bold", "ฉันไม่รู้ มันไม่ได้หมุนอย่างที่ควรจะเป็น มันส่องตรงมาที่หน้าต่างของฉันเลย"},
+        {"NotoSansThai-Bold", "ขอโทษนะ ฉันรู้ว่าเกือบปีแล้ว ฉันไม่รู้จะส่งข้อความหาใครอีก"},
+        {"Boku2-Bold", "わからない。回り方がおかしいの。光がまっすぐ私の窓を照らしてる。"},
+        {"Boku2-Bold",
+         "ごめんね。もうすぐ一年ぶりだよね。ほかに誰に連絡すればいいかわからなくて。"},
+        {"NotoSansKR-Medium", "我不知道。它转的方式不对。灯光正对着我的窗户，已经一个星期了。"},
+    };
+    for (const auto& c : cases) {
+        for (const float width : {420.0f, 560.0f, 680.0f}) {
+            const TextParams params = Params(c.text, c.font, 38.0f);
+            const auto measured = engine.Layout(params, width);
+            for (const float scale : {0.5f, 0.75f, 1.5f, 2.0f}) {
+                const auto drawn = engine.Layout(params, width, scale);
+                ASSERT_EQ(drawn->lines.size(), measured->lines.size())
+                    << c.text << " at width " << width << ", scale " << scale;
+                for (size_t i = 0; i < drawn->lines.size(); ++i)
+                    EXPECT_EQ(drawn->lines[i].begin, measured->lines[i].begin)
+                        << c.text << " line " << i << " at width " << width << ", scale " << scale;
+                // Drawn, the text stays about as wide as measured: inside its box plus a sliver.
+                EXPECT_LE(drawn->Width() / scale, width + 0.05f * width)
+                    << c.text << " at width " << width << ", scale " << scale;
+            }
+        }
+    }
+}
+
 TEST_F(RealFonts, BoldRunsAreWiderAndSizesScale) {
     TextEngine& engine = TextEngine::Ins();
     ASSERT_TRUE(engine.UseFonts(kFonts));
