@@ -184,6 +184,10 @@ TEST_F(StoryCheck, EachFaultIsNamedAtItsRow) {
                            {"nameCode", "77"},
                            {"nextIndices", "10000200"}}),
          "ChatData1.tsv:2: error: node 10000100", "speaker name 77 is not in Language"},
+        {"animation whose clip is missing", "ChatData1", 0,
+         Row("ChatData1",
+             {{"num", "10000100"}, {"type", "Animation"}, {"nextIndices", "10000200"}}),
+         "Chat1KOR.tsv:2: error: node 10000100", "clip Animation_Clips/Are you awake?.json"},
         {"ending restarting nowhere", "End", 0,
          Row("End", {{"num", "5001"}, {"subtitleCode", "1"}, {"resetID", "10000999"}}),
          "End.tsv:2: error: End 5001", "restarts at missing node 10000999"},
@@ -202,6 +206,34 @@ TEST_F(StoryCheck, EachFaultIsNamedAtItsRow) {
         EXPECT_TRUE(found) << "expected " << c.expected << " ... " << c.message << "\ngot:\n"
                            << checked.Lines();
     }
+}
+
+// With atlases beside the tables, an animation needs the backdrop the popover shows it over:
+// without that picture the popover ends every animation at once.
+TEST_F(StoryCheck, AnAnimationWithoutTheBackdropSpriteIsAnError) {
+    story.tables["ChatData1"][0] =
+        Row("ChatData1", {{"num", "10000100"}, {"type", "Animation"}, {"nextIndices", "10000200"}});
+    story.tables["Chat1KOR"][0] = Text(10000100, "knock");
+    const auto write = [&](const char* frames) {
+        story.Write(folder);
+        fs::create_directories(folder / "Animation_Clips");
+        std::ofstream(folder / "Animation_Clips" / "knock.json")
+            << R"({"name": "knock", "frames": ["knock_000"]})";
+        fs::create_directories(folder / "Atlas");
+        std::ofstream(folder / "Atlas" / "Pictures.json") << "{\"frames\": [" << frames << "]}";
+    };
+    const std::string backdrop = "the animation backdrop 'bg__factory_00' is in no atlas";
+
+    write(R"({"name": "mira"}, {"name": "knock_000"})");
+    const Checked without = Check(folder);
+    EXPECT_NE(without.Lines().find("Chat1KOR.tsv:2: error: node 10000100: " + backdrop),
+              std::string::npos)
+        << without.Lines();
+
+    write(R"({"name": "mira"}, {"name": "knock_000"}, {"name": "bg__factory_00"})");
+    const Checked with = Check(folder);
+    EXPECT_EQ(with.Lines().find(backdrop), std::string::npos) << with.Lines();
+    EXPECT_EQ(with.errors, 0) << with.Lines();
 }
 
 TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {

@@ -483,6 +483,22 @@ void ChapterDoor(Canvas& canvas) {
     canvas.ClipTo(Thumb());
 }
 
+// Behind every animation of the chat: a dim night room, a soft pool of light in the middle where
+// the clip plays, the edges sinking into dark so the chat around it falls away.
+void AnimationBackdrop(Canvas& canvas) {
+    const float w = kScreenW, h = kScreenH;
+    canvas.FillAll(Paint::Linear(
+        {0, 0}, {0, h}, {{0.0f, kNight}, {0.5f, Mix(kNight, kNavy, 0.6f)}, {1.0f, kNight}}));
+    Stars(canvas, {0, 0, w, h * 0.25f}, 60, 0xbacd, 0.45f, 1.8f);
+    const Vec2 centre{w * 0.5f, h * 0.5f};
+    canvas.Fill(Shape::Ellipse(centre, {w * 0.62f, w * 0.62f}),
+                Paint::Radial(
+                    centre, {w * 0.62f, w * 0.62f},
+                    {{0.0f, Fade(Mix(kPanel, kWarm, 0.18f), 0.55f)}, {1.0f, Fade(kPanel, 0.0f)}}));
+    canvas.Fill(Shape::Ellipse({centre.x, h * 0.5f + w * 0.34f}, {w * 0.36f, 40}),
+                Fade(kWarm, 0.12f), {.feather = 40, .blend = Blend::Add});
+}
+
 }  // namespace
 
 void AddScenes(std::vector<ArtPiece>& pieces) {
@@ -496,17 +512,17 @@ void AddScenes(std::vector<ArtPiece>& pieces) {
         "UI", "velmora_title_KOR", kScreenW, kScreenH, true, [](Canvas& c) { TitleScene(c, true); },
         0.5f));
     // Chat backgrounds are laid out on the reference canvas and stored at half of it, the size
-    // the 540 x 960 window shows them at, so all nine share one sheet that decodes quickly; the
-    // chat stretches them back over the screen.
+    // the 540 x 960 window shows them at, so all ten (the animation backdrop too) share one sheet
+    // that decodes quickly; the chat stretches them back over the screen.
     const struct {
         const char* name;
         void (*draw)(Canvas&);
     } backgrounds[] = {
-        {"bg_chat_night", ChatNight},  {"bg_lighthouse_beam", LighthouseBeamBackground},
-        {"bg_harbor_fog", HarborFog},  {"bg_sea_fog", SeaFog},
-        {"bg_bookshop", Bookshop},     {"bg_lighthouse_night", LighthouseNight},
-        {"bg_lamp_room", LampRoom},    {"bg_harbor_dawn", HarborDawn},
-        {"default", DefaultBackground}};
+        {"bg_chat_night", ChatNight},   {"bg_lighthouse_beam", LighthouseBeamBackground},
+        {"bg_harbor_fog", HarborFog},   {"bg_sea_fog", SeaFog},
+        {"bg_bookshop", Bookshop},      {"bg_lighthouse_night", LighthouseNight},
+        {"bg_lamp_room", LampRoom},     {"bg_harbor_dawn", HarborDawn},
+        {"default", DefaultBackground}, {"bg__factory_00", AnimationBackdrop}};
     for (const auto& b : backgrounds)
         pieces.push_back(
             Piece("ChatViewBg", b.name, kScreenW, kScreenH, true, b.draw, kWindowScale));

@@ -257,6 +257,15 @@ class Checker {
     }
 
     void CheckClip(int id, const SourceLocation& where, const std::string& clip) {
+        // The backdrop belongs to the game, not to this row: reported once. Without it the
+        // popover ends the animation at once, so no clip of the story ever plays.
+        if (!HasSprite(kAnimationBackdropSprite) && !backdropReported_) {
+            backdropReported_ = true;
+            Add(Severity::Error, where,
+                NodeName(id) + ": the animation backdrop '" +
+                    std::string(kAnimationBackdropSprite) +
+                    "' is in no atlas (every animation ends at once, its sounds unplayed)");
+        }
         if (!checkedClips_.insert(clip).second) return;
         const fs::path path = story_.Path() / "Animation_Clips" / (clip + ".json");
         const auto json = ReadJson(path);
@@ -271,14 +280,6 @@ class Checker {
                 Add(Severity::Error, where,
                     NodeName(id) + ": clip " + clip + " shows frame '" + frame.get<std::string>() +
                         "', which is in no atlas");
-        // The backdrop belongs to the game, not to this row: reported once, as a warning.
-        if (!HasSprite(kAnimationBackdropSprite) && !backdropReported_) {
-            backdropReported_ = true;
-            Add(Severity::Warning, where,
-                NodeName(id) + ": the animation backdrop '" +
-                    std::string(kAnimationBackdropSprite) +
-                    "' is in no atlas (the clip plays on an empty backdrop)");
-        }
     }
 
     void CheckCommands(const ChatData& node) {

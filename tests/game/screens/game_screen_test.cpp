@@ -3,10 +3,14 @@
 // quit, and the ending, dream-ending, death and dream panels, all on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_manager.h"
+#include "engine/audio/recording_backend.h"
 #include "engine/loop/loop.h"
+#include "engine/loop/scheduler.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/save_file.h"
 #include "engine/storage/storage_sandbox.h"
+#include "engine/ui/image_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
@@ -321,6 +325,30 @@ TEST_F(GameScreenTest, DreamPanelOpensAtOnceAndItsTapResumesThePausedChat) {
     engine::UiRoot::Ins().Tap(kScreenCentre);
     EXPECT_FALSE(dream.IsShown());
     EXPECT_TRUE(chat().IsRunningOn());
+}
+
+// The demo's door-knock animation (chapter 3) in the real popover: it plays over its backdrop,
+// both knocks sound, and the chat goes on when the clip ends, a second after it began.
+TEST_F(GameScreenTest, TheDoorKnockAnimationPlaysOverItsBackdropWithBothKnocks) {
+    constexpr int kDoorKnock = 30001100, kAfterIt = 30001200;
+    auto backend = std::make_unique<engine::RecordingBackend>();
+    engine::RecordingBackend& device = *backend;
+    engine::AudioManager::Ins().SetBackend(std::move(backend));
+    DataManager::SetId(kDoorKnock);
+    EnterGame();
+    engine::Node* popover =
+        engine::UiRoot::Ins().Root().Find("MainCanvas/GameUI/Viewport/Chat/AnimationPopover");
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(loop().RunUntil([&] { return popover->ActiveInHierarchy(); }, 10.0));
+    const double shown = engine::Scheduler::Ins().Now();
+    const auto* backdrop = popover->Find("Content")->GetComponent<engine::ImageView>();
+    EXPECT_TRUE(backdrop->sprite) << "no backdrop picture";
+    ASSERT_TRUE(loop().RunUntil([&] { return DataManager::Id() == kAfterIt; }, 5.0));
+    EXPECT_NEAR(engine::Scheduler::Ins().Now() - shown, 1.0, 0.1);
+    int knocks = 0;
+    for (const auto& call : device.CallsOf("play"))
+        knocks += call.time >= shown && call.clip.find("efm_select_click") != std::string::npos;
+    EXPECT_EQ(knocks, 2);
 }
 
 }  // namespace
