@@ -328,6 +328,25 @@ void BinaryReader::ReadArrayOf(std::vector<T>& out) {
 }
 
 void BinaryReader::ReadArray(std::vector<uint32_t>& out) { ReadArrayOf(out); }
+
+void BinaryReader::ReadArray(TableIds& out) {
+    out = {};
+    const std::size_t start = pos_;
+    const int32_t count = ReadInt32();
+    if (Failed()) return;
+    if (count < 0 || static_cast<uint64_t>(count) * 4 > bytes_.size() - pos_) {
+        Fail(Failure::BadArrayCount, start, count);
+        return;
+    }
+    const auto n = static_cast<std::size_t>(count);
+    // Short lists (the usual ones) go through the stack; the bytes need not be aligned.
+    uint32_t few[3];
+    std::vector<uint32_t> many(n > std::size(few) ? n : 0);
+    uint32_t* values = n > std::size(few) ? many.data() : few;
+    if (n > 0) std::memcpy(values, bytes_.data() + pos_, n * 4);
+    out.Assign({values, n});
+    pos_ += n * 4;
+}
 void BinaryReader::ReadArray(std::vector<int32_t>& out) { ReadArrayOf(out); }
 
 std::vector<uint32_t> BinaryReader::ReadUInt32Array() {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/tables/table_ids.h"
 #include "game/tables/table_text.h"
 
 namespace velmora {
@@ -50,6 +51,7 @@ class BinaryReader {
     std::vector<uint32_t> ReadUInt32Array();
     std::vector<int32_t> ReadInt32Array();
     void ReadArray(std::vector<uint32_t>& out);
+    void ReadArray(TableIds& out);
     void ReadArray(std::vector<int32_t>& out);
 
     bool Failed() const { return failure_ != Failure::None; }

@@ -14,6 +14,7 @@
 
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
+#include "game/tables/table_ids.h"
 #include "game/tables/table_text.h"
 
 namespace velmora {
@@ -45,7 +46,7 @@ struct Field {
         float R::*f32;
         bool R::*b;
         TableText R::*str;
-        std::vector<uint32_t> R::*u32s;
+        TableIds R::*u32s;
         std::vector<int32_t> R::*i32s;
     } member;
 
@@ -57,7 +58,7 @@ struct Field {
         : name(n), kind(FieldKind::Boolean), member{.b = m} {}
     constexpr Field(std::string_view n, TableText R::*m)
         : name(n), kind(FieldKind::String), member{.str = m} {}
-    constexpr Field(std::string_view n, std::vector<uint32_t> R::*m)
+    constexpr Field(std::string_view n, TableIds R::*m)
         : name(n), kind(FieldKind::UInt32Array), member{.u32s = m} {}
     constexpr Field(std::string_view n, std::vector<int32_t> R::*m)
         : name(n), kind(FieldKind::Int32Array), member{.i32s = m} {}

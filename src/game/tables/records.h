@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/tables/record_schema.h"
+#include "game/tables/table_ids.h"
 #include "game/tables/table_text.h"
 
 namespace velmora {
@@ -68,7 +69,7 @@ struct ChatData : TableRow<ChatData> {
     int32_t thumbnail = 0;  // image id of the speaker picture, 0 = none
     int32_t nameCode = 0;   // text id of the speaker name, 0 = none
     bool selectIndexRandom = false;
-    std::vector<uint32_t> nextIndices;
+    TableIds nextIndices;
     int32_t command1 = 0;  // Command
     int32_t param1 = 0;    // Parameter
     TableText value1;
@@ -134,9 +135,9 @@ struct Checkpoint : TableRow<Checkpoint> {
     // Up to eight (character, stat) pairs applied on restart.
     int32_t char1 = 0, stat1 = 0, char2 = 0, stat2 = 0, char3 = 0, stat3 = 0, char4 = 0, stat4 = 0,
             char5 = 0, stat5 = 0, char6 = 0, stat6 = 0, char7 = 0, stat7 = 0, char8 = 0, stat8 = 0;
-    std::vector<uint32_t> events;           // event ids that hold on restart
-    std::vector<uint32_t> charaterDisable;  // character ids to lock on restart
-    std::vector<uint32_t> historyDisable;   // album ids to disable on restart
+    TableIds events;           // event ids that hold on restart
+    TableIds charaterDisable;  // character ids to lock on restart
+    TableIds historyDisable;   // album ids to disable on restart
 
     // The eight (char, stat) pairs in order.
     std::array<std::pair<int32_t, int32_t>, 8> CharStats() const;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
@@ -227,6 +229,42 @@ TEST(BinaryEncoding, Utf8RepairMatchesTheReferenceOnRandomText) {
         AppendUtf8Sanitized(text, repaired);
         ASSERT_EQ(repaired, ReferenceRepair(text)) << "round " << round;
     }
+}
+
+// Id lists of every length read back whole, after a 1-byte field so the values are unaligned;
+// short ones live in the row, long ones in their own block, and copies and moves keep them.
+TEST(BinaryEncoding, IdListsOfAnyLengthReadBackIntoTableIds) {
+    for (const size_t length : {0u, 1u, 3u, 4u, 40u}) {
+        SCOPED_TRACE(length);
+        std::vector<uint32_t> ids(length);
+        for (size_t i = 0; i < length; ++i) ids[i] = 0xA0000000u + static_cast<uint32_t>(i);
+        BinaryWriter writer;
+        writer.WriteBoolean(true);
+        writer.WriteArray(ids);
+        writer.WriteInt32(7);
+        BinaryReader reader(writer.Bytes());
+        EXPECT_TRUE(reader.ReadBoolean());
+        TableIds read{9u, 9u};
+        reader.ReadArray(read);
+        EXPECT_EQ(reader.ReadInt32(), 7);
+        ASSERT_FALSE(reader.Failed()) << reader.FailureText();
+        EXPECT_EQ(read, ids);
+
+        TableIds copy = read;
+        TableIds moved = std::move(copy);
+        EXPECT_TRUE(copy.empty());
+        EXPECT_EQ(moved, ids);
+        copy = moved;
+        moved.Assign(std::span<const uint32_t>(moved).subspan(length > 0 ? 1 : 0));
+        EXPECT_EQ(std::vector<uint32_t>(moved.begin(), moved.end()),
+                  std::vector<uint32_t>(ids.begin() + (length > 0 ? 1 : 0), ids.end()));
+        EXPECT_EQ(copy, ids);
+    }
+    BinaryReader bad(Bytes({2, 0, 0, 0, 1, 0, 0, 0}));
+    TableIds ids{1u, 2u, 3u, 4u, 5u};
+    bad.ReadArray(ids);
+    EXPECT_TRUE(bad.Failed());
+    EXPECT_TRUE(ids.empty());
 }
 
 TEST(BinaryReaderFailure, BadFramingIsReportedOnceAndReadsStopSafely) {

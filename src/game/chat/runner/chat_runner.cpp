@@ -273,7 +273,7 @@ bool ChatRunner::CheckNameCellIsRequired(int id) const {
 // --- Continuing ---------------------------------------------------------------------------------
 
 int ChatRunner::NextIdOf(const ChatData& node) const {
-    const std::vector<uint32_t>& next = node.nextIndices;
+    const TableIds& next = node.nextIndices;
     size_t pick = 0;
     bool allHeld = true;
     if (node.selectIndexRandom) {
