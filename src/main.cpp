@@ -124,7 +124,10 @@ void ConnectWindow(engine::Window& window) {
         if (!focused) engine::UiRoot::Ins().Input().CancelAll();
         if (AppMain* app = AppMain::Ins()) app->OnApplicationFocus(focused);
     });
-    loop.SetInputHook([&window] { window.PollEvents(); });
+    loop.SetInputHook([&window] {
+        window.PollEvents();
+        window.SetTextInput(engine::UiRoot::Ins().Input().TextFocus() != nullptr);
+    });
     loop.SetRenderHook([&window] {
         engine::UiRoot::Ins().SetPixelScale(window.Mapping().Scale());
         engine::UiRoot::Ins().Render(window);

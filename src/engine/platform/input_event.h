@@ -1,9 +1,10 @@
-// The engine's input events: pointer (mouse or touch) and key events as the window delivers them,
-// with positions already in canvas units (1080 x 1920 reference), so the UI tree and scripted
+// The engine's input events: pointer (mouse or touch), key and text events as the window delivers
+// them, with positions already in canvas units (1080 x 1920 reference), so the UI tree and scripted
 // input never see window pixels. Plain values, header only.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/gfx/geometry.h"
 
@@ -38,6 +39,8 @@ struct InputEvent {
         Wheel,  // mouse wheel at `position`; `wheel` holds the notches
         KeyDown,
         KeyUp,
+        Text,         // typed text in `text` (UTF-8), committed
+        Composition,  // the input method's text being composed in `text`; "" when it ends
     };
     static constexpr int64_t kMousePointer = 0;  // touches use their finger id + 1
 
@@ -47,6 +50,7 @@ struct InputEvent {
     Vec2 wheel;              // notches; y > 0 scrolls up (away from the user)
     Key key = Key::Unknown;  // key events
     bool repeat = false;     // a key held down repeating
+    std::string text;        // text and composition events
 };
 
 }  // namespace velmora::engine

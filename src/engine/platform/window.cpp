@@ -405,6 +405,15 @@ void Window::PollEvents() {
                         static_cast<int64_t>(e.tfinger.fingerId) + 1);
                 break;
             }
+            case SDL_TEXTINPUT:
+            case SDL_TEXTEDITING: {
+                InputEvent event;
+                event.type = e.type == SDL_TEXTINPUT ? InputEvent::Type::Text
+                                                     : InputEvent::Type::Composition;
+                event.text = e.type == SDL_TEXTINPUT ? e.text.text : e.edit.text;
+                deliver(event);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 InputEvent event;
@@ -425,6 +434,14 @@ void Window::WaitEvents(double seconds) {
     if (!(seconds > 0.0)) return;
     const int ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000.0));
     SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void Window::SetTextInput(bool active) {
+    if (active == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void Window::PostWake() {

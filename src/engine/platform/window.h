@@ -59,6 +59,9 @@ class Window final : public Renderer {
     void PollEvents();
     // Sleeps until an event is waiting or `seconds` have passed.
     void WaitEvents(double seconds);
+    // Text and composition events only while a text field wants them (no input method popping
+    // up over the game otherwise).
+    void SetTextInput(bool active);
     // Any thread: posts an empty event, so a WaitEvents under way or next returns at once.
     static void PostWake();
 

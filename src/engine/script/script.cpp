@@ -151,6 +151,10 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
                 return fail("unknown key '" + std::string(argument) + "' (escape, space, enter)");
             command.kind = K::Key;
             command.key = *key;
+        } else if (word == "type") {
+            if (argument.empty()) return fail("type needs a text");
+            command.kind = K::Type;
+            command.text = argument;
         } else if (word == "screenshot") {
             if (argument.empty()) return fail("screenshot needs a file name");
             command.kind = K::Screenshot;
@@ -233,6 +237,9 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
                 host.Pointer(wheel);
                 break;
             }
+            case K::Type:
+                host.TypeText(command.text);
+                break;
             case K::Screenshot:
                 error = host.Screenshot(command.text);
                 break;

@@ -7,6 +7,7 @@
 //   key NAME              escape | space | enter (press and release)
 //   drag X1 Y1 X2 Y2 SECONDS  press at (X1, Y1), move steadily to (X2, Y2) over SECONDS, release
 //   wheel X Y NOTCHES     turn the mouse wheel over (X, Y); NOTCHES > 0 scrolls up
+//   type TEXT             type TEXT into the focused text field (as committed text)
 //   screenshot FILE       draw the current frame into a PNG
 //   transcript            print the chat as the player sees it
 //   expect TEXT           fail unless a visible text contains TEXT
@@ -41,6 +42,7 @@ struct ScriptCommand {
         Key,
         Drag,
         Wheel,
+        Type,
         Screenshot,
         Transcript,
         Expect,
@@ -59,8 +61,7 @@ struct ScriptCommand {
     float notches = 0;   // Wheel
     Key key = Key::Unknown;
     std::string text;  // TapNode/WaitNode path, Screenshot file, TapText/Expect/ExpectNot/WaitFor/
-                       // Print text,
-                       // Service name
+                       // Print/Type text, Service name
     std::string argument;  // Service argument ("" when none)
 };
 
@@ -87,6 +88,7 @@ class ScriptHost {
     virtual void PressKey(Key key) = 0;
     // A pointer or wheel event in canvas units, delivered the way the player's device would.
     virtual void Pointer(const InputEvent& event) = 0;
+    virtual void TypeText(std::string_view text) = 0;
     virtual std::string Screenshot(const std::string& file) = 0;
     virtual std::string Transcript() = 0;
     virtual bool IsTextVisible(std::string_view text) = 0;

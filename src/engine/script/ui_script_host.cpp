@@ -65,6 +65,13 @@ void UiScriptHost::Pointer(const InputEvent& event) {
         UiRoot::Ins().HandleInput(event);
 }
 
+void UiScriptHost::TypeText(std::string_view text) {
+    InputEvent event;
+    event.type = InputEvent::Type::Text;
+    event.text = text;
+    UiRoot::Ins().HandleInput(event);
+}
+
 std::string UiScriptHost::Screenshot(const std::string& file) {
     SoftwareRenderer renderer(width_, height_);
     UiRoot& root = UiRoot::Ins();

@@ -34,6 +34,7 @@ class UiScriptHost : public ScriptHost {
     std::string TapText(std::string_view text) override;
     void PressKey(Key key) override;
     void Pointer(const InputEvent& event) override;
+    void TypeText(std::string_view text) override;
     std::string Screenshot(const std::string& file) override;
     std::string Transcript() override;
     bool IsTextVisible(std::string_view text) override;

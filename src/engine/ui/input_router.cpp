@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/diagnostics.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/ui_tree.h"
 
 namespace velmora::engine {
@@ -60,8 +61,47 @@ PointerEvent InputRouter::MakeEvent(int64_t pointer, const Gesture& gesture, Vec
     return e;
 }
 
+void InputRouter::SetTextFocus(TextInput* field) {
+    textFocus_ = field ? Target{field->GetNode().Ref(), field} : Target{};
+    textFocusField_ = field;
+}
+
+bool InputRouter::ToTextField(const InputEvent& event) {
+    TextInput* field = TextFocus();
+    if (!field) return false;
+    using Type = InputEvent::Type;
+    switch (event.type) {
+        case Type::Text:
+            Call([&] { field->InsertText(event.text); }, "text");
+            return true;
+        case Type::Composition:
+            Call([&] { field->SetComposition(event.text); }, "composition");
+            return true;
+        case Type::KeyDown: {
+            bool used = false;
+            Call([&] { used = field->HandleKey(event.key); }, "text key");
+            return used;
+        }
+        case Type::KeyUp:
+            if (event.key != Key::Escape) return false;
+            Call([&] { field->Blur(); }, "text key");
+            return true;
+        case Type::PointerDown: {
+            // A press outside the field takes the focus away; the press goes on as usual.
+            const Node* fieldNode = textFocus_.node.Get();
+            for (const Node* n = RaycastTree(root_, event.position); n; n = n->Parent())
+                if (n == fieldNode) return false;
+            Call([&] { field->Blur(); }, "text focus");
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
 void InputRouter::Handle(const InputEvent& event) {
     using Type = InputEvent::Type;
+    if (ToTextField(event)) return;
     switch (event.type) {
         case Type::PointerDown:
             OnDown(event);
@@ -82,6 +122,9 @@ void InputRouter::Handle(const InputEvent& event) {
         case Type::KeyUp:
             if (event.key == Key::Escape) Call(onBack, "back");
             break;
+        case Type::Text:
+        case Type::Composition:
+            break;  // no field to take it
     }
 }
 

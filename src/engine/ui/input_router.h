@@ -4,7 +4,9 @@
 // view), which releases the pressed button without a click. A click needs the release over
 // the same click taker. The wheel scrolls the nearest scroll taker under the pointer. Escape
 // runs the back hook when released; any other known key runs the key hook when pressed (held
-// keys repeating do not). A throwing handler is reported to
+// keys repeating do not). While a text field has the focus, text, composition and the keys
+// it uses go to it (Escape released lets it go instead of going back), and a press outside
+// it takes the focus away. A throwing handler is reported to
 // DiagnosticsLog. Owned by UiRoot; main thread only.
 #pragma once
 
@@ -15,6 +17,8 @@
 #include "engine/ui/node.h"
 
 namespace velmora::engine {
+
+class TextInput;
 
 class InputRouter {
   public:
@@ -30,6 +34,10 @@ class InputRouter {
     float dragThreshold = kDefaultDragThreshold;
     std::function<void()> onBack;    // Escape (the platform's back key) released
     std::function<void(Key)> onKey;  // another known key pressed
+
+    // The text field taking text and keys (nullptr: none). TextInput::Focus and Blur set it.
+    void SetTextFocus(TextInput* field);
+    TextInput* TextFocus() const { return textFocus_.node ? textFocusField_ : nullptr; }
 
     bool IsPointerDown(int64_t pointer) const { return pointers_.contains(pointer); }
     bool IsDragging(int64_t pointer) const;
@@ -60,8 +68,12 @@ class InputRouter {
     void OnWheel(const InputEvent& event);
     void Cancel(int64_t pointer);
 
+    bool ToTextField(const InputEvent& event);  // true when the focused field took it
+
     Node& root_;
     std::map<int64_t, Gesture> pointers_;  // pointers held down
+    Target textFocus_;                     // the focused field's node
+    TextInput* textFocusField_ = nullptr;  // valid while textFocus_.node lives
 };
 
 }  // namespace velmora::engine

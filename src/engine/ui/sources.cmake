@@ -14,6 +14,7 @@ target_sources(velmora_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/template_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/template_values.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_tree.cpp
 )

@@ -12,6 +12,8 @@
 //   LayoutGroup direction (horizontal, vertical), spacing, padding (one number or
 //               [left, right, top, bottom]), childAlignment (upperLeft ... lowerRight),
 //               expandChildren, stretchCross, fitContent
+//   TextInput   label (path; default "Label"), placeholder, password, maxLength, textColor,
+//               placeholderColor, interactable
 //   CanvasGroup alpha, blocksRaycasts
 //   RectMask    none (clips the node's children to its rectangle)
 // Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a] from 0 to 1; paths are relative to the
@@ -30,6 +32,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_input.h"
 
 namespace velmora::engine {
 namespace {
@@ -128,6 +131,19 @@ void TemplateLibrary::RegisterBuiltins() {
         c.interactable = p.Bool("interactable", c.interactable);
         c.SetOptions(p.Strings("options"));
         c.SetValueWithoutNotify(p.Int("value", 0));
+        return &c;
+    });
+    RegisterComponent("TextInput", [](Node& node, const TemplateValues& p) -> Component* {
+        TextInput& c = node.AddComponent<TextInput>();
+        const Node* label = node.Find("Label");
+        c.label = p.Has("label") ? p.RefAt("label", node) : (label ? label->Ref() : NodeRef{});
+        c.password = p.Bool("password", false);
+        c.maxLength = static_cast<size_t>(
+            std::max(1, p.Int("maxLength", static_cast<int>(TextInput::kDefaultMaxLength))));
+        c.textColor = p.ColorValue("textColor", c.textColor);
+        c.placeholderColor = p.ColorValue("placeholderColor", c.placeholderColor);
+        c.interactable = p.Bool("interactable", c.interactable);
+        c.SetPlaceholder(p.String("placeholder"));  // shows the label with the values above
         return &c;
     });
     RegisterComponent("ScrollView", [](Node& node, const TemplateValues& p) -> Component* {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/ui/template_library.h"
+#include "game/cloud/game_service_sdk_adapter.h"
 #include "game/cloud/user_game_data_storage.h"
 #include "game/config/define.h"
 #include "game/config/setting.h"
@@ -61,6 +62,9 @@ void SettingUIComponent::Awake() {
     reducedMotionButton = &engine::Bind<Button>(self, "Body/ReducedMotion");
     autoAdvanceButton = &engine::Bind<Button>(self, "Body/AutoAdvance");
     versionInfoText = &engine::Bind<engine::Text>(self, "Body/Version");
+    accountText = &engine::Bind<engine::Text>(self, "Body/AccountLabel");
+    accountEmailInput = &engine::Bind<engine::TextInput>(self, "Body/AccountEmail");
+    accountPasswordInput = &engine::Bind<engine::TextInput>(self, "Body/AccountPassword");
     textSizeText_ = &engine::Bind<engine::Text>(self, "Body/TextSizeLabel");
     reducedMotionText_ = &engine::Bind<engine::Text>(self, "Body/ReducedMotionLabel");
     autoAdvanceText_ = &engine::Bind<engine::Text>(self, "Body/AutoAdvanceLabel");
@@ -84,6 +88,8 @@ void SettingUIComponent::Awake() {
     creditButton->onClick.Add([this] {
         if (credit_) credit_->OnVisibilityChanged(true);
     });
+    accountEmailInput->onEndEdit.Add([this](const std::string&) { SetAccount(); });
+    accountPasswordInput->onEndEdit.Add([this](const std::string&) { SetAccount(); });
     reducedMotionButton->onClick.Add([this] { ToggleReducedMotion(); });
     autoAdvanceButton->onClick.Add([this] { ToggleAutoAdvance(); });
 }
@@ -117,6 +123,11 @@ void SettingUIComponent::Initialize(GameUIComponent& gameUIComponent, CreditUICo
     if (creditText) creditText->text = LangText(Define::CREDIT);
     languageDropdown->SetOptions(Define::DropListLanguageNames());
     versionInfoText->text = "v" + ScreenFlow::Ins().version + " PV";
+
+    accountText->text = LangText(kAccountLabel);
+    accountEmailInput->SetPlaceholder(LangText(kAccountEmail));
+    accountPasswordInput->SetPlaceholder(LangText(kAccountPassword));
+    accountEmailInput->SetValue(GameServiceSDKAdapter::Ins().AccountEmail());
 
     textSizeText_->text = LangText(kTextSizeLabel);
     reducedMotionText_->text = LangText(kReducedMotionLabel);
@@ -163,6 +174,8 @@ void SettingUIComponent::Show() {
 
 void SettingUIComponent::Close() {
     graphicRaycaster->blocksRaycasts = false;
+    accountEmailInput->Blur();
+    accountPasswordInput->Blur();
     languageDropdown->Close();
     textSizeDropdown->Close();
     engine::TweenManager::Ins().KillAll(this);
@@ -222,6 +235,11 @@ void SettingUIComponent::ChangeLanguage(int language) {
     const bool enabled = std::find(ENABLE_LANGUAGES.begin(), ENABLE_LANGUAGES.end(), chosen) !=
                          ENABLE_LANGUAGES.end();
     DataManager::SetLanguageSetting(enabled ? chosen : Languages::ENG);
+}
+
+void SettingUIComponent::SetAccount() {
+    GameServiceSDKAdapter::Ins().SetAccount(accountEmailInput->Value(),
+                                            accountPasswordInput->Value());
 }
 
 void SettingUIComponent::SaveGameData() { UserGameDataStorage::Ins().Save(); }

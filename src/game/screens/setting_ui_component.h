@@ -1,8 +1,9 @@
 // The settings screen: slides down over the tabs and takes their focus (which pauses the chat),
 // and offers the music and effect volumes, the chat speed, the interface language (with a
 // confirmation, then a restart through the title in the new language with the progress saved
-// first), the cloud save and load buttons, the notice, the credits panel, the version label and
-// the comfort options (text size, reduced motion, auto-advance). Its input is off while it
+// first), the cloud save and load buttons with the optional cloud account (e-mail and password,
+// which moves the progress to another device), the notice, the credits panel, the version label
+// and the comfort options (text size, reduced motion, auto-advance). Its input is off while it
 // slides. Built from Prefabs/UI/SettingUI by the game screen, which opens it from the title
 // bar's settings button and closes it on the back key. Main loop only.
 #pragma once
@@ -15,6 +16,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_input.h"
 
 namespace velmora {
 
@@ -41,6 +43,10 @@ class SettingUIComponent final : public engine::Component {
     static constexpr int kTextSizeNames[3] = {77, 78, 79};
     static constexpr int kOnText = 80;
     static constexpr int kOffText = 81;
+    // Language rows of the cloud account: the section's label and the two placeholders.
+    static constexpr int kAccountLabel = 170;
+    static constexpr int kAccountEmail = 171;
+    static constexpr int kAccountPassword = 172;
 
     // Binds the template's parts and the controls' actions.
     void Awake() override;
@@ -66,6 +72,8 @@ class SettingUIComponent final : public engine::Component {
     void SaveGameData();
     void LoadGameData();
     void NoticePopOpen();
+    // The account the cloud requests carry: the two fields' values (SetAccount).
+    void SetAccount();
 
     void ApplyTextSize(int step);
     void ToggleReducedMotion();
@@ -98,6 +106,9 @@ class SettingUIComponent final : public engine::Component {
     engine::Dropdown* textSizeDropdown = nullptr;
     Button* reducedMotionButton = nullptr;
     Button* autoAdvanceButton = nullptr;
+    engine::Text* accountText = nullptr;
+    engine::TextInput* accountEmailInput = nullptr;
+    engine::TextInput* accountPasswordInput = nullptr;
 
   private:
     float ParkedY() const;  // own height + half the game screen's height

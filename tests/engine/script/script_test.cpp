@@ -164,6 +164,7 @@ struct RecordingHost : ScriptHost {
     void PressKey(Key) override { calls.push_back("key"); }
     std::vector<InputEvent> pointer;
     void Pointer(const InputEvent& event) override { pointer.push_back(event); }
+    void TypeText(std::string_view text) override { calls.push_back("type " + std::string(text)); }
     std::string Screenshot(const std::string& f) override {
         return calls.push_back("shot " + f), "";
     }
