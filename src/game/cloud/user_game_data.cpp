@@ -1,5 +1,6 @@
 #include "game/cloud/user_game_data.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -7,12 +8,11 @@
 #include "engine/crypto/encryption.h"
 #include "engine/loop/scheduler.h"
 #include "engine/platform/device_info.h"
+#include "engine/text/utf8.h"
 
 namespace velmora {
 
 namespace {
-
-using OrderedJson = nlohmann::ordered_json;
 
 struct CodeName {
     ResultCode code;
@@ -42,18 +42,84 @@ ResponseData Failure(ResultCode code, std::string description) {
     return reply;
 }
 
-OrderedJson DeviceInfoJson(const DeviceInfoData& info) {
-    OrderedJson json = OrderedJson::object();
-    json["DeviceModel"] = info.DeviceModel;
-    json["DeviceType"] = info.DeviceType;
-    json["OSType"] = info.OSType;
-    return json;
+// The requests and the payload are written by hand: a save copy is some 150 KB of JSON, and
+// building a document tree first costs several times the round trip to the service.
+
+// `text` as a JSON string; malformed UTF-8 becomes U+FFFD, as the JSON library would write it.
+void AppendString(std::string& out, std::string_view text) {
+    out += '"';
+    size_t run = 0;  // start of the stretch of bytes copied as they are
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
+            ++i;
+            continue;
+        }
+        out.append(text.substr(run, i - run));
+        if (byte >= 0x80) {
+            const size_t start = i;
+            const char32_t cp = engine::utf8::Next(text, i);
+            if (cp == engine::utf8::kReplacement && !text.substr(start).starts_with("\xEF\xBF\xBD"))
+                engine::utf8::Append(out, engine::utf8::kReplacement);
+            else
+                out.append(text.substr(start, i - start));
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            switch (byte) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    out += "\\u00";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 0xF];
+            }
+            ++i;
+        }
+        run = i;
+    }
+    out.append(text.substr(run));
+    out += '"';
 }
 
-OrderedJson BytesJson(const std::vector<uint8_t>& bytes) {
-    OrderedJson array = OrderedJson::array();
-    for (uint8_t byte : bytes) array.push_back(byte);
-    return array;
+void AppendMember(std::string& out, std::string_view name, std::string_view value) {
+    AppendString(out, name);
+    out += ':';
+    AppendString(out, value);
+    out += ',';
+}
+
+void AppendDeviceInfo(std::string& out, const DeviceInfoData& info) {
+    out += "\"DeviceInfo\":{";
+    AppendMember(out, "DeviceModel", info.DeviceModel);
+    AppendMember(out, "DeviceType", info.DeviceType);
+    AppendMember(out, "OSType", info.OSType);
+    out.back() = '}';
+}
+
+void AppendBytes(std::string& out, std::string_view name, const std::vector<uint8_t>& bytes) {
+    AppendString(out, name);
+    out += ":[";
+    char digits[4];
+    for (uint8_t byte : bytes) {
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, byte);
+        out.append(digits, end);
+        out += ',';
+    }
+    if (!bytes.empty()) out.pop_back();
+    out += ']';
 }
 
 std::optional<std::vector<uint8_t>> BytesFrom(const nlohmann::json& array) {
@@ -78,28 +144,31 @@ std::string ResultCodeName(int code) {
 }
 
 std::string RequestSaveData::ToJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["GameServiceId"] = GameServiceId;
-    json["AppUUID"] = AppUUID;
-    json["Email"] = Email;
-    json["Password"] = Password;
-    json["GameData"] = GameData;
-    json["Key"] = Key;
-    json["KeyID"] = KeyID;
-    json["DeviceInfo"] = DeviceInfoJson(DeviceInfo);
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out = "{";
+    out.reserve(GameData.size() + 512);
+    AppendMember(out, "GameServiceId", GameServiceId);
+    AppendMember(out, "AppUUID", AppUUID);
+    AppendMember(out, "Email", Email);
+    AppendMember(out, "Password", Password);
+    AppendMember(out, "GameData", GameData);
+    AppendMember(out, "Key", Key);
+    out += "\"KeyID\":" + std::to_string(KeyID) + ",";
+    AppendDeviceInfo(out, DeviceInfo);
+    out += '}';
+    return out;
 }
 
 std::string RequestLoadData::ToJson() const {
-    OrderedJson json = OrderedJson::object();
-    json["GameServiceId"] = GameServiceId;
-    json["AppUUID"] = AppUUID;
-    json["Email"] = Email;
-    json["Password"] = Password;
-    json["Key"] = Key;
-    json["KeyID"] = KeyID;
-    json["DeviceInfo"] = DeviceInfoJson(DeviceInfo);
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out = "{";
+    AppendMember(out, "GameServiceId", GameServiceId);
+    AppendMember(out, "AppUUID", AppUUID);
+    AppendMember(out, "Email", Email);
+    AppendMember(out, "Password", Password);
+    AppendMember(out, "Key", Key);
+    out += "\"KeyID\":" + std::to_string(KeyID) + ",";
+    AppendDeviceInfo(out, DeviceInfo);
+    out += '}';
+    return out;
 }
 
 std::optional<ResponseData> ResponseData::FromJson(std::string_view body) {
@@ -135,11 +204,15 @@ ResponseData ResponseFor(const engine::HttpResponse& response) {
 }
 
 std::string ToPayload(const GameDataContainer& container) {
-    OrderedJson json = OrderedJson::object();
-    json["autoSavedData"] = BytesJson(container.autoSavedData);
-    json["chapterInitialData"] = BytesJson(container.chapterInitialData);
-    json["collectibleItemData"] = BytesJson(container.collectibleItemData);
-    return json.dump();
+    std::string out = "{";
+    out.reserve(4 * (container.autoSavedData.size() + container.collectibleItemData.size()) + 80);
+    AppendBytes(out, "autoSavedData", container.autoSavedData);
+    out += ',';
+    AppendBytes(out, "chapterInitialData", container.chapterInitialData);
+    out += ',';
+    AppendBytes(out, "collectibleItemData", container.collectibleItemData);
+    out += '}';
+    return out;
 }
 
 std::optional<GameDataContainer> FromPayload(std::string_view payload) {

@@ -55,6 +55,15 @@ TEST(UserGameData, RequestsCarryTheirMembersInOrderWithEmptyAccountAndKeyId13) {
         R"("KeyID":13,"DeviceInfo":{"DeviceModel":"model","DeviceType":"name","OSType":"os"}})");
 }
 
+TEST(UserGameData, AnyTextTravelsAsValidJsonAndReadsBackAsSent) {
+    RequestLoadData load;
+    load.Email = "\"quoted\" back\\slash \x01\n\t\xED\x95\x9C\xEF\xBF\xBD";
+    load.Password = "bad \xFF byte";
+    const nlohmann::json read = nlohmann::json::parse(load.ToJson());
+    EXPECT_EQ(read["Email"], load.Email);
+    EXPECT_EQ(read["Password"], "bad \xEF\xBF\xBD byte");  // malformed UTF-8 repaired
+}
+
 TEST(UserGameData, TheRequestKeyIsTheGameIdUnderTheDecryptedPassPhrase) {
     ApiValues values = DemoValues("");
     EXPECT_EQ(RequestKey(values), kDemoKey);

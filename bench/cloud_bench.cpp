@@ -1,0 +1,257 @@
+// The cloud save's client on loopback, against a small HTTP server in this process that answers
+// every request with a fixed reply:
+//   (b) the game's frame while a cloud request is in flight: the demo game booted and playing
+//       its first chapter, frames run back to back on a real-time clock (so the client never
+//       waits in the frame), in blocks without and with a request the server holds open; the
+//       extra time per frame as a share of a 16.7 ms frame (target <= 5 %), and the longest
+//       frame of each kind;
+//   (c) the client's whole save, from UserGameDataContainer::Save with a 40 KB save copy to its
+//       reply on the main thread (request key, JSON, the worker and the hand-over included),
+//       against a bare libcurl POST of the same bytes on one reused handle (target <= 1.5 x).
+// Wall times, many runs each, interleaved; medians.
+#include <curl/curl.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_manager.h"
+#include "engine/audio/silent_backend.h"
+#include "engine/core/diagnostics.h"
+#include "engine/loop/clock.h"
+#include "engine/loop/loop.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/device_info.h"
+#include "engine/resources/resource_store.h"
+#include "engine/storage/storage_sandbox.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/ui_root.h"
+#include "game/app/app_main.h"
+#include "game/cloud/user_game_data.h"
+#include "game/config/api_config.h"
+#include "game/screens/game_ui_component.h"
+
+namespace {
+
+using namespace velmora;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr size_t kSaveBytes = 40 * 1024;
+constexpr const char* kReply = R"({"ResultCode":0,"Description":"","GameData":""})";
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The fixed-reply server; "/hold" keeps a request open until the server stops.
+class Server {
+  public:
+    Server() {
+        server_.Post("/v1/userGameData/save/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kReply, "application/json");
+        });
+        server_.Post("/hold", [this](const httplib::Request&, httplib::Response&) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return stopping_; });
+        });
+        server_.set_tcp_nodelay(true);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Server() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path = "") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool stopping_ = false;
+};
+
+ApiValues DemoValues(const std::string& url) {
+    ApiValues values;
+    values.URL = url;
+    values.GAME_SERVICE_ID = "6f1c2a9e-3b7d-4e58-9a21-c4d0b8e7f315";
+    values.ENCRYPTION_KEY_ID = 13;
+    values.ENCRYPTION_KEY = "kiDE9PJ3NjDOSXKEh0lEuA==";
+    values.PASSWORD = "lanternfog";
+    values.REQUEST_TIMEOUT = 600.0;
+    return values;
+}
+
+GameDataContainer SaveCopy() {
+    GameDataContainer copy;
+    for (size_t i = 0; i < kSaveBytes; ++i)
+        copy.autoSavedData.push_back(static_cast<uint8_t>(i * 31));
+    copy.collectibleItemData.assign(512, 7);
+    return copy;
+}
+
+size_t Discard(char*, size_t size, size_t count, void* sink) {
+    static_cast<std::string*>(sink)->append(std::to_string(size * count));
+    return size * count;
+}
+
+// (c): one client save against one bare POST of the same body, interleaved.
+void MeasureSave(const Server& server) {
+    engine::testing::StorageSandbox sandbox(engine::testing::StorageSandbox::Preferences::InMemory);
+    ApiConfig::Ins().Set(DemoValues(server.Url()));
+    const std::string payload = ToPayload(SaveCopy());
+
+    // The bytes the client sends, for the bare POST.
+    RequestSaveData request;
+    request.GameServiceId = DemoValues("").GAME_SERVICE_ID;
+    request.AppUUID = engine::DeviceInfo::Ins().UniqueIdentifier();
+    request.GameData = payload;
+    request.Key = RequestKey(DemoValues("")).value_or("");
+    request.KeyID = 13;
+    const std::string body = request.ToJson();
+
+    CURL* bare = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    headers = curl_slist_append(headers, "Expect:");
+    std::string sink;
+    const std::string url = server.Url("/v1/userGameData/save/");
+    curl_easy_setopt(bare, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(bare, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(bare, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(bare, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(bare, CURLOPT_WRITEFUNCTION, &Discard);
+    curl_easy_setopt(bare, CURLOPT_WRITEDATA, &sink);
+
+    engine::Loop& loop = engine::Loop::Ins();
+    std::vector<double> client, baseline;
+    constexpr int kRuns = 400;
+    for (int run = -20; run < kRuns; ++run) {  // the first twenty warm both up
+        auto start = Clock::now();
+        UserGameDataContainer container;
+        std::optional<ResponseData> reply;
+        container.Save(payload, [&](const ResponseData& r) { reply = r; });
+        loop.RunUntil([&] { return reply.has_value(); }, 60.0);
+        const double clientMs = Ms(Clock::now() - start);
+        if (!reply || !reply->IsSuccess()) {
+            std::fprintf(stderr, "cloud_bench: the client's save failed (%d %s)\n",
+                         reply ? reply->ResultCode : 0, reply ? reply->Description.c_str() : "");
+            break;
+        }
+        start = Clock::now();
+        const CURLcode code = curl_easy_perform(bare);
+        const double bareMs = Ms(Clock::now() - start);
+        if (code != CURLE_OK) {
+            std::fprintf(stderr, "cloud_bench: the bare POST failed: %s\n",
+                         curl_easy_strerror(code));
+            break;
+        }
+        if (run >= 0) {
+            client.push_back(clientMs);
+            baseline.push_back(bareMs);
+        }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(bare);
+    const double c = Median(client), b = Median(baseline);
+    std::printf(
+        "(c) whole save of a %zu-byte body (%zu runs): client %.3f ms, bare libcurl POST "
+        "%.3f ms, ratio %.2f x (target <= 1.5 x)\n",
+        body.size(), client.size(), c, b, b > 0 ? c / b : 0.0);
+}
+
+// (b): the playing game's frames without and with a request in flight.
+void MeasureFrames(const Server& server, const fs::path& dataDir) {
+    engine::testing::StorageSandbox sandbox(engine::testing::StorageSandbox::Preferences::InMemory);
+    engine::ResourceStore::Ins().SetRoot(dataDir);
+    engine::TextEngine::Ins().UseFonts(dataDir / "Fonts");
+    engine::AudioManager::Ins().SetBackend(std::make_unique<engine::SilentBackend>());
+    ApiConfig::Ins().Set(DemoValues(server.Url()));
+    AppMain app;
+    app.Start();
+    engine::Loop& loop = engine::Loop::Ins();
+    if (!loop.RunUntil([&] { return app.State() == AppMain::BootState::LoadingInteractive; }, 30)) {
+        std::fprintf(stderr, "cloud_bench: the demo did not boot (%s)\n", app.BootError().c_str());
+        return;
+    }
+    engine::UiRoot::Ins().Tap({540, 960});
+    loop.RunUntil([&] { return app.SceneManager().GameScreenShown(); }, 30);
+    // Drawn like the window would, so a frame costs what it costs on screen.
+    engine::UiRoot::Ins().SetPixelScale(0.5f);
+    loop.SetRenderHook([] {
+        engine::DrawList list;
+        engine::UiRoot::Ins().Draw(list);
+    });
+    loop.SetClock(std::make_unique<engine::RealClock>());
+
+    std::vector<double> idle, inFlight;
+    double idleWorst = 0, inFlightWorst = 0;
+    engine::HttpRequestHandle held;
+    constexpr int kBlocks = 20, kFrames = 60;
+    for (int block = 0; block < 2 * kBlocks; ++block) {
+        const bool flying = block % 2 == 1;
+        if (flying) {
+            engine::HttpRequest request;
+            request.method = "POST";
+            request.url = server.Url("/hold");
+            request.body = std::string(kSaveBytes, 'x');
+            request.totalTimeout = 600;
+            held = engine::HttpClient::Ins().Send(std::move(request), [](const auto&) {});
+        } else {
+            held.Cancel();
+        }
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const auto start = Clock::now();
+            loop.RunFrame();
+            const double ms = Ms(Clock::now() - start);
+            (flying ? inFlight : idle).push_back(ms);
+            double& worst = flying ? inFlightWorst : idleWorst;
+            worst = std::max(worst, ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // let the worker run
+        }
+    }
+    held.Cancel();
+    loop.SetRenderHook(nullptr);
+    const double a = Median(idle), f = Median(inFlight);
+    std::printf(
+        "(b) frame of the playing demo (%zu frames each): %.3f ms without a request, "
+        "%.3f ms with one in flight (%.1f %% of a 16.7 ms frame); the request adds "
+        "%+.3f ms = %+.2f %% of a frame (target <= 5 %%); longest %.3f / %.3f ms\n",
+        idle.size(), a, f, 100.0 * f / kFrameMs, f - a, 100.0 * (f - a) / kFrameMs, idleWorst,
+        inFlightWorst);
+}
+
+}  // namespace
+
+int main() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    {
+        Server server;
+        MeasureFrames(server, VELMORA_DATA_DIR);
+        MeasureSave(server);
+    }
+    curl_global_cleanup();
+    return 0;
+}
