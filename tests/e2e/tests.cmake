@@ -30,6 +30,7 @@ velmora_add_e2e(over_screens screens -DFRESH_SAVE=ON)
 velmora_add_e2e(scroll_back_prep window -DFRESH_SAVE=ON)
 velmora_add_e2e(scroll_back window -DWINDOW=ON)
 velmora_add_e2e(timeline timeline -DFRESH_SAVE=ON)
+velmora_add_e2e(collections collections -DFRESH_SAVE=ON)
 set_tests_properties(e2e_first_session PROPERTIES FIXTURES_SETUP e2e_saved_session)
 set_tests_properties(e2e_scroll_back_prep PROPERTIES FIXTURES_SETUP e2e_window_chat)
 set_tests_properties(e2e_scroll_back PROPERTIES FIXTURES_REQUIRED "e2e_game;e2e_window_chat"

@@ -20,6 +20,8 @@ namespace {
 
 std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
 
+constexpr float kLockShare = 0.6f;  // of the square's side
+
 // The size that makes a sprite cover a square of `side`, keeping its shape.
 engine::Vec2 CoverSquare(const engine::SpriteRef& sprite, float side) {
     const float w = static_cast<float>(sprite.Width());
@@ -73,7 +75,8 @@ void HistoryCellView::SetContent(Content& entry, int entryId) {
         entry.button->SetInteractable(true);
     } else {
         entry.image->sprite = FindSprite(Define::ARTIFACTS_LOCK_IMG);
-        const float side = entry.button->GetNode().Size().x;
+        // The lock stands smaller in the middle of the square, clear of the number and label.
+        const float side = entry.button->GetNode().Size().x * kLockShare;
         picture.SetSize({side, side});
         if (label)
             label->text = row && DataManager::GetHistoryHintState(entryId) ? LangText(row->hintCode)

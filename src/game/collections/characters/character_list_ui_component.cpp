@@ -113,6 +113,7 @@ void SubCharacterInfoCellView::Awake() {
     statText = &engine::Bind<engine::Text>(self, "Stat/Value");
     maxText = &engine::Bind<engine::Text>(self, "Stat/Max");
     statSlider->interactable = false;
+    m_lock->sprite = FindSprite(Define::ACHIVE_LOCK_IMG);
 }
 
 void SubCharacterInfoCellView::SetData(const Character& shown) {
@@ -185,6 +186,7 @@ void CharacterInfoAddItem::Awake() {
     m_text = &engine::Bind<engine::Text>(self, "Text");
     m_icon = &engine::Bind<engine::ImageView>(self, "Icon");
     m_lock = &engine::Bind<engine::ImageView>(self, "Lock");
+    m_lock->sprite = FindSprite(Define::ACHIVE_LOCK_IMG);
 }
 
 void CharacterInfoAddItem::SetData(const Information* row, bool revealed) {
