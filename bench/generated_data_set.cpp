@@ -9,6 +9,7 @@
 #include "game/tables/binary_writer.h"
 #include "game/tables/record_schema.h"
 #include "game/tables/records.h"
+#include "game/tables/table.h"
 
 namespace velmora::bench {
 
@@ -176,6 +177,82 @@ void WriteGeneratedTables(const fs::path& folder) {
     WriteTable<Events>(folder, 500, [](Events& r, int i) { r.num = i; });
     WriteTable<Prologue>(folder, 16, [](Prologue& r, int i) { r.num = i; });
     WriteTable<Notification>(folder, 30, [](Notification& r, int i) { r.num = i; });
+}
+
+namespace {
+
+// Pictures of the demo that the generated rows name, by kind.
+const char* const kAchievementPictures[] = {"Achievement/ach_first_light",
+                                            "Achievement/ach_keepers", "Achievement/ach_salt_air",
+                                            "Achievement/ach_the_needle"};
+const char* const kAlbumPictures[] = {"Images/hs_ferry_ticket", "Images/hs_keeper_key",
+                                      "Images/hs_old_photo", "Images/hs_logbook"};
+const char* const kPortraits[] = {"Images/pf_mira", "Images/pf_theo", "Images/pf_unknown"};
+
+constexpr int kCollectionTextBase = 500000;
+constexpr int kCollectionImageBase = 500000;
+
+// A Language row with a generated sentence in every column, and its id.
+int AddText(Table& texts, int& next, std::mt19937& rng) {
+    Language row;
+    row.num = next++;
+    FillTexts(row, rng);
+    texts.Language.Insert(row.num, row);
+    return row.num;
+}
+
+int AddPicture(Table& texts, int& next, const char* picture) {
+    SourceList row;
+    row.Num = next++;
+    row.Image = std::string(picture);
+    texts.SourceList.Insert(row.Num, row);
+    return row.Num;
+}
+
+}  // namespace
+
+void AddGeneratedCollections(Table& rows, Table& texts, const CollectionSizes& sizes) {
+    std::mt19937 rng(1234);
+    int text = kCollectionTextBase;
+    int image = kCollectionImageBase;
+    for (int i = 0; i < sizes.achievements; ++i) {
+        Achievement row;
+        row.num = kFirstAchievement + i;
+        row.imageCode = AddPicture(texts, image, kAchievementPictures[i % 4]);
+        row.informationCode = AddText(texts, text, rng);
+        row.discriptionCode = AddText(texts, text, rng);
+        row.HintCode = AddText(texts, text, rng);
+        rows.Achievement.Insert(row.num, row);
+    }
+    for (int i = 0; i < sizes.albumEntries; ++i) {
+        History row;
+        row.num = kFirstAlbumEntry + i;
+        row.imageCode = AddPicture(texts, image, kAlbumPictures[i % 4]);
+        row.informationCode = AddText(texts, text, rng);
+        row.titleCode = AddText(texts, text, rng);
+        row.hintCode = AddText(texts, text, rng);
+        rows.History.Insert(row.num, row);
+    }
+    int information = 1;
+    for (int i = 0; i < sizes.characters; ++i) {
+        Character row;
+        row.num = i;
+        row.type = i == 0 ? 0 : (i % 5 == 0 ? 2 : 1);
+        row.nameCode = AddText(texts, text, rng);
+        row.profileImageCode = AddPicture(texts, image, kPortraits[i % 3]);
+        row.wallpaperImageCode = row.profileImageCode;
+        row.infoTextID = AddText(texts, text, rng);
+        rows.Character.Insert(row.num, row);
+        for (int k = 0; k < 3; ++k) {
+            Information line;
+            line.num = information++;
+            line.content = AddText(texts, text, rng);
+            line.Character = i;
+            line.type = k % 2;
+            line.iconCode = row.profileImageCode;
+            rows.Information.Insert(line.num, line);
+        }
+    }
 }
 
 }  // namespace velmora::bench

@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+namespace velmora {
+class Table;
+}
+
 namespace velmora::bench {
 
 constexpr int kGeneratedChapters = 16;
@@ -15,5 +19,22 @@ constexpr int kGeneratedInterfaceTexts = 1500;
 // Writes every table file of the data set into `folder` (which must exist), replacing files of
 // the same name. The content is the same on every call (a fixed random seed).
 void WriteGeneratedTables(const std::filesystem::path& folder);
+
+// Row counts of the collection tabs' tables.
+struct CollectionSizes {
+    int achievements = 0;
+    int albumEntries = 0;
+    int characters = 0;  // the first is the main character, every fifth has no stat
+};
+constexpr CollectionSizes kGeneratedCollections{2000, 2000, 300};
+constexpr CollectionSizes kDemoCollections{10, 7, 4};
+constexpr int kFirstAchievement = 1001;
+constexpr int kFirstAlbumEntry = 3001;
+
+// Registers Achievement (ids from kFirstAchievement), History (from kFirstAlbumEntry), Character
+// and Information rows (three per character) of those sizes in `rows`, and in `texts` the
+// Language and SourceList rows they name: every text in every language column, every picture
+// one of the demo's. The same on every call.
+void AddGeneratedCollections(Table& rows, Table& texts, const CollectionSizes& sizes);
 
 }  // namespace velmora::bench

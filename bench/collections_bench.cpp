@@ -1,0 +1,315 @@
+// One frame of each collection tab while its list scrolls: the loop's update, the layout and the
+// software rendering of the canvas into a 540 x 960 offscreen target, with the tabs' real
+// cells (their templates from the data folder), texts, pictures and progress states. Each list
+// scrolls up and down by 12 units a frame over the same distance, on the demo's sizes (10
+// achievements, 7 album entries, 4 characters) and on the generated set (2,000 achievements,
+// 2,000 album entries, 300 characters), the two interleaved in blocks on one screen so that
+// drift of the machine falls on both. Prints, per tab, the medians and the median of the blocks'
+// ratios large / small (target <= 1.3), and the peak resident memory.
+// --frame_png=PREFIX also writes each tab's screen on the generated set (part-way down its
+// list) to PREFIX<tab>.png.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/context.h"
+#include "engine/listview/list_view.h"
+#include "engine/loop/loop.h"
+#include "engine/render/png.h"
+#include "engine/render/software_renderer.h"
+#include "engine/resources/resource_store.h"
+#include "engine/storage/platform_folders.h"
+#include "engine/storage/save_file.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/template_library.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_root.h"
+#include "game/app/core.h"
+#include "game/collections/achievements/achievement_ui_component.h"
+#include "game/collections/achievements/history_ui_component.h"
+#include "game/collections/characters/character_list_ui_component.h"
+#include "game/resources/sprite_and_font_service.h"
+#include "game/storage/data_manager.h"
+#include "game/support/game_fixtures.h"
+#include "game/tables/table.h"
+#include "game/ui/widget_templates.h"
+#include "generated_data_set.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora;
+using engine::Node;
+
+constexpr int kTargetWidth = 540, kTargetHeight = 960;
+constexpr float kStep = 12;        // canvas units a frame while scrolling
+constexpr float kDistance = 600;   // canvas units the lists travel up and down
+constexpr int kBlockFrames = 100;  // timed frames per block
+constexpr int kWarmFrames = 120;   // one round trip: every text on the way is cached
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+enum TabKind { kAchievements, kAlbum, kCharacters, kTabKinds };
+const char* const kTabNames[] = {"achievements", "album", "characters"};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> samples) {
+    if (samples.empty()) return 0.0;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+struct TabSamples {
+    std::vector<double> small, large, blockRatios;
+};
+std::array<TabSamples, kTabKinds> g;
+
+// The collection rows of one size; swapped into the live tables for a block.
+struct RowSet {
+    std::unique_ptr<Table> rows = std::make_unique<Table>();
+    void SwapIntoLive() {
+        Table& live = Table::Ins();
+        std::swap(live.Achievement, rows->Achievement);
+        std::swap(live.History, rows->History);
+        std::swap(live.Character, rows->Character);
+        std::swap(live.Information, rows->Information);
+    }
+};
+
+// The three tabs on one screen with their data, sprites and fonts, on a fresh context.
+struct Scene {
+    std::unique_ptr<engine::Context> context = std::make_unique<engine::Context>();
+    engine::SoftwareRenderer renderer{kTargetWidth, kTargetHeight};
+    fs::path folder = fs::temp_directory_path() / ("velmora_collections_bench_" +
+                                                   std::to_string(static_cast<long>(getpid())));
+    std::unique_ptr<SpriteAndFontService> sprites;
+    RowSet small, large;
+    std::array<CollectionListTab*, kTabKinds> tabs{};
+
+    Scene() {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        engine::PlatformFolders::Ins().SetOverride(folder);
+        engine::ResourceStore::Ins().SetRoot(VELMORA_DATA_DIR);
+        const fs::path fonts = fs::path(VELMORA_DATA_DIR) / "Fonts";
+        if (fs::exists(fonts / "manifest.json")) engine::TextEngine::Ins().UseFonts(fonts);
+        RegisterWidgetComponents(engine::TemplateLibrary::Ins());
+
+        bench::AddGeneratedCollections(*small.rows, Table::Ins(), bench::kDemoCollections);
+        bench::AddGeneratedCollections(*large.rows, Table::Ins(), bench::kGeneratedCollections);
+        Configure();
+        PlantProgress();
+
+        sprites = std::make_unique<SpriteAndFontService>();
+        bool loaded = false;
+        sprites->SpriteAtlas().Load([&] { loaded = true; });
+        for (int i = 0; i < 600 && !loaded; ++i) engine::Loop::Ins().RunFrame();
+
+        engine::UiRoot& ui = engine::UiRoot::Ins();
+        ui.SetPixelScale(renderer.Mapping().Scale());
+        engine::Loop::Ins().SetRenderHook([this] { engine::UiRoot::Ins().Render(renderer); });
+        Build(ui.Root());
+    }
+    ~Scene() {
+        context.reset();
+        fs::remove_all(folder);
+    }
+
+    // The settings the tabs and the progress store read, and the progress store itself, sized
+    // for the large character list.
+    void Configure() {
+        int num = 1;
+        for (const auto& [key, value] : {std::pair{"DEFAULT_CHAT_DATA_ID", 10000100},
+                                         {"DEFAULT_ROUTE_ID", 1},
+                                         {"DEFAULT_CHARACTER_STAT", 50},
+                                         {"CHARACTER_STAT_MIN", 0},
+                                         {"CHARACTER_STAT_MAX", 100},
+                                         {"DEFAULT_GAME_SPEED", 1},
+                                         {"ACHIEVEMENT_BEGIN_INDEX", bench::kFirstAchievement},
+                                         {"HISTORY_BEGIN_INDEX", bench::kFirstAlbumEntry}})
+            testing::AddSetting(num++, key, value, static_cast<float>(value));
+        large.SwapIntoLive();
+        Core::Init();
+        Core::System().Setting().Init();
+        DataManager::InitDefaultSaveSetting();
+        DataManager::InitPlayerData();
+        large.SwapIntoLive();
+    }
+
+    // A player part-way through: of every three entries one earned, one hinted, one locked;
+    // every seventh album entry disabled; three characters of four met.
+    static void PlantProgress() {
+        engine::SaveFileLibrary::Ins().Update(
+            DataManager::COLLECTABLE_ITEM_DATA, [](engine::SaveDocument& document) {
+                for (int i = 0; i < bench::kGeneratedCollections.achievements; ++i) {
+                    const std::string id = std::to_string(bench::kFirstAchievement + i);
+                    document["Achievement_" + id + "_State"] = i % 3 == 0;
+                    document["AchievementHint_" + id + "_State"] = i % 3 == 1;
+                }
+                for (int i = 0; i < bench::kGeneratedCollections.albumEntries; ++i) {
+                    const std::string id = std::to_string(bench::kFirstAlbumEntry + i);
+                    document["History_" + id + "_State"] = i % 3 == 0;
+                    document["HistoryHint_" + id + "_State"] = i % 3 == 1;
+                    document["HistoryDisable_" + id + "_State"] = i % 7 == 0;
+                }
+            });
+        for (int i = 0; i < bench::kGeneratedCollections.characters; ++i)
+            if (i % 4 != 3) DataManager::SetCharacterUnLock(i);
+    }
+
+    // Each tab as the game screen lays it out: between the title bar and the tab bar, its
+    // list inset like the template's.
+    template <typename Tab>
+    Tab& AddTab(Node& root, const char* name) {
+        Node& panel = root.CreateChild(name);
+        engine::RectTransform t;
+        t.anchorMin = {0, 0};
+        t.anchorMax = {1, 1};
+        t.SetOffsetMin({0, 170});
+        t.SetOffsetMax({0, -150});
+        panel.SetTransform(t);
+        Node& list = panel.CreateChild("List");
+        engine::RectTransform inset;
+        inset.anchorMin = {0, 0};
+        inset.anchorMax = {1, 1};
+        inset.SetOffsetMin({40, 30});
+        inset.SetOffsetMax({-40, -30});
+        list.SetTransform(inset);
+        engine::ListView& view = list.AddComponent<engine::ListView>();
+        view.SetTopPadding(10);
+        view.SetBottomPadding(40);
+        view.SetSpacing(20);
+        panel.CreateChild("Empty").AddComponent<engine::Text>();
+        Tab& tab = panel.AddComponent<Tab>();
+        tab.Awake();
+        tab.Initialize();
+        return tab;
+    }
+
+    void Build(Node& root) {
+        tabs[kAchievements] = &AddTab<AchievementUIComponent>(root, "Achievement");
+        tabs[kAlbum] = &AddTab<HistoryUIComponent>(root, "History");
+        tabs[kCharacters] = &AddTab<CharacterListUIComponent>(root, "CharacterList");
+    }
+};
+
+// Up and down over kDistance from `from`, kStep a frame.
+struct PingPong {
+    float from, at = 0, direction = 1;
+    float Next() {
+        at += direction * kStep;
+        if (at >= kDistance) at = kDistance, direction = -1;
+        if (at <= 0) at = 0, direction = 1;
+        return from + at;
+    }
+};
+
+// One block: `set` in the live tables, the tab shown on it (its list built from the rows and
+// the progress as on a visit), warmed up, then kBlockFrames timed frames scrolling around the
+// list's middle; answers their median and adds them to `out`.
+double ScrollBlock(Scene& scene, TabKind kind, RowSet& set, std::vector<double>& out) {
+    set.SwapIntoLive();
+    CollectionListTab& tab = *scene.tabs[kind];
+    tab.Initialize();
+    tab.savedScrollPosition = 0.0f;
+    tab.OnComponentAppears();
+    engine::ListView& list = *tab.scroller;
+    const float middle = list.ScrollSize() / 2 - kDistance / 2;
+    PingPong motion{std::max(0.0f, middle)};
+    for (int i = 0; i < kWarmFrames; ++i) {
+        list.SetScrollPosition(motion.Next());
+        engine::Loop::Ins().RunFrame();
+    }
+    std::vector<double> block;
+    for (int i = 0; i < kBlockFrames; ++i) {
+        const double start = ThreadCpuSeconds();
+        list.SetScrollPosition(motion.Next());
+        engine::Loop::Ins().RunFrame();
+        block.push_back(ThreadCpuSeconds() - start);
+    }
+    tab.OnComponentDisappears();
+    set.SwapIntoLive();
+    out.insert(out.end(), block.begin(), block.end());
+    return Median(block);
+}
+
+void ScrollCollections(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state) {
+        for (int kind = 0; kind < kTabKinds; ++kind) {
+            TabSamples& samples = g[static_cast<size_t>(kind)];
+            const auto tab = static_cast<TabKind>(kind);
+            const double small = ScrollBlock(scene, tab, scene.small, samples.small);
+            const double large = ScrollBlock(scene, tab, scene.large, samples.large);
+            samples.blockRatios.push_back(large / small);
+        }
+    }
+}
+
+// Each tab's screen on the generated set, for a look at what the frames draw.
+void WriteFrames(const std::string& prefix) {
+    Scene scene;
+    for (int kind = 0; kind < kTabKinds; ++kind) {
+        scene.large.SwapIntoLive();
+        CollectionListTab& tab = *scene.tabs[static_cast<size_t>(kind)];
+        tab.Initialize();
+        tab.savedScrollPosition = 0.4f;
+        tab.OnComponentAppears();
+        engine::Loop::Ins().RunFrame();
+        std::string error;
+        if (!engine::SavePng(scene.renderer.Target(), prefix + kTabNames[kind] + ".png", &error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+        tab.OnComponentDisappears();
+        scene.large.SwapIntoLive();
+    }
+}
+
+BENCHMARK(ScrollCollections)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string pngFlag = "--frame_png=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(pngFlag, 0) != 0) continue;
+        WriteFrames(arg.substr(pngFlag.size()));
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // the flag is ours, not the library's
+        --argc;
+        break;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("target %d x %d, lists scrolling %.0f units at %.0f a frame\n\n", kTargetWidth,
+                kTargetHeight, kDistance, kStep);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nmedian CPU time per frame while scrolling (demo sizes / generated set):\n");
+    for (int kind = 0; kind < kTabKinds; ++kind) {
+        const TabSamples& s = g[static_cast<size_t>(kind)];
+        const double small = Median(s.small) * 1e3, large = Median(s.large) * 1e3;
+        std::printf(
+            "  %-12s %.3f ms / %.3f ms (%.1f%% of the %.1f ms budget); large / small = %.3f "
+            "(median of %zu interleaved block pairs; target <= 1.3)\n",
+            kTabNames[kind], small, large, 100.0 * large / kBudgetMs, kBudgetMs,
+            Median(s.blockRatios), s.blockRatios.size());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return 0;
+}
