@@ -93,8 +93,8 @@ struct RowSet {
 struct Scene {
     std::unique_ptr<engine::Context> context = std::make_unique<engine::Context>();
     engine::SoftwareRenderer renderer{kTargetWidth, kTargetHeight};
-    fs::path folder = fs::temp_directory_path() / ("velmora_collections_bench_" +
-                                                   std::to_string(static_cast<long>(getpid())));
+    fs::path folder = fs::temp_directory_path() /
+                      ("velmora_collections_bench_" + std::to_string(static_cast<long>(getpid())));
     std::unique_ptr<SpriteAndFontService> sprites;
     RowSet small, large;
     std::array<CollectionListTab*, kTabKinds> tabs{};

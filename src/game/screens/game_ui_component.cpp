@@ -111,7 +111,7 @@ void GameUIComponent::Attach(engine::Node& screen) {
         tabButtons_[i]->onClick.Add([this, i] { SwitchTabView(static_cast<int>(i)); });
     }
     BindChatTab(*tabPanels_[Index(TabUIType::Chat)]);
-    BindCollectionTabs(screen);
+    BindCollectionTabs();
 
     const engine::TemplateValues& values = engine::TemplateInstance::ValuesOf(screen);
     prologueUIComponent =
@@ -134,6 +134,13 @@ void GameUIComponent::Attach(engine::Node& screen) {
     endUIComponent->endingCredits = endCreditUIComponent;
     // The tabs' detail panels lie over the tabs and the chapter-end panels, under the over
     // screens.
+    achievementInfoUI =
+        &AddPanel<AchievementInfoUI>(screen, AchievementInfoUI::kTemplatePath, "AchievementInfo");
+    historyDescriptionUIComponent = &AddPanel<HistoryDescriptionUIComponent>(
+        screen, HistoryDescriptionUIComponent::kTemplatePath, "HistoryDescription");
+    characterInfoUIComponent = &AddPanel<CharacterInfoUIComponent>(
+        screen, CharacterInfoUIComponent::kTemplatePath, "CharacterInfo");
+    BindCollectionPanels();
     timeLineRoutePopUI = &AddPanel<TimeLineRoutePopUI>(screen, TimeLineRoutePopUI::kTemplatePath,
                                                        "TimeLineRoutePopUI");
     timeLineRouteInfoUI = &AddPanel<TimeLineRouteInfoUI>(screen, TimeLineRouteInfoUI::kTemplatePath,
@@ -166,7 +173,7 @@ void GameUIComponent::BindChatTab(engine::Node& chatTab) {
     chatUIComponent->Bind(views);
 }
 
-void GameUIComponent::BindCollectionTabs(engine::Node& screen) {
+void GameUIComponent::BindCollectionTabs() {
     achievementUIComponent = &AddTab<AchievementUIComponent>(*TabPanel(TabUIType::Achievement));
     historyUIComponent = &AddTab<HistoryUIComponent>(*TabPanel(TabUIType::History));
     characterListUIComponent =
@@ -177,15 +184,9 @@ void GameUIComponent::BindCollectionTabs(engine::Node& screen) {
     timelineUIComponent2 = &AddTab<TimelineUIComponent2>(*TabPanel(TabUIType::Timeline),
                                                          static_cast<ITimelinePanels&>(*this));
     tabComponents_[Index(TabUIType::Timeline)] = timelineUIComponent2;
+}
 
-    // The detail panels lie over the tabs, inside the viewport between the bars.
-    engine::Node& viewport = engine::BindNode(screen, "Viewport");
-    achievementInfoUI =
-        &AddPanel<AchievementInfoUI>(viewport, AchievementInfoUI::kTemplatePath, "AchievementInfo");
-    historyDescriptionUIComponent = &AddPanel<HistoryDescriptionUIComponent>(
-        viewport, HistoryDescriptionUIComponent::kTemplatePath, "HistoryDescription");
-    characterInfoUIComponent = &AddPanel<CharacterInfoUIComponent>(
-        viewport, CharacterInfoUIComponent::kTemplatePath, "CharacterInfo");
+void GameUIComponent::BindCollectionPanels() {
     achievementUIComponent->infoPanel = achievementInfoUI;
     historyUIComponent->descriptionPanel = historyDescriptionUIComponent;
     characterListUIComponent->infoPanel = characterInfoUIComponent;

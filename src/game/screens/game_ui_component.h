@@ -171,8 +171,10 @@ class GameUIComponent final : public IChatGameScreen,
 
     static size_t Index(TabUIType tab) { return static_cast<size_t>(tab); }
     void BindChatTab(engine::Node& chatTab);
-    // The achievement, album and character tabs with their detail panels (over the tabs).
-    void BindCollectionTabs(engine::Node& screen);
+    // The collection tabs on their panels.
+    void BindCollectionTabs();
+    // The collection tabs' detail panels handed to their tabs.
+    void BindCollectionPanels();
     void TabAppears(TabUIType tab);
     void TabDisappears(TabUIType tab);
     void OnLateFrame();  // play/pause visibility
