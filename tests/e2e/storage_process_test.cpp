@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/game_process.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/save_codec.h"
 #include "engine/storage/temp_folder.h"
@@ -27,75 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-// How one run of the game ended and what it printed.
-struct GameRun {
-    bool exited = false;
-    int exitCode = -1;  // when exited
-    int signal = 0;     // when killed by a signal
-    std::string out, err;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    return text;
-}
-
-// Starts the game headless on the demo data with `args` and the extra environment. With
-// `signalAfter`, the signal is sent once standard output shows that line.
-GameRun RunGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                std::optional<std::pair<std::string, int>> signalAfter = std::nullopt) {
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<std::string> all{VELMORA_GAME, "--headless", "--data", VELMORA_DATA};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    GameRun run;
-    if (signalAfter) {
-        // Read line by line until the marker, then signal and read the rest.
-        char c;
-        while (::read(out[0], &c, 1) == 1) {
-            run.out += c;
-            if (c != '\n') continue;
-            if (run.out.find(signalAfter->first + "\n") != std::string::npos) {
-                ::kill(pid, signalAfter->second);
-                break;
-            }
-        }
-    }
-    run.out += ReadAll(out[0]);
-    run.err = ReadAll(err[0]);
-    ::close(out[0]);
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exited = WIFEXITED(status);
-    if (run.exited) run.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    return run;
-}
-
-fs::path WriteScript(const fs::path& folder, const std::string& name, const std::string& text) {
-    const fs::path file = folder / name;
-    std::ofstream(file) << text;
-    return file;
-}
 
 // A new player's first session: the title, chapter 1 past its first choice, quit.
 const char* kFirstSession = R"(tap 540 960

@@ -47,3 +47,14 @@ target_compile_definitions(e2e_storage_tests PRIVATE VELMORA_GAME="$<TARGET_FILE
                            VELMORA_DATA="${PROJECT_BINARY_DIR}/data")
 gtest_discover_tests(e2e_storage_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 900)
+
+# The real binary's cloud save and load through the settings screen against loopback services:
+# the failures by their code's name, and no secret in anything the game prints.
+add_executable(e2e_cloud_tests ${CMAKE_CURRENT_LIST_DIR}/cloud_process_test.cpp)
+target_link_libraries(e2e_cloud_tests PRIVATE velmora_engine PkgConfig::HTTPLIB GTest::gtest
+                      GTest::gtest_main velmora_warnings)
+target_include_directories(e2e_cloud_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(e2e_cloud_tests PRIVATE VELMORA_GAME="$<TARGET_FILE:velmora>"
+                           VELMORA_DATA="${PROJECT_BINARY_DIR}/data")
+gtest_discover_tests(e2e_cloud_tests DISCOVERY_TIMEOUT 60
+                     PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 300)
