@@ -160,7 +160,11 @@ class Builder {
             BreakAtGivenStarts(begin, end);
             return;
         }
-        if (!(options_.wrap && options_.width > 0.0f)) {
+        // A paragraph that fits whole stays one line: shaped in pieces between break
+        // opportunities (every character in Chinese and Japanese) it measures a little wider
+        // than in one go, which would wrap a text in a box of its own preferred width.
+        if (!(options_.wrap && options_.width > 0.0f) ||
+            Measure(begin, VisibleEnd(begin, end)) <= options_.width + kFitSlack) {
             Emit(begin, end);
             return;
         }

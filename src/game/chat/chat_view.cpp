@@ -278,10 +278,10 @@ engine::Node* ChatView::CellAt(engine::ListView& listView, int index) {
     }
     ChatCellView* cell = cellNode->GetComponent<ChatCellView>();
     if (!cell || !cell->IsA(choice.expected)) return nullptr;
-    cell->SetData(entry.id, entry.height);
-    cell->SetEventCallBack([](int, int) {});
-    // A recycled cell keeps the font it was given; walking its texts again is only needed
-    // when the interface font has changed since.
+    // The language's font goes on before the cell measures itself: a cell measured in the
+    // template's font and drawn in another (Thai, Japanese) would wrap differently. A recycled
+    // cell keeps the font it was given; its texts are walked again only when the interface
+    // font has changed since.
     if (SpriteAndFontService* service = SpriteAndFontService::Find()) {
         FontManager& fonts = service->Fonts();
         if (cell->appliedFont != fonts.CurrentFontName()) {
@@ -289,6 +289,8 @@ engine::Node* ChatView::CellAt(engine::ListView& listView, int index) {
             cell->appliedFont = fonts.CurrentFontName();
         }
     }
+    cell->SetData(entry.id, entry.height);
+    cell->SetEventCallBack([](int, int) {});
     return cellNode;
 }
 

@@ -147,6 +147,10 @@ TEST_F(RealFonts, TextIsDrawnOnTheLinesItWasMeasuredOnAtEveryScale) {
         {"NotoSansKR-Medium", "我不知道。它转的方式不对。灯光正对着我的窗户，已经一个星期了。"},
     };
     for (const auto& c : cases) {
+        // In a box of its own one-line width a text stays on one line (a bubble narrowed to
+        // its text), although shaped between break opportunities it measures a little wider.
+        const TextParams line = Params(c.text, c.font, 38.0f);
+        EXPECT_EQ(engine.Layout(line, engine.PreferredWidth(line))->lines.size(), 1u) << c.text;
         for (const float width : {420.0f, 560.0f, 680.0f}) {
             const TextParams params = Params(c.text, c.font, 38.0f);
             const auto measured = engine.Layout(params, width);
