@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +103,23 @@ bool RasterisesOnCpu() {
     for (const std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
         if (renderer.find(cpu) != std::string_view::npos) return true;
     return false;
+}
+
+// Whether the machine plainly has no graphics device (Linux: no node under /dev/dri), so any
+// GL there rasterises on the processor. Trying one first would load and keep a GL driver
+// (tens of megabytes resident) only to turn it down.
+bool HasNoGraphicsDevice() {
+#if defined(__linux__)
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -217,7 +236,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (!state->window) return fail("cannot open the window");
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     bool accelerated = false;
-    if (options.renderer != RendererChoice::Software) {
+    const bool tryAccelerated =
+        options.renderer == RendererChoice::Accelerated ||
+        (options.renderer == RendererChoice::Auto && !HasNoGraphicsDevice());
+    if (tryAccelerated) {
         state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED | vsync);
         accelerated = state->renderer != nullptr;
         // A GL that rasterises on the processor is slower than drawing the window surface

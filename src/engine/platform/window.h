@@ -24,7 +24,8 @@
 namespace velmora::engine {
 
 enum class RendererChoice {
-    Auto,         // accelerated when one opens, else software
+    Auto,         // accelerated when one opens on a graphics device (not a GL on the
+                  // processor), else software
     Accelerated,  // only an accelerated renderer; opening fails without one
     Software,     // SDL's software renderer onto the window surface, never through GL
 };
