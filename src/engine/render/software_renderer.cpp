@@ -233,6 +233,16 @@ struct SoftwareRenderer::Cache {
         uint64_t frame = 0;             // last frame drawn
     };
     std::unordered_map<Key, Entry, KeyHash> entries;
+    // Where the rows of a large picture drawn at its own size hold anything: runs of texels
+    // with some alpha, so a draw skips the transparent rest (most of a rasterised text). Kept
+    // and dropped like the scaled entries.
+    struct Runs {
+        std::weak_ptr<const Image> owner;
+        std::vector<uint32_t> rowStart;          // per row, its first span; then the total
+        std::vector<std::pair<int, int>> spans;  // texel columns [x0, x1)
+        uint64_t frame = 0;                      // last frame drawn
+    };
+    std::unordered_map<const Image*, Runs> runs;
     uint64_t frame = 0;
 };
 
@@ -308,12 +318,27 @@ class Rasteriser {
                 const int dx = src.x - static_cast<int>(dest.x),
                           dy = src.y - static_cast<int>(dest.y);
                 const PixelBox inside = box.Intersect({sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy});
+                const SoftwareRenderer::Cache::Runs* runs = RunsOf(c.image);
+                auto exact = [&](Rgba8* out, int x0, int x1, const Rgba8* texels) {
+                    if (plainTint)
+                        ExactRow<false>(out, x0, x1, texels, dx, tint);
+                    else
+                        ExactRow<true>(out, x0, x1, texels, dx, tint);
+                };
                 for (int y = inside.y0; y < inside.y1; ++y) {
                     const Rgba8* texels = &img.At(0, y + dy);
-                    if (plainTint)
-                        ExactRow<false>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
-                    else
-                        ExactRow<true>(&target_.At(0, y), inside.x0, inside.x1, texels, dx, tint);
+                    Rgba8* out = &target_.At(0, y);
+                    if (!runs) {
+                        exact(out, inside.x0, inside.x1, texels);
+                        continue;
+                    }
+                    const auto texelRow = static_cast<size_t>(y + dy);
+                    for (uint32_t k = runs->rowStart[texelRow]; k < runs->rowStart[texelRow + 1];
+                         ++k) {
+                        const int from = std::max(inside.x0, runs->spans[k].first - dx),
+                                  to = std::min(inside.x1, runs->spans[k].second - dx);
+                        if (from < to) exact(out, from, to, texels);
+                    }
                 }
                 return;
             }
@@ -411,6 +436,41 @@ class Rasteriser {
   private:
     static constexpr long long kMaxCachedPixels =
         4 << 20;  // larger scaled draws are filtered each frame
+    static constexpr long long kRunsFromPixels = 16384;  // smaller pictures are drawn whole
+    static constexpr int kRunGap = 16;  // transparent gaps shorter than this stay in a run
+
+    // The runs of `image` (made when first asked in a while), or nullptr for a small picture.
+    const SoftwareRenderer::Cache::Runs* RunsOf(const ImageRef& image) {
+        const Image& img = *image;
+        if (static_cast<long long>(img.Width()) * img.Height() < kRunsFromPixels) return nullptr;
+        auto [it, fresh] = cache_.runs.try_emplace(image.get());
+        SoftwareRenderer::Cache::Runs& runs = it->second;
+        if (!fresh && !SameOwner(runs.owner, image)) fresh = true;  // another picture, same place
+        if (fresh) {
+            runs.owner = image;
+            runs.rowStart.clear();
+            runs.spans.clear();
+            for (int y = 0; y < img.Height(); ++y) {
+                runs.rowStart.push_back(static_cast<uint32_t>(runs.spans.size()));
+                const Rgba8* texels = &img.At(0, y);
+                for (int x = 0; x < img.Width();) {
+                    if (texels[x].a == 0) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x + 1;
+                    for (int gap = 0; end < img.Width() && gap < kRunGap; ++end)
+                        gap = texels[end].a == 0 ? gap + 1 : 0;
+                    while (texels[end - 1].a == 0) --end;  // back to its last visible texel
+                    runs.spans.emplace_back(x, end);
+                    x = end;
+                }
+            }
+            runs.rowStart.push_back(static_cast<uint32_t>(runs.spans.size()));
+        }
+        runs.frame = cache_.frame;
+        return &runs;
+    }
 
     Image& target_;
     const CanvasMapping& mapping_;
@@ -441,6 +501,8 @@ void SoftwareRenderer::Render(const DrawList& list) {
     Rasteriser raster(target_, mapping_, *cache_);
     for (const DrawCommand& command : list.Commands()) std::visit(raster, command);
     std::erase_if(cache_->entries,
+                  [&](const auto& item) { return item.second.frame != cache_->frame; });
+    std::erase_if(cache_->runs,
                   [&](const auto& item) { return item.second.frame != cache_->frame; });
 }
 

@@ -135,6 +135,34 @@ TEST_F(SoftwareRendererTest, ImagesAtTheirOwnSizeAreCopiedExactly) {
         for (int x = 0; x < 5; ++x) EXPECT_EQ(Px(10 + x, 20 + y), image->At(x, y)) << x << "," << y;
 }
 
+// A large picture at its own size is drawn through the runs of its visible texels: gaps of every
+// length, a visible texel at each row's end, clipped on both sides, the same over two frames.
+TEST_F(SoftwareRendererTest, LargeMostlyTransparentPicturesKeepEveryVisibleTexel) {
+    constexpr int w = 200, h = 100;
+    auto image = std::make_shared<Image>(w, h);
+    auto visible = [](int x, int y) { return (x * 7 + y * 3) % 41 < 4 || x == w - 1 || x == y; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (visible(x, y))
+                image->At(x, y) = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 77, 255};
+    const Rgba8 clear{0, 0, 0, 255};
+    list_.clearColor = Color::Black();
+    list_.DrawImage(image, {}, {-500, 300, w * 10.0f, h * 10.0f});  // 50 texels left of the target
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        renderer_.Render(list_);
+        int wrong = 0;
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 108; ++x) {
+                const int tx = x + 50, ty = y - 30;
+                const bool inside = ty >= 0 && ty < h;
+                const Rgba8 want = inside && visible(tx, ty) ? image->At(tx, ty) : clear;
+                wrong += Px(x, y) == want ? 0 : 1;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(SoftwareRendererTest, ScalingIsBilinearAndNeverSamplesOutsideTheSourceRectangle) {
     list_.DrawImage(MakeImage(2, 2, {kRed, kGreen, kBlue, kWhite}), {},
                     {0, 0, 400, 400});  // 40 x 40 px
