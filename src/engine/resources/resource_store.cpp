@@ -141,37 +141,41 @@ std::optional<nlohmann::json> ResourceStore::ReadJson(std::string_view path) con
     }
 }
 
-ImageRef ResourceStore::LoadImage(std::string_view path) {
-    const auto file = Find(path, {".png"}, true);
-    if (!file) return nullptr;
-    const std::string key = file->lexically_relative(root_).generic_string();
-    if (const auto it = images_.find(key); it != images_.end()) return it->second;
+ImageRef OpenPicture(const fs::path& file, std::string_view name) {
     std::string error;
-    const auto size = ReadPngSize(*file, &error);
+    const auto size = ReadPngSize(file, &error);
     if (!size) {
-        DiagnosticsLog::Ins().Report("resource " + std::string(path) +
+        DiagnosticsLog::Ins().Report("resource " + std::string(name) +
                                      " is not a readable picture: " + error);
         return nullptr;
     }
     // Decoded when first drawn or read; a picture that turns out damaged is reported then and
     // stays transparent.
-    const std::string name(path);
-    const fs::path source = *file;
+    const std::string label(name);
+    const fs::path source = file;
     const PngSize declared = *size;
-    ImageRef shared = std::make_shared<const Image>(
-        Image::Deferred(declared.width, declared.height, [name, source, declared] {
+    return std::make_shared<const Image>(
+        Image::Deferred(declared.width, declared.height, [label, source, declared] {
             std::string why;
             auto image = LoadPng(source, &why);
             if (image && (image->Width() != declared.width || image->Height() != declared.height))
                 why = "its size changed since it was opened";
             if (!image || !why.empty()) {
-                DiagnosticsLog::Ins().Report("resource " + name +
+                DiagnosticsLog::Ins().Report("resource " + label +
                                              " is not a readable picture: " + why);
                 return std::vector<Rgba8>();
             }
             return image->TakePixels();
         }));
-    images_.emplace(key, shared);
+}
+
+ImageRef ResourceStore::LoadImage(std::string_view path) {
+    const auto file = Find(path, {".png"}, true);
+    if (!file) return nullptr;
+    const std::string key = file->lexically_relative(root_).generic_string();
+    if (const auto it = images_.find(key); it != images_.end()) return it->second;
+    ImageRef shared = OpenPicture(*file, path);
+    if (shared) images_.emplace(key, shared);
     return shared;
 }
 

@@ -76,4 +76,9 @@ class ResourceStore {
     std::unordered_map<std::string, ImageRef> images_;  // by the relative path of the file read
 };
 
+// The PNG `file` as a picture whose pixels are decoded when first drawn or read (its size is
+// read now); reported under `name` and null when it is no readable PNG. The store's LoadImage
+// and the bundle cache open their pictures through it.
+ImageRef OpenPicture(const std::filesystem::path& file, std::string_view name);
+
 }  // namespace velmora::engine

@@ -52,7 +52,7 @@ FolderChoice ChooseFolders(const EnvironmentLookup& env, const std::filesystem::
             single = *dir;
     if (!single.empty()) {
         std::filesystem::path folder = (currentDir / single).lexically_normal();
-        return FolderChoice{folder, folder, {}};
+        return FolderChoice{folder, folder, {}, folder / PlatformFolders::kCacheInSingleFolder};
     }
 
     FolderChoice choice;
@@ -61,6 +61,8 @@ FolderChoice ChooseFolders(const EnvironmentLookup& env, const std::filesystem::
     std::optional<std::filesystem::path> config = XdgFolder(env, "XDG_CONFIG_HOME", ".config");
     choice.dataFolder = data.value_or(fallback);
     choice.preferenceFolder = config.value_or(fallback);
+    choice.cacheFolder = XdgFolder(env, "XDG_CACHE_HOME", ".cache")
+                             .value_or(fallback / PlatformFolders::kCacheInSingleFolder);
     if (!data || !config)
         choice.note = "HOME is not set: keeping " +
                       std::string(!data && !config ? "saves and preferences"
@@ -79,7 +81,7 @@ PlatformFolders& PlatformFolders::Ins() { return Context::Current().Service<Plat
 void PlatformFolders::SetOverride(std::filesystem::path folder) {
     override_ = std::move(folder);
     choice_.reset();
-    dataCreated_ = preferenceCreated_ = false;
+    dataCreated_ = preferenceCreated_ = cacheCreated_ = false;
 }
 
 const FolderChoice& PlatformFolders::Choice() {
@@ -109,6 +111,12 @@ const std::filesystem::path& PlatformFolders::DataFolder() {
 const std::filesystem::path& PlatformFolders::PreferenceFolder() {
     const std::filesystem::path& folder = Choice().preferenceFolder;
     Create(folder, preferenceCreated_);
+    return folder;
+}
+
+const std::filesystem::path& PlatformFolders::CacheFolder() {
+    const std::filesystem::path& folder = Choice().cacheFolder;
+    Create(folder, cacheCreated_);
     return folder;
 }
 

@@ -1,7 +1,9 @@
 // Where the player's files live. Saves go to the persistent data folder ($XDG_DATA_HOME/velmora,
-// else ~/.local/share/velmora), preferences to $XDG_CONFIG_HOME/velmora (else ~/.config/velmora).
-// `--save-dir DIR` (SetOverride) or the VELMORA_SAVE_DIR variable put both in one folder; with no
-// HOME either, a folder under the current directory is used and that choice is reported.
+// else ~/.local/share/velmora), preferences to $XDG_CONFIG_HOME/velmora (else ~/.config/velmora),
+// downloaded files that can be fetched again to $XDG_CACHE_HOME/velmora (else ~/.cache/velmora).
+// `--save-dir DIR` (SetOverride) or the VELMORA_SAVE_DIR variable put saves and preferences in
+// one folder and the cache in its "cache" folder; with no HOME either, a folder under the
+// current directory is used and that choice is reported.
 // Folders are created on first use. A context service; the save-file library and the preference
 // store ask it for their defaults, main sets the override. Main thread only.
 #pragma once
@@ -21,6 +23,7 @@ struct FolderChoice {
     std::filesystem::path dataFolder;        // save files; absolute
     std::filesystem::path preferenceFolder;  // the preference file; absolute
     std::string note;  // non-empty when a last-resort fallback was taken: says which and why
+    std::filesystem::path cacheFolder;  // downloads kept to spare fetching them again; absolute
 };
 
 // The rule above as a pure function: `override` (empty: none) beats VELMORA_SAVE_DIR, which
@@ -35,6 +38,7 @@ class PlatformFolders {
     static constexpr const char* kSaveDirVariable = "VELMORA_SAVE_DIR";
     static constexpr const char* kPreferenceFileName = "preferences.bin";
     static constexpr const char* kFallbackFolder = "velmora-save";  // under the current directory
+    static constexpr const char* kCacheInSingleFolder = "cache";    // below --save-dir's folder
 
     PlatformFolders();  // reads the process environment
     explicit PlatformFolders(EnvironmentLookup env);
@@ -50,6 +54,7 @@ class PlatformFolders {
     const std::filesystem::path& DataFolder();
     const std::filesystem::path& PreferenceFolder();
     std::filesystem::path PreferenceFile();  // PreferenceFolder() / kPreferenceFileName
+    const std::filesystem::path& CacheFolder();
 
   private:
     const FolderChoice& Choice();
@@ -60,6 +65,7 @@ class PlatformFolders {
     std::optional<FolderChoice> choice_;  // resolved on first use
     bool dataCreated_ = false;
     bool preferenceCreated_ = false;
+    bool cacheCreated_ = false;
 };
 
 }  // namespace velmora::engine

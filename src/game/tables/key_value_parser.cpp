@@ -49,8 +49,12 @@ KeyValueParser::KeyValueParser(std::string_view text) {
 }
 
 std::string KeyValueParser::GetValue(std::string_view key) const {
+    return Find(key).value_or("ERROR! NOT FOUND DATA(" + std::string(key) + ")");
+}
+
+std::optional<std::string> KeyValueParser::Find(std::string_view key) const {
     const auto it = values_.find(std::string(key));
-    if (it == values_.end()) return "ERROR! NOT FOUND DATA(" + std::string(key) + ")";
+    if (it == values_.end()) return std::nullopt;
     return it->second;
 }
 

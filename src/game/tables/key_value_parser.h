@@ -2,6 +2,7 @@
 // "\n" escapes in values. The locale module reads its texts through it. Depends on nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,8 @@ class KeyValueParser {
 
     // The value stored under `key`, or "ERROR! NOT FOUND DATA(" + key + ")".
     std::string GetValue(std::string_view key) const;
+    // The value stored under `key`, or nullopt.
+    std::optional<std::string> Find(std::string_view key) const;
 
   private:
     std::unordered_map<std::string, std::string> values_;

@@ -31,7 +31,8 @@ struct FolderCase {
     const char* override;  // "" for none
     const char* data;
     const char* preferences;
-    const char* note;  // expected in the note; "" for no note
+    const char* note;        // expected in the note; "" for no note
+    const char* cache = "";  // "" for not checked
 };
 
 class ChooseFoldersTest : public ::testing::TestWithParam<FolderCase> {};
@@ -45,23 +46,31 @@ TEST_P(ChooseFoldersTest, FollowsThePlatformRules) {
         EXPECT_EQ(choice.note, "");
     else
         EXPECT_NE(choice.note.find(c.note), std::string::npos) << choice.note;
+    if (*c.cache != '\0') {
+        EXPECT_EQ(choice.cacheFolder, std::filesystem::path(c.cache));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseFoldersTest,
     ::testing::Values(
         FolderCase{"XdgVariables",
-                   {{"XDG_DATA_HOME", "/x/data"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"HOME", "/h"}},
+                   {{"XDG_DATA_HOME", "/x/data"},
+                    {"XDG_CONFIG_HOME", "/x/conf"},
+                    {"XDG_CACHE_HOME", "/x/cache"},
+                    {"HOME", "/h"}},
                    "",
                    "/x/data/velmora",
                    "/x/conf/velmora",
-                   ""},
+                   "",
+                   "/x/cache/velmora"},
         FolderCase{"HomeOnly",
                    {{"HOME", "/home/pat"}},
                    "",
                    "/home/pat/.local/share/velmora",
                    "/home/pat/.config/velmora",
-                   ""},
+                   "",
+                   "/home/pat/.cache/velmora"},
         FolderCase{"RelativeXdgIsIgnored",
                    {{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "conf"}, {"HOME", "/h"}},
                    "",
@@ -79,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "/t/saves",
                    "/t/saves",
-                   ""},
+                   "",
+                   "/t/saves/cache"},
         FolderCase{"RelativeSaveDirVariable",
                    {{"VELMORA_SAVE_DIR", "saves"}},
                    "",

@@ -1,0 +1,201 @@
+#include "engine/bundles/bundle_cache.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/context.h"
+#include "engine/core/diagnostics.h"
+#include "engine/resources/resource_store.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/file_read.h"
+#include "engine/storage/platform_folders.h"
+
+namespace velmora::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kManifest = "manifest.json";
+constexpr const char* kFiles = "files";
+constexpr const char* kStagingSuffix = ".new";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string_view PlainName(std::string_view path) {
+    if (const size_t slash = path.rfind('/'); slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
+    if (const size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > 0)
+        path = path.substr(0, dot);
+    return path;
+}
+
+void RemoveQuietly(const fs::path& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace
+
+AssetBundle::AssetBundle(fs::path folder, std::string address, std::vector<BundleEntry> assets)
+    : folder_(std::move(folder)), address_(std::move(address)) {
+    names_.reserve(assets.size());
+    for (BundleEntry& entry : assets) {
+        totalBytes_ += entry.size;
+        names_.push_back(std::move(entry.path));
+    }
+}
+
+std::optional<fs::path> AssetBundle::AssetFile(std::string_view assetPath) const {
+    for (const std::string& name : names_)
+        if (name == assetPath) return folder_ / kFiles / name;
+    return std::nullopt;
+}
+
+std::optional<std::string> AssetBundle::FindByPlainName(std::string_view plainName) const {
+    for (const std::string& name : names_)
+        if (PlainName(name) == plainName) return name;
+    return std::nullopt;
+}
+
+ImageRef AssetBundle::LoadImage(std::string_view assetPath) const {
+    const std::optional<fs::path> file = AssetFile(assetPath);
+    if (!file) return nullptr;
+    return OpenPicture(*file, address_ + "#" + std::string(assetPath));
+}
+
+BundleCache& BundleCache::Ins() { return Context::Current().Service<BundleCache>(); }
+
+void BundleCache::SetRoot(fs::path root) {
+    root_ = std::move(root);
+    cleaned_ = false;
+}
+
+const fs::path& BundleCache::Root() {
+    if (root_.empty()) root_ = PlatformFolders::Ins().CacheFolder() / "bundles";
+    if (!cleaned_) {
+        cleaned_ = true;
+        std::error_code ec;
+        for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == kStagingSuffix) RemoveQuietly(it->path());
+    }
+    return root_;
+}
+
+std::string BundleCache::KeyOf(std::string_view address, int version) {
+    uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (const char c : address) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char key[32];
+    std::snprintf(key, sizeof key, "%016llx-v%d", static_cast<unsigned long long>(hash), version);
+    return key;
+}
+
+std::shared_ptr<const AssetBundle> BundleCache::Find(std::string_view address, int version) {
+    const fs::path folder = Root() / KeyOf(address, version);
+    std::string text;
+    if (ReadWholeFile(folder / kManifest, text)) return nullptr;  // not cached
+    const nlohmann::json manifest = nlohmann::json::parse(text, nullptr, false);
+    std::vector<BundleEntry> assets;
+    bool intact = manifest.is_object() && manifest.value("address", "") == address &&
+                  manifest.value("version", -1) == version &&
+                  manifest.contains("assets") && manifest["assets"].is_array();
+    for (size_t i = 0; intact && i < manifest["assets"].size(); ++i) {
+        const nlohmann::json& asset = manifest["assets"][i];
+        intact = asset.is_object() && asset.contains("path") && asset["path"].is_string() &&
+                 asset.contains("size") && asset["size"].is_number_unsigned();
+        if (!intact) break;
+        BundleEntry entry{asset["path"].get<std::string>(), asset["size"].get<uint64_t>()};
+        std::error_code ec;
+        intact = !BundleEntryRefusal(entry.path) &&
+                 fs::file_size(folder / kFiles / entry.path, ec) == entry.size && !ec;
+        assets.push_back(std::move(entry));
+    }
+    if (!intact) {
+        // A hash collision or files a crash cut short: fetched again.
+        DiagnosticsLog::Ins().Report("bundle cache: dropping the damaged copy of " +
+                                     std::string(address));
+        RemoveQuietly(folder);
+        return nullptr;
+    }
+    return std::make_shared<const AssetBundle>(folder, std::string(address), std::move(assets));
+}
+
+std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, int version,
+                                                      std::span<const uint8_t> archive,
+                                                      std::string& error) {
+    const fs::path folder = Root() / KeyOf(address, version);
+    fs::path staging = folder;
+    staging += kStagingSuffix;
+    RemoveQuietly(staging);
+    std::error_code ec;
+    fs::create_directories(staging / kFiles, ec);
+    if (ec) {
+        error = "cannot create " + staging.string() + ": " + ec.message();
+        return nullptr;
+    }
+
+    std::unique_ptr<std::FILE, FileCloser> out;
+    BundleEntrySink sink;
+    sink.begin = [&](const BundleEntry& entry, std::string& why) {
+        const fs::path file = staging / kFiles / entry.path;
+        std::error_code made;
+        fs::create_directories(file.parent_path(), made);
+        out.reset(made ? nullptr : std::fopen(file.c_str(), "wb"));
+        if (!out) why = "cannot write " + file.string();
+        return out != nullptr;
+    };
+    sink.data = [&](std::span<const uint8_t> bytes, std::string& why) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size()) return true;
+        why = "cannot write the bundle's files (disk full?)";
+        return false;
+    };
+    std::optional<std::vector<BundleEntry>> entries = ReadBundle(archive, sink, error);
+    bool written = entries.has_value();
+    if (out && std::fclose(out.release()) != 0 && written) {
+        error = "cannot write the bundle's files (disk full?)";
+        written = false;
+    }
+
+    if (written) {
+        nlohmann::json assets = nlohmann::json::array();
+        for (const BundleEntry& entry : *entries)
+            assets.push_back({{"path", entry.path}, {"size", entry.size}});
+        const std::string manifest =
+            nlohmann::json{{"address", address}, {"version", version}, {"assets", assets}}.dump();
+        try {
+            WriteFileAtomically(staging / kManifest,
+                                {reinterpret_cast<const uint8_t*>(manifest.data()), manifest.size()});
+            RemoveQuietly(folder);
+            fs::rename(staging, folder);
+            FlushFolder(Root());
+        } catch (const std::exception& e) {
+            error = std::string("cannot store the bundle: ") + e.what();
+            written = false;
+        }
+    }
+    if (!written) {
+        RemoveQuietly(staging);
+        RemoveQuietly(folder);
+        return nullptr;
+    }
+    return std::make_shared<const AssetBundle>(folder, std::string(address), std::move(*entries));
+}
+
+bool BundleCache::ClearAll() {
+    const fs::path& root = Root();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    if (ec) {
+        DiagnosticsLog::Ins().Report("bundle cache: cannot clear " + root.string() + ": " +
+                                     ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora::engine
