@@ -42,8 +42,7 @@ std::optional<std::string> BundleEntryRefusal(std::string_view path) {
     while (start <= path.size()) {
         const size_t end = std::min(path.find('/', start), path.size());
         const std::string_view piece = path.substr(start, end - start);
-        // A folder entry ends with '/', which leaves one empty last piece.
-        if (piece.empty() && end != path.size()) return "empty piece";
+        if (piece.empty()) return "empty piece";
         if (piece == ".") return "'.' piece";
         start = end + 1;
     }
@@ -117,14 +116,19 @@ std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> byte
             return std::nullopt;
         }
         const char* rawPath = archive_entry_pathname(header);
-        const std::string_view raw = rawPath ? rawPath : "";
+        std::string_view raw = rawPath ? rawPath : "";
+        const mode_t type = archive_entry_filetype(header);
+        if (type == AE_IFDIR) {
+            // Folders carry nothing; only their names are checked ("./" is the bundle itself).
+            while (raw.size() > 1 && raw.ends_with('/')) raw.remove_suffix(1);
+            if (raw == "." || raw == "/") continue;
+        }
         if (const auto refused = BundleEntryRefusal(raw)) {
             error = "entry " + Printable(raw) + " refused (" + *refused + ")";
             return std::nullopt;
         }
-        std::string path(BundleEntryPath(raw));
-        const mode_t type = archive_entry_filetype(header);
         if (type == AE_IFDIR) continue;
+        std::string path(BundleEntryPath(raw));
         if (type != AE_IFREG || archive_entry_hardlink(header) != nullptr) {
             error = "entry " + Printable(path) + " refused (not a plain file)";
             return std::nullopt;

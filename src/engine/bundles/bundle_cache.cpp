@@ -102,8 +102,8 @@ std::shared_ptr<const AssetBundle> BundleCache::Find(std::string_view address, i
     const nlohmann::json manifest = nlohmann::json::parse(text, nullptr, false);
     std::vector<BundleEntry> assets;
     bool intact = manifest.is_object() && manifest.value("address", "") == address &&
-                  manifest.value("version", -1) == version &&
-                  manifest.contains("assets") && manifest["assets"].is_array();
+                  manifest.value("version", -1) == version && manifest.contains("assets") &&
+                  manifest["assets"].is_array();
     for (size_t i = 0; intact && i < manifest["assets"].size(); ++i) {
         const nlohmann::json& asset = manifest["assets"][i];
         intact = asset.is_object() && asset.contains("path") && asset["path"].is_string() &&
@@ -168,8 +168,9 @@ std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, 
         const std::string manifest =
             nlohmann::json{{"address", address}, {"version", version}, {"assets", assets}}.dump();
         try {
-            WriteFileAtomically(staging / kManifest,
-                                {reinterpret_cast<const uint8_t*>(manifest.data()), manifest.size()});
+            WriteFileAtomically(
+                staging / kManifest,
+                {reinterpret_cast<const uint8_t*>(manifest.data()), manifest.size()});
             RemoveQuietly(folder);
             fs::rename(staging, folder);
             FlushFolder(Root());

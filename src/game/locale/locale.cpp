@@ -60,10 +60,14 @@ std::string Locale::GetText(std::string_view key) {
 
 std::string Locale::GetRankText(int rank) {
     switch (rank) {
-        case 1: return GetText("COMMON_RANK_1ST");
-        case 2: return GetText("COMMON_RANK_2ND");
-        case 3: return GetText("COMMON_RANK_3RD");
-        default: return QelmUtil::FormatPattern(GetText("COMMON_RANK"), {std::to_string(rank)});
+        case 1:
+            return GetText("COMMON_RANK_1ST");
+        case 2:
+            return GetText("COMMON_RANK_2ND");
+        case 3:
+            return GetText("COMMON_RANK_3RD");
+        default:
+            return QelmUtil::FormatPattern(GetText("COMMON_RANK"), {std::to_string(rank)});
     }
 }
 

@@ -29,8 +29,8 @@ std::optional<fs::path> InsideFolder(const fs::path& folder, const fs::path& pat
 bool WriteText(const fs::path& file, std::string_view text) {
     try {
         fs::create_directories(file.parent_path());
-        engine::WriteFileAtomically(
-            file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        engine::WriteFileAtomically(file,
+                                    {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         return true;
     } catch (const std::exception& e) {
         engine::DiagnosticsLog::Ins().Report("Cannot write " + file.string() + ": " + e.what());
@@ -152,8 +152,7 @@ std::string QelmUtil::FormatPattern(std::string_view pattern,
             if (spec.size() > 1 && (spec[0] == 'D' || spec[0] == 'd'))
                 width = ParseIntValue(spec.substr(1)).value_or(-1);
             int64_t number = 0;
-            const auto parsed =
-                std::from_chars(value.data(), value.data() + value.size(), number);
+            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), number);
             if (width >= 0 && width <= 64 && parsed.ec == std::errc())
                 value = Digits(number, width);
         }
@@ -181,8 +180,9 @@ std::string QelmUtil::TimeToString(int64_t seconds, ETimeFormat format, bool wit
         if (withSecond) return FormatPattern("{0}:{1:D2}:{2:D2}", {h, m, s});
         return FormatPattern("{0}:{1:D2}", {h, m});
     }
-    if (seconds <= 60) return units ? FormatPattern("{0}{1}", {std::to_string(seconds), us})
-                                    : std::to_string(seconds);
+    if (seconds <= 60)
+        return units ? FormatPattern("{0}{1}", {std::to_string(seconds), us})
+                     : std::to_string(seconds);
     if (withSecond)
         return units ? FormatPattern("{0}{1} {2}{3}", {m, um, s, us})
                      : FormatPattern("{0}:{1:D2}", {m, s});

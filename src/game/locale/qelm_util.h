@@ -32,7 +32,7 @@ class QelmUtil {
     };
 
     // --- files below the persistent data folder P ---
-    static std::filesystem::path DataFolder();       // P
+    static std::filesystem::path DataFolder();                      // P
     static std::string GetFilePath(std::string_view name);          // P/name.txt
     static std::string GetGameDataFilePath(std::string_view name);  // P/name.gd
     // Replaces the content of GetFilePath(name). False (reported) for a name that leaves P.

@@ -45,8 +45,9 @@ TEST(LocaleTest, TextsComeFromTheLocaleAssetAndFallBackToTheKey) {
     engine::Context ctx;
     engine::testing::TempFolder data;
     std::filesystem::create_directories(data / "Locale");
-    std::ofstream(data / "Locale/locale_ger.txt") << "LANGUAGE_GER\tDeutsch\nCOMMON_RANK\t{0}. Platz\n"
-                                                     "COMMON_RANK_1ST\tErster\n";
+    std::ofstream(data / "Locale/locale_ger.txt")
+        << "LANGUAGE_GER\tDeutsch\nCOMMON_RANK\t{0}. Platz\n"
+           "COMMON_RANK_1ST\tErster\n";
     engine::ResourceStore::Ins().SetRoot(data.Path());
 
     EXPECT_EQ(Locale::GetText("LANGUAGE_GER"), "LANGUAGE_GER");  // no table loaded yet
