@@ -7,7 +7,7 @@
 # fails when there is one.
 cmake_minimum_required(VERSION 3.20)
 
-set(GAME_FLOORS story tables config locale storage resources media ui chat collections cloud screens services app)
+set(GAME_FLOORS story tables config locale storage resources media ui assetbundles chat collections cloud screens services app)
 
 # Upward includes that are still to be removed, as "<file>|<included path>". Each entry must
 # still occur: one that no longer does is reported so that the list only ever shrinks. A fixture

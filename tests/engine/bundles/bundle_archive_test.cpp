@@ -43,9 +43,10 @@ TEST(BundleArchiveTest, PackedFilesReadBackInOrder) {
     std::ofstream(folder / "a.txt", std::ios::binary) << "hello";
     std::ofstream(folder / "empty", std::ios::binary);
     std::string error;
-    const auto archive = PackBundle(
-        {{"UI/b.png", folder / "b.png"}, {"./a.txt", folder / "a.txt"}, {"e/empty", folder / "empty"}},
-        error);
+    const auto archive = PackBundle({{"UI/b.png", folder / "b.png"},
+                                     {"./a.txt", folder / "a.txt"},
+                                     {"e/empty", folder / "empty"}},
+                                    error);
     ASSERT_TRUE(archive) << error;
     const Collected c = Read(*archive);
     ASSERT_TRUE(c.entries) << c.error;

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::MakeTar;
 
-constexpr std::string_view kAddress = "http://127.0.0.1:1/AssetBundles_Test/Linux/3/uisprite-bundle";
+constexpr std::string_view kAddress =
+    "http://127.0.0.1:1/AssetBundles_Test/Linux/3/uisprite-bundle";
 
 class BundleCacheTest : public ::testing::Test {
   protected:
@@ -23,9 +24,9 @@ class BundleCacheTest : public ::testing::Test {
         Image image(4, 2);
         EXPECT_TRUE(SavePng(image, sandbox_ / "star.png"));
         std::string error;
-        auto archive = PackBundle({{"UI/ui_star.png", sandbox_ / "star.png"},
-                                   {"UI/readme.txt", sandbox_ / "star.png"}},
-                                  error);
+        auto archive = PackBundle(
+            {{"UI/ui_star.png", sandbox_ / "star.png"}, {"UI/readme.txt", sandbox_ / "star.png"}},
+            error);
         EXPECT_TRUE(archive) << error;
         return *archive;
     }
@@ -84,8 +85,8 @@ TEST_F(BundleCacheTest, DamagedCopiesAndCrashLeftoversAreDropped) {
     std::string error;
     ASSERT_TRUE(cache.Store(kAddress, 1, SpriteArchive(), error));
     const fs::path folder = cache.Root() / BundleCache::KeyOf(kAddress, 1);
-    fs::resize_file(folder / "files/UI/ui_star.png", 3);  // a crash cut it short
-    fs::create_directories(cache.Root() / "0123-v1.new");    // a crash left a staging folder
+    fs::resize_file(folder / "files/UI/ui_star.png", 3);   // a crash cut it short
+    fs::create_directories(cache.Root() / "0123-v1.new");  // a crash left a staging folder
 
     BundleCache next;
     next.SetRoot(cache.Root());

@@ -15,13 +15,16 @@ namespace velmora::engine::testing {
 struct TarEntry {
     TarEntry(std::string path_, std::string data_ = {}, char type_ = '0',
              std::optional<uint64_t> declaredSize_ = {}, std::string link_ = {})
-        : path(std::move(path_)), data(std::move(data_)), type(type_),
-          declaredSize(declaredSize_), link(std::move(link_)) {}
+        : path(std::move(path_)),
+          data(std::move(data_)),
+          type(type_),
+          declaredSize(declaredSize_),
+          link(std::move(link_)) {}
     std::string path;
     std::string data;
-    char type = '0';                        // '0' file, '5' folder, '2' symlink, '1' hard link
-    std::optional<uint64_t> declaredSize;   // the size the header claims; default: data's
-    std::string link;                       // link target
+    char type = '0';                       // '0' file, '5' folder, '2' symlink, '1' hard link
+    std::optional<uint64_t> declaredSize;  // the size the header claims; default: data's
+    std::string link;                      // link target
 };
 
 inline std::vector<uint8_t> MakeTar(const std::vector<TarEntry>& entries) {

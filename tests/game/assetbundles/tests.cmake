@@ -1,0 +1,3 @@
+velmora_add_tests(velmora_tests_assetbundles
+  ${CMAKE_CURRENT_LIST_DIR}/asset_bundle_manager_test.cpp
+)
