@@ -9,8 +9,8 @@ namespace velmora {
 namespace {
 
 constexpr std::array<std::string_view, kBundleKinds> kBundleNames{
-    "table-bundle",    "locale-bundle",       "sound-bundle",       "uisprite-bundle",
-    "material-bundle", "font-bundle",         "appprefab-bundle",   "uicommon-bundle",
+    "table-bundle",        "locale-bundle",     "sound-bundle",     "uisprite-bundle",
+    "material-bundle",     "font-bundle",       "appprefab-bundle", "uicommon-bundle",
     "battlecommon-bundle", "battleunit-bundle", "effects-bundle",   "lobbycontents-bundle",
 };
 
@@ -35,10 +35,14 @@ std::string ABUtility::PATCH_CDN_URL() { return CDNBaseURL() + "/AssetBundles"; 
 
 std::string_view ABUtility::GetPatchCDNBaseKey(EPatchServer server) {
     switch (server) {
-        case EPatchServer::DEVELOP: return PATCH_CDN_URL_DEV;
-        case EPatchServer::TEST: return PATCH_CDN_URL_TEST;
-        case EPatchServer::REAL: return PATCH_CDN_URL_REAL;
-        default: return {};
+        case EPatchServer::DEVELOP:
+            return PATCH_CDN_URL_DEV;
+        case EPatchServer::TEST:
+            return PATCH_CDN_URL_TEST;
+        case EPatchServer::REAL:
+            return PATCH_CDN_URL_REAL;
+        default:
+            return {};
     }
 }
 
@@ -66,13 +70,20 @@ std::string ABUtility::GetCurrentProjectPath() {
 
 std::string_view ABUtility::GetPlatformForAssetBundles(RuntimePlatform platform) {
     switch (platform) {
-        case RuntimePlatform::OSXPlayer: return "OSX";
-        case RuntimePlatform::WindowsPlayer: return "Windows";
-        case RuntimePlatform::IPhonePlayer: return "iOS";
-        case RuntimePlatform::Android: return "Android";
-        case RuntimePlatform::WebGLPlayer: return "WebGL";
-        case RuntimePlatform::LinuxPlayer: return "Linux";
-        default: return {};
+        case RuntimePlatform::OSXPlayer:
+            return "OSX";
+        case RuntimePlatform::WindowsPlayer:
+            return "Windows";
+        case RuntimePlatform::IPhonePlayer:
+            return "iOS";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::WebGLPlayer:
+            return "WebGL";
+        case RuntimePlatform::LinuxPlayer:
+            return "Linux";
+        default:
+            return {};
     }
 }
 

@@ -29,7 +29,15 @@ enum class E_BUNDLE : int {
 inline constexpr int kBundleKinds = 12;
 
 // The platforms a build can run on, for the platform folder of the patch files.
-enum class RuntimePlatform { OSXPlayer, WindowsPlayer, IPhonePlayer, Android, WebGLPlayer, LinuxPlayer, Other };
+enum class RuntimePlatform {
+    OSXPlayer,
+    WindowsPlayer,
+    IPhonePlayer,
+    Android,
+    WebGLPlayer,
+    LinuxPlayer,
+    Other
+};
 
 class ABUtility {
   public:
@@ -57,9 +65,10 @@ class ABUtility {
     static std::string_view GetPatchCDNBaseKey(EPatchServer server);
     // The data folder + "/AssetBundles/".
     static std::string StreamingPath();
-    static std::string GetAssetBundleBase();       // the data folder + "/AssetBundles"
-    static std::string GetTempAssetBundlePath();   // the data folder + "/TempStreamingAssets/AssetBundles"
-    static std::string GetCurrentProjectPath();    // the current directory
+    static std::string GetAssetBundleBase();  // the data folder + "/AssetBundles"
+    static std::string
+    GetTempAssetBundlePath();  // the data folder + "/TempStreamingAssets/AssetBundles"
+    static std::string GetCurrentProjectPath();  // the current directory
 
     // "OSX", "Windows", "iOS", "Android", "WebGL", "Linux"; "" for any other platform.
     static std::string_view GetPlatformForAssetBundles(RuntimePlatform platform);
@@ -70,8 +79,7 @@ class ABUtility {
 
     // base + P + "/" + version + "/" + name; on STREAMING_ASSET without the version folder.
     static std::string BundleAddress(EPatchServer server, std::string_view base,
-                                     std::string_view platform, int version,
-                                     std::string_view name);
+                                     std::string_view platform, int version, std::string_view name);
 
     static std::string GetPatchNo();
     static void SetPatchNo(int n);

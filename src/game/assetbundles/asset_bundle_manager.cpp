@@ -14,9 +14,9 @@
 namespace velmora {
 namespace {
 
-constexpr size_t kMaxPatchFileBytes = 1u << 20;          // the two dictionaries
-constexpr size_t kMaxUnlistedBundleBytes = 512u << 20;   // a bundle the size file does not list
-constexpr double kTransferTimeout = 24 * 3600.0;         // the 100 s timer is the real limit
+constexpr size_t kMaxPatchFileBytes = 1u << 20;         // the two dictionaries
+constexpr size_t kMaxUnlistedBundleBytes = 512u << 20;  // a bundle the size file does not list
+constexpr double kTransferTimeout = 24 * 3600.0;        // the 100 s timer is the real limit
 
 std::optional<int64_t> Lookup(const PatchDictionary& dictionary, std::string_view key) {
     for (const auto& [name, value] : dictionary)
@@ -107,8 +107,8 @@ std::shared_ptr<void> NAssetBundleManager::DefaultFetch(const std::string& url, 
             FetchResult result;
             result.failed = response.result != engine::HttpResult::Completed ||
                             response.status < 200 || response.status >= 300;
-            result.error = response.error.empty() ? "HTTP " + std::to_string(response.status)
-                                                  : response.error;
+            result.error =
+                response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error;
             if (!result.failed) result.body = response.body;
             done(std::move(result));
         }));
@@ -167,7 +167,8 @@ void NAssetBundleManager::RequestVersionFile() {
 void NAssetBundleManager::OnVersionFile(const FetchResult& result, const std::string& url) {
     const auto release = [this] { www_.reset(); };
     if (result.failed) ReportLoadError(url, result.error);
-    const PatchDictionary online = result.failed ? PatchDictionary{} : ParsePatchDictionary(result.body);
+    const PatchDictionary online =
+        result.failed ? PatchDictionary{} : ParsePatchDictionary(result.body);
     if (!result.failed && online.empty()) ReportLoadError(url, "no entries");
     if (!online.empty()) {
         const std::optional<int64_t> count = Lookup(online, ABUtility::KEY_BundleCount);
@@ -245,8 +246,11 @@ void NAssetBundleManager::Update(double deltaTime) {
             QelmUtil::SaveStrFile(LocalVersionFile(), SerializePatchDictionary(m_onlineInfo));
             m_state = E_State::RES_LOAD;
             break;
-        case E_State::RES_LOAD: m_state = E_State::NONE; break;
-        default: break;
+        case E_State::RES_LOAD:
+            m_state = E_State::NONE;
+            break;
+        default:
+            break;
     }
 }
 
@@ -299,7 +303,8 @@ void NAssetBundleManager::OnBundleFetched(const std::string& name, const std::st
 void NAssetBundleManager::AddLoaded(const std::string& url,
                                     std::shared_ptr<const engine::AssetBundle> bundle) {
     m_loadNowAssetName = NameOfAddress(url);
-    m_LoadedAssetBundles[m_loadNowAssetName] = std::make_shared<LoadedAssetBundle>(std::move(bundle));
+    m_LoadedAssetBundles[m_loadNowAssetName] =
+        std::make_shared<LoadedAssetBundle>(std::move(bundle));
 }
 
 float NAssetBundleManager::GetPercent() const {

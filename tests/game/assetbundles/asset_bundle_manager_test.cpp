@@ -49,7 +49,8 @@ class PatcherTest : public ::testing::Test {
         return static_cast<int64_t>(bytes->size());
     }
     void ServeVersion(int version, const std::vector<std::string>& bundles) {
-        PatchDictionary info{{"AppType", 0}, {"AppVersion", version},
+        PatchDictionary info{{"AppType", 0},
+                             {"AppVersion", version},
                              {"bundleCount", static_cast<int64_t>(bundles.size())}};
         for (const auto& b : bundles) info.emplace_back(b, 0);
         served_[VersionUrl()] = Dictionary(info);
@@ -136,13 +137,13 @@ TEST_F(PatcherTest, FirstRunDownloadsEverythingAndASecondRunLoadsFromTheCache) {
         [](const char*) -> std::optional<std::string> { return std::nullopt; }));
     engine::PlatformFolders::Ins().SetOverride(sandbox_.Folder());
     ABUtility::SetCDNBaseURL("http://127.0.0.1:9");
-    PatcherTest::Manager().SetFetch([this](const std::string& url, size_t,
-                                           NAssetBundleManager::FetchDone done) {
-        fetched_.push_back(url);
-        auto token = std::make_shared<int>(0);
-        pending_.push_back({url, std::move(done), token});
-        return token;
-    });
+    PatcherTest::Manager().SetFetch(
+        [this](const std::string& url, size_t, NAssetBundleManager::FetchDone done) {
+            fetched_.push_back(url);
+            auto token = std::make_shared<int>(0);
+            pending_.push_back({url, std::move(done), token});
+            return token;
+        });
     fetched_.clear();
     Start();
     EXPECT_EQ(Manager().GetTotalDownLoadSize(), 0);
@@ -164,10 +165,8 @@ TEST_F(PatcherTest, DownloadSizesFollowTheLocalVersion) {
         bool cacheCleared;
     };
     const Case cases[] = {
-        {"no local file", std::nullopt, 0, 1, true},
-        {"same version", 5, 0, 0, false},
-        {"local above the server", 6, 0, 1, false},
-        {"local below the server", 4, 0, 1, true},
+        {"no local file", std::nullopt, 0, 1, true}, {"same version", 5, 0, 0, false},
+        {"local above the server", 6, 0, 1, false},  {"local below the server", 4, 0, 1, true},
         {"another entry count", 5, 1, 1, true},
     };
     for (const Case& c : cases) {
@@ -177,17 +176,19 @@ TEST_F(PatcherTest, DownloadSizesFollowTheLocalVersion) {
             [](const char*) -> std::optional<std::string> { return std::nullopt; }));
         engine::PlatformFolders::Ins().SetOverride(sandbox_.Folder() / c.name);
         ABUtility::SetCDNBaseURL("http://127.0.0.1:9");
-        Manager().SetFetch([this](const std::string& url, size_t, NAssetBundleManager::FetchDone done) {
-            auto token = std::make_shared<int>(0);
-            pending_.push_back({url, std::move(done), token});
-            return token;
-        });
+        Manager().SetFetch(
+            [this](const std::string& url, size_t, NAssetBundleManager::FetchDone done) {
+                auto token = std::make_shared<int>(0);
+                pending_.push_back({url, std::move(done), token});
+                return token;
+            });
         const auto marker = engine::BundleCache::Ins().Root() / "marker-v1";
         std::filesystem::create_directories(marker);
         Manager().Initialize();
         if (c.localVersion) {
-            PatchDictionary local{{"AppType", 0}, {"AppVersion", *c.localVersion}, {"bundleCount", 3},
-                                  {"bundle-a", 0}, {"bundle-b", 0}, {"bundle-c", 0}};
+            PatchDictionary local{{"AppType", 0},     {"AppVersion", *c.localVersion},
+                                  {"bundleCount", 3}, {"bundle-a", 0},
+                                  {"bundle-b", 0},    {"bundle-c", 0}};
             if (c.extraLocalEntries) local.emplace_back("bundle-d", 0);
             QelmUtil::SaveStrFile(Manager().LocalVersionFile(), Dictionary(local));
         }
@@ -232,8 +233,8 @@ TEST_F(PatcherTest, ABundleOfTheWrongSizeOrWithAnEscapingEntryIsNotCached) {
     ServeBundle(1, "bundle-b");
     served_[BundleUrl(1, "bundle-c")] = "not a bundle at all, but of the listed size";
     ServeVersion(1, {"bundle-a", "bundle-b", "bundle-c"});
-    served_[SizeUrl()] = Dictionary(
-        {{"bundle-a", a}, {"bundle-b", 12}, {"bundle-c", 44}});  // b: the wrong size
+    served_[SizeUrl()] =
+        Dictionary({{"bundle-a", a}, {"bundle-b", 12}, {"bundle-c", 44}});  // b: the wrong size
     Start();
     Manager().PatchInfoButtonYes(1);
     StepUntil(State::RES_LOAD);
@@ -298,9 +299,9 @@ TEST(ABUtilityTest, AddressesAndNames) {
     EXPECT_EQ(ABUtility::GetPatchCDNBaseKey(EPatchServer::STREAMING_ASSET), "");
     EXPECT_EQ(ABUtility::BundleAddress(EPatchServer::TEST, "B/", "Linux", 4, "font-bundle"),
               "B/Linux/4/font-bundle");
-    EXPECT_EQ(ABUtility::BundleAddress(EPatchServer::STREAMING_ASSET, "S/", "Linux", 4,
-                                       "font-bundle"),
-              "S/Linux/font-bundle");
+    EXPECT_EQ(
+        ABUtility::BundleAddress(EPatchServer::STREAMING_ASSET, "S/", "Linux", 4, "font-bundle"),
+        "S/Linux/font-bundle");
     EXPECT_EQ(ABUtility::GetPlatformForAssetBundles(RuntimePlatform::IPhonePlayer), "iOS");
     EXPECT_EQ(ABUtility::GetPlatformForAssetBundles(RuntimePlatform::Other), "");
     EXPECT_EQ(ABUtility::GetAssetBundleName(E_BUNDLE::SPRITE), "uisprite-bundle");
