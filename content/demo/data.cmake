@@ -63,3 +63,20 @@ foreach(atlas Achievement Artifacts ImagesAlpha ImagesNotAlpha Thumbnail ChatVie
   add_dependencies(velmora_atlas_${atlas} velmora_data_art)
   add_dependencies(velmora_data velmora_atlas_${atlas})
 endforeach()
+
+# The patch server's layout for the demo (build/<preset>/patch): the interface pictures as the
+# uisprite-bundle. Serve the folder with any static HTTP server and start the game with
+# --patch-cdn (see the README); without a patch server the game never reads it.
+set(velmora_patch_dir ${PROJECT_BINARY_DIR}/patch)
+set(velmora_patch_info ${velmora_patch_dir}/AssetBundles_Test/Linux_PatchInfo.txt)
+add_custom_command(
+  OUTPUT ${velmora_patch_info}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${velmora_patch_dir}
+  COMMAND bundlepack --platform Linux --version 1 ${velmora_patch_dir}
+          uisprite-bundle=${velmora_art_dir}/UI
+  DEPENDS bundlepack ${velmora_art_dir}/art.stamp
+  COMMENT "Packing the demo's patch layout into ${velmora_patch_dir}"
+  VERBATIM)
+add_custom_target(velmora_patch DEPENDS ${velmora_patch_info})
+add_dependencies(velmora_patch velmora_data_art)
+add_dependencies(velmora_data velmora_patch)

@@ -19,7 +19,8 @@ set(velmora_fuzz_targets
   "storyc|tools|${fuzz_demo}/*.tsv"
   "script|engine|${PROJECT_SOURCE_DIR}/tests/e2e/*.script|${CMAKE_CURRENT_LIST_DIR}/*.script"
   "key_value|game|${fuzz_demo}/*.tsv"
-  "png|engine|${fuzz_data}/*.png")
+  "png|engine|${fuzz_data}/*.png"
+  "bundle|engine|${PROJECT_BINARY_DIR}/patch/AssetBundles_Test/Linux/1/*")
 
 # A played session's save folder: the seeds of the save and preference targets.
 add_custom_command(
