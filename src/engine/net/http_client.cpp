@@ -137,6 +137,15 @@ size_t HttpRequestHandle::Core::Write(char* data, size_t size, size_t count, voi
         transfer.tooLarge = true;
         return 0;  // curl ends the transfer with a write error
     }
+    if (transfer.body.empty()) {
+        // One buffer of the announced size instead of doubling: a large body is not copied
+        // (and held twice) as it grows.
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+                CURLE_OK &&
+            announced > 0 && static_cast<uint64_t>(announced) <= transfer.request.maxResponseBytes)
+            transfer.body.reserve(static_cast<size_t>(announced));
+    }
     transfer.body.append(data, bytes);
     return bytes;
 }

@@ -75,7 +75,10 @@ NAssetBundleManager::NAssetBundleManager()
       quit_([] { engine::Loop::Ins().RequestQuit(); }) {}
 
 NAssetBundleManager::~NAssetBundleManager() {
-    if (hook_ != 0 && engine::Context::HasCurrent()) engine::Loop::Ins().RemoveHook(hook_);
+    // The loop may be gone already when the context ends.
+    if (hook_ == 0) return;
+    if (engine::Loop* loop = engine::Context::Current().Find<engine::Loop>())
+        loop->RemoveHook(hook_);
 }
 
 NAssetBundleManager& NAssetBundleManager::Ins() {
@@ -86,14 +89,16 @@ std::shared_ptr<void> NAssetBundleManager::DefaultFetch(const std::string& url, 
                                                         FetchDone done) {
     if (!url.starts_with("http://") && !url.starts_with("https://")) {
         // The streaming-assets server is a folder; its "request" completes on the next frame.
+        auto bytes = std::make_shared<std::string>();
         auto result = std::make_shared<FetchResult>();
-        if (const std::error_code error = engine::ReadWholeFile(url, result->body)) {
+        if (const std::error_code error = engine::ReadWholeFile(url, *bytes)) {
             result->failed = true;
             result->error = error.message();
         }
+        result->body = *bytes;
         auto token = std::make_shared<int>(0);
         std::weak_ptr<int> alive = token;
-        engine::Scheduler::Ins().CallNextFrame([alive, result, done = std::move(done)] {
+        engine::Scheduler::Ins().CallNextFrame([alive, bytes, result, done = std::move(done)] {
             if (alive.lock()) done(std::move(*result));
         });
         return token;
@@ -292,7 +297,6 @@ void NAssetBundleManager::OnBundleFetched(const std::string& name, const std::st
     auto bundle = engine::BundleCache::Ins().Store(
         url, kCacheVersion,
         {reinterpret_cast<const uint8_t*>(result.body.data()), result.body.size()}, error);
-    result.body = std::string();  // the bytes are in the cache now
     if (!bundle) {
         ReportLoadError(url, error);
         return;

@@ -60,12 +60,13 @@ class NAssetBundleManager {
     static constexpr double kTimeOutSeconds = 100.0;
     static constexpr int kCacheVersion = 1;
 
-    // One fetch of an address: the body, or failed with the reason. The default reads http(s)
-    // addresses through HttpClient and other addresses as files.
+    // One fetch of an address: the body, or failed with the reason. The body is a view of the
+    // reply, valid while the callback runs (a bundle is not copied on its way to the cache).
+    // The default reads http(s) addresses through HttpClient and other addresses as files.
     struct FetchResult {
         bool failed = false;
         std::string error;
-        std::string body;
+        std::string_view body;
     };
     using FetchDone = std::function<void(FetchResult)>;
     // Starts a fetch of `url` (no more than `maxBytes`); `done` runs later on the main thread.
