@@ -32,7 +32,9 @@
 #include "game/app/app_main.h"
 #include "game/app/command_line.h"
 #include "game/app/version_info.h"
+#include "game/assetbundles/ab_utility.h"
 #include "game/chat/chat_transcript.h"
+#include "game/config/game_setting.h"
 #include "game/screens/game_ui_component.h"
 #include "game/services/scripted_services.h"
 #include "game/storage/data_manager.h"
@@ -213,6 +215,8 @@ int Run(int argc, char** argv) {
         engine::DiagnosticsLog::Ins().Report("No fonts in " + (dataDir / "Fonts").string() +
                                              ": texts are drawn as boxes");
     if (!options.saveDir.empty()) engine::PlatformFolders::Ins().SetOverride(options.saveDir);
+    ABUtility::SetCDNBaseURL(options.patchCdn.empty() ? GameSetting::Ins().PATCH_CDN_URL
+                                                      : options.patchCdn);
     InstallStorageStepSeam();
     engine::DeviceInfo::Ins().SetAppVersion(VersionInfo::ToStr());
     engine::DeviceInfo::Ins().SetDataFolders(engine::PlatformFolders::Ins().DataFolder().string(),
@@ -252,7 +256,9 @@ int Run(int argc, char** argv) {
     auto& loop = engine::Loop::Ins();
     const bool settled = loop.RunUntil(
         [&] {
+            // A patch step waits for the player's consent, which a script may give.
             return app.State() == AppMain::BootState::LoadingInteractive ||
+                   app.State() == AppMain::BootState::Patching ||
                    app.State() == AppMain::BootState::Failed || loop.QuitRequested();
         },
         kBootTimeLimit);

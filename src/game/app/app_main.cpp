@@ -127,7 +127,11 @@ void AppMain::OnTablesReady() {
         prefabs_.Load();
         DataManager::LoadGameDataFromAutoSavedGameData();
         state_ = BootState::TablesReady;
-        OnLoadingScreenReady();
+        if (BundlePatchFlow::Enabled()) {
+            state_ = BootState::Patching;
+            patchFlow_.Start(rootUI_.LoadingUI(), [this] { OnLoadingScreenReady(); });
+        } else
+            OnLoadingScreenReady();
     });
 }
 

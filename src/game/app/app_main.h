@@ -14,6 +14,7 @@
 
 #include "engine/platform/input_event.h"
 #include "engine/resources/atlas.h"
+#include "game/app/bundle_patch_flow.h"
 #include "game/app/prefabs.h"
 #include "game/app/scene.h"
 #include "game/chat/prefab_manager.h"
@@ -38,6 +39,7 @@ class AppMain {
         CoreReady,           // core services, language and save defaults set
         AudioReady,          // audio set loaded, screens and lookups started
         TablesReady,         // common tables read, configuration and play position loaded
+        Patching,            // the loading screen brings the asset bundles in (patch server set)
         LoadingInteractive,  // the title waits for a tap
         Failed,              // a boot step raised an error; see BootError()
     };
@@ -115,6 +117,7 @@ class AppMain {
     velmora::PrefabManager prefabs_;  // the chat cell templates
     velmora::Prefabs templateCache_;  // screen objects built from templates
     RootUIComponent rootUI_;
+    BundlePatchFlow patchFlow_;  // the bundle download before the title, with a patch server
     BootState state_ = BootState::Created;
     std::string bootError_;
     bool backKeyReleased_ = false;

@@ -77,6 +77,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (arg == "--screenshot") {
             if (auto file = value("a PNG file name")) options.screenshot = *file;
+        } else if (arg == "--patch-cdn") {
+            if (auto url = value("a URL")) options.patchCdn = *url;
         } else if (arg == "--seed") {
             if (auto text = value("a number")) {
                 uint64_t seed = 0;
@@ -113,6 +115,8 @@ std::string CommandLineHelp() {
            "                 transcript, expect, wait-for, wait-node, quit (one a line)\n"
            "  --script-limit SECONDS  game seconds a headless script may run (default 3600)\n"
            "  --screenshot FILE  draw the title screen into a PNG once it is ready\n"
+           "  --patch-cdn URL  fetch the asset bundles from this patch server before the title\n"
+           "                 (default: PATCH_CDN_URL of GameSettingData/GameSetting, else none)\n"
            "  --seed N       seed of the random source, so a run repeats exactly\n"
            "  --verbose      print data diagnostics to standard error\n"
            "  --version      print the version and exit\n"

@@ -29,6 +29,7 @@ struct CommandLineOptions {
     std::string script;           // --script FILE: scripted input
     double scriptLimit = 3600.0;  // --script-limit SECONDS: game seconds a headless script runs
     std::string screenshot;       // --screenshot FILE: the title screen as a PNG
+    std::string patchCdn;         // --patch-cdn URL: the patch server for this run
 };
 
 struct CommandLineResult {

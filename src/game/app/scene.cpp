@@ -193,6 +193,15 @@ void LoadingUIComponent::OnInitializeComplete() {
     continueText_->GetNode().SetActive(true);
 }
 
+void LoadingUIComponent::ShowProgressText(std::string_view text) {
+    if (!loadingText_) return;
+    if (!showsProgress_) {
+        showsProgress_ = true;
+        engine::Scheduler::Ins().StopAll(this);  // the "Loading..." cycle
+    }
+    loadingText_->text = std::string(text);
+}
+
 void LoadingUIComponent::Ready() {
     if (!loadingText_) return;
     titleImage_->Init();  // the interface language may have changed

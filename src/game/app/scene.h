@@ -108,6 +108,8 @@ class LoadingUIComponent {
     void OnInitializeComplete();
     // Back on the title: the message texts show again (taps wait for OnInitializeComplete).
     void Ready();
+    // The loading text shows `text` instead of its "Loading..." cycle (the bundle download).
+    void ShowProgressText(std::string_view text);
     // A tap anywhere: once interactive, leaves the title (after the damaged-save notice when
     // the repair of the save files failed).
     void OnTap();
@@ -126,7 +128,8 @@ class LoadingUIComponent {
     engine::Text* loadingText_ = nullptr;
     engine::Text* descriptionText_ = nullptr;
     engine::Text* continueText_ = nullptr;
-    bool interactable_ = false;  // false until loading completes, and again after a tap
+    bool interactable_ = false;   // false until loading completes, and again after a tap
+    bool showsProgress_ = false;  // the loading text shows the bundle download
 };
 
 // The root of all screens ("MainCanvas"), holding the title/loading screen and the game screen.

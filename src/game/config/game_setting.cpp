@@ -65,6 +65,7 @@ GameSetting Parse(const std::optional<std::string>& text, const std::string& ori
     ReadField(doc, "ROUTE_ALL_UNLOCK", setting.ROUTE_ALL_UNLOCK, origin);
     ReadField(doc, "SKIP_MODE", setting.SKIP_MODE, origin);
     ReadField(doc, "Cheat_DebugLog_Mode", setting.Cheat_DebugLog_Mode, origin);
+    ReadField(doc, "PATCH_CDN_URL", setting.PATCH_CDN_URL, origin);
     ReadField(doc, "CompanyName", setting.CompanyName, origin);
     ReadField(doc, "ProjectName", setting.ProjectName, origin);
     ReadField(doc, "VersionText", setting.VersionText, origin);

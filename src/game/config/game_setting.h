@@ -31,6 +31,9 @@ struct GameSetting {
     bool ROUTE_ALL_UNLOCK = false;     // every collectable, route and character reads unlocked
     bool SKIP_MODE = false;            // speed slider goes up to 50
     bool Cheat_DebugLog_Mode = false;  // Escape opens the developer panel
+    // The patch server's CDN base URL ("http://127.0.0.1:8765"); empty: no asset bundles are
+    // fetched and the title starts as it always does.
+    std::string PATCH_CDN_URL;
 
     // Build-time fields, carried for the build tools.
     std::string CompanyName;

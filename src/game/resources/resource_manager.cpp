@@ -26,11 +26,12 @@ std::string_view PlainName(std::string_view asset) {
     return asset;
 }
 
-void ReportError(std::string_view text) {
-    ReportDataError(std::string(ResourceManager::kErrorTitle) + ": " + std::string(text));
-}
-
 }  // namespace
+
+void ResourceManager::ReportError(std::string_view text) const {
+    ReportDataError(std::string(kErrorTitle) + ": " + std::string(text));
+    if (errorDisplay_) errorDisplay_(text);
+}
 
 ResourceManager& ResourceManager::Ins() {
     return engine::Context::Current().Service<ResourceManager>();

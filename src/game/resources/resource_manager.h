@@ -34,6 +34,11 @@ class ResourceManager {
     static ResourceManager& Ins();  // the facade of the current context
 
     void SetBundleSource(BundleSource source) { bundleSource_ = std::move(source); }
+    // Where a problem is shown to the player (the caller's confirmation popup titled
+    // kErrorTitle); without one it only goes to the error sink.
+    void SetErrorDisplay(std::function<void(std::string_view text)> display) {
+        errorDisplay_ = std::move(display);
+    }
 
     // Fills the sprite map from the UI sprite bundle; a name filed already keeps its sprite.
     void ResourceLoad();
@@ -48,10 +53,13 @@ class ResourceManager {
     size_t SpriteCount() const { return spriteDic_.size(); }
 
   private:
+    void ReportError(std::string_view text) const;
+
     bool isBusy_ = false;
     bool isAssetBundle_ = false;
     std::unordered_map<std::string, engine::SpriteRef> spriteDic_;  // lower-cased name -> sprite
     BundleSource bundleSource_;
+    std::function<void(std::string_view text)> errorDisplay_;
 };
 
 }  // namespace velmora
