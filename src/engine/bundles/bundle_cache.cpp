@@ -7,7 +7,6 @@
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/resources/resource_store.h"
-#include "engine/storage/atomic_file.h"
 #include "engine/storage/file_read.h"
 #include "engine/storage/platform_folders.h"
 
@@ -167,15 +166,20 @@ std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, 
             assets.push_back({{"path", entry.path}, {"size", entry.size}});
         const std::string manifest =
             nlohmann::json{{"address", address}, {"version", version}, {"assets", assets}}.dump();
-        try {
-            WriteFileAtomically(
-                staging / kManifest,
-                {reinterpret_cast<const uint8_t*>(manifest.data()), manifest.size()});
+        // Nothing is flushed to disk: a copy that a crash cut short fails Find's size check
+        // and is fetched again, so the cache never waits for the disk.
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen((staging / kManifest).c_str(), "wb"));
+        std::error_code renamed;
+        written = file && std::fwrite(manifest.data(), 1, manifest.size(), file.get()) ==
+                              manifest.size();
+        written = file && std::fclose(file.release()) == 0 && written;
+        if (written) {
             RemoveQuietly(folder);
-            fs::rename(staging, folder);
-            FlushFolder(Root());
-        } catch (const std::exception& e) {
-            error = std::string("cannot store the bundle: ") + e.what();
+            fs::rename(staging, folder, renamed);
+        }
+        if (!written || renamed) {
+            error = "cannot store the bundle in " + folder.string() +
+                    (renamed ? ": " + renamed.message() : std::string());
             written = false;
         }
     }

@@ -1,9 +1,10 @@
 // The bundle cache: downloaded asset bundles kept in the user's cache folder
 // (PlatformFolders::CacheFolder()/bundles), one folder per bundle address and cache version,
 // so a later run loads a bundle without fetching it again. Storing a bundle reads its archive
-// (with every check of ReadBundle) into a staging folder, writes its manifest and renames the
-// folder into place, so a crash leaves either the whole bundle or none; staging folders a crash
-// left are removed when the cache is first used. An AssetBundle answers its asset names and
+// (with every check of ReadBundle) into a staging folder, writes its manifest last and renames
+// the folder into place; Find checks every file against the manifest, so a copy a crash cut
+// short is dropped and fetched again. Staging folders a crash left are removed when the cache
+// is first used. Nothing is flushed to disk: a cache can always be fetched again. An AssetBundle answers its asset names and
 // reads its files. A context service (`BundleCache::Ins()`); main thread only.
 #pragma once
 
