@@ -137,8 +137,8 @@ void BenchSprites(const fs::path& root) {
     const double a = Median(plain), b = Median(bundled);
     std::printf(
         "(a) %d sprites, %.1f MB: data folder %.3f s, bundle from the cache %.3f s, "
-        "ratio %.2fx (target <= 1.5x)%s\n",
-        kSprites, bytes / 1e6, a, b, b / a, sink == 42 ? " " : "");
+        "ratio %.2fx (target <= 1.5x; pixel checksum %zu)\n",
+        kSprites, bytes / 1e6, a, b, b / a, sink);
 }
 
 size_t CurlWrite(char* data, size_t size, size_t count, void* user) {
