@@ -57,6 +57,8 @@ target_include_directories(e2e_cloud_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_cloud_tests PRIVATE VELMORA_GAME="$<TARGET_FILE:velmora>"
                            VELMORA_DATA="${PROJECT_BINARY_DIR}/data")
 gtest_discover_tests(e2e_cloud_tests DISCOVERY_TIMEOUT 60
+                     PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 300)
+
 # The real binary against a patch server on loopback (cpp-httplib inside the test): consent,
 # download, the cache on a second run, a stalled download's timeout, a refused bundle.
 add_executable(e2e_patch_tests ${CMAKE_CURRENT_LIST_DIR}/patch_process_test.cpp)

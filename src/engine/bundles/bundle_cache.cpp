@@ -168,10 +168,11 @@ std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, 
             nlohmann::json{{"address", address}, {"version", version}, {"assets", assets}}.dump();
         // Nothing is flushed to disk: a copy that a crash cut short fails Find's size check
         // and is fetched again, so the cache never waits for the disk.
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen((staging / kManifest).c_str(), "wb"));
+        std::unique_ptr<std::FILE, FileCloser> file(
+            std::fopen((staging / kManifest).c_str(), "wb"));
         std::error_code renamed;
-        written = file && std::fwrite(manifest.data(), 1, manifest.size(), file.get()) ==
-                              manifest.size();
+        written =
+            file && std::fwrite(manifest.data(), 1, manifest.size(), file.get()) == manifest.size();
         written = file && std::fclose(file.release()) == 0 && written;
         if (written) {
             RemoveQuietly(folder);

@@ -4,8 +4,9 @@
 // (with every check of ReadBundle) into a staging folder, writes its manifest last and renames
 // the folder into place; Find checks every file against the manifest, so a copy a crash cut
 // short is dropped and fetched again. Staging folders a crash left are removed when the cache
-// is first used. Nothing is flushed to disk: a cache can always be fetched again. An AssetBundle answers its asset names and
-// reads its files. A context service (`BundleCache::Ins()`); main thread only.
+// is first used. Nothing is flushed to disk: a cache can always be fetched again. An AssetBundle
+// answers its asset names and reads its files. A context service (`BundleCache::Ins()`); main
+// thread only.
 #pragma once
 
 #include <cstdint>
