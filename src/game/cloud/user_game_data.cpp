@@ -1,6 +1,7 @@
 #include "game/cloud/user_game_data.h"
 
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -45,11 +46,27 @@ ResponseData Failure(ResultCode code, std::string description) {
 // The requests and the payload are written by hand: a save copy is some 150 KB of JSON, and
 // building a document tree first costs several times the round trip to the service.
 
+// Whether any of eight bytes needs more than copying: a control character, a quote, a
+// backslash or a byte of a multi-byte character (checked one by one then).
+bool AnySpecial(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    return ((word & kHigh) | ((word - kOnes * 0x20) & ~word & kHigh) |
+            zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '\\'))) != 0;
+}
+
 // `text` as a JSON string; malformed UTF-8 becomes U+FFFD, as the JSON library would write it.
 void AppendString(std::string& out, std::string_view text) {
     out += '"';
     size_t run = 0;  // start of the stretch of bytes copied as they are
     for (size_t i = 0; i < text.size();) {
+        if (uint64_t word = 0; i + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (!AnySpecial(word)) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
             ++i;
