@@ -131,6 +131,7 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
         {"wheel 1 2\n", "s:1: wheel needs a canvas point and notches: wheel X Y NOTCHES"},
         {"wheel 1 2 nan\n", "s:1: wheel needs a canvas point and notches: wheel X Y NOTCHES"},
         {"expect-not\n", "s:1: expect-not needs a text"},
+        {"type\n", "s:1: type needs a text"},
     };
     for (const auto& c : cases) {
         const auto result = ParseScript(c.text, "s");
@@ -178,19 +179,20 @@ struct RecordingHost : ScriptHost {
 
 TEST(ScriptRun, RunsInOrderAndWaitsInGameTime) {
     Context ctx;
-    const auto parsed =
-        ParseScript("tap 1 1\nwait 0.5\ntap 2 2\ntranscript\nquit\nprint never\n", "s");
+    const auto parsed = ParseScript(
+        "tap 1 1\nwait 0.5\ntap 2 2\ntranscript\ntype a@b.c  x\nquit\nprint never\n", "s");
     ASSERT_TRUE(parsed.script);
     RecordingHost host;
     ScriptOutcome outcome;
     Scheduler::Ins().Start(RunScript(*parsed.script, host, outcome));
     ASSERT_TRUE(Loop::Ins().RunUntil([&] { return outcome.finished || outcome.failed; }, 5.0));
     EXPECT_FALSE(outcome.failed);
-    ASSERT_EQ(host.calls.size(), 3u);
+    ASSERT_EQ(host.calls.size(), 4u);
     EXPECT_EQ(host.calls[0], "tap 1 at 0");  // before the first frame
     // Half a second of 1/60 s frames after the frame that followed the first tap.
     EXPECT_GE(std::stoi(host.calls[1].substr(host.calls[1].rfind(' ') + 1)), 30);
-    EXPECT_EQ(host.calls[2], "print chat");  // quit stopped before "print never"
+    EXPECT_EQ(host.calls[2], "print chat");
+    EXPECT_EQ(host.calls[3], "type a@b.c  x");  // quit stopped before "print never"
 }
 
 TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
