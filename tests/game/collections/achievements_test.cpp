@@ -1,7 +1,8 @@
 // The achievement and album tabs on the demo story: rows by progress state (earned, hinted,
 // locked, an id gap), the album grid with hidden places, the disabled mark and the cover
 // sizing, the detail and description panels with the back key, the description's switch
-// turned round mid-way, scroll positions across tab switches, and bad or empty tables.
+// turned round mid-way, scroll positions across tab switches, and bad or empty tables and
+// missing settings.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +10,9 @@
 
 #include "game/collections/achievements/achievement_ui_component.h"
 #include "game/collections/achievements/history_ui_component.h"
+#include "game/collections/characters/character_list_ui_component.h"
 #include "game/collections/collection_test.h"
+#include "game/config/setting.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
@@ -238,6 +241,26 @@ TEST_F(AlbumTabTest, DescriptionOfAnIdWithoutRowIsReportedAndEmpty) {
     EXPECT_TRUE(Reported("id:3999 / Table.History is none !!"));
     EXPECT_EQ(panel().descriptionText->text, "");
     EXPECT_FALSE(panel().image->sprite);
+}
+
+TEST_F(AlbumTabTest, MissingCountingAndStatSettingsAreReportedAndFallBack) {
+    Table::Map<SettingValue> kept;
+    for (const auto& [key, row] : Table::Ins().SettingValue)
+        if (row.key.view() != "HISTORY_BEGIN_INDEX" && row.key.view() != "CHARACTER_STAT_MAX")
+            kept.Insert(key, row);
+    Table::Ins().SettingValue = std::move(kept);
+    Setting::Ins().Init();
+    DataManager::SetCharacterUnLock(1);
+
+    OpenTab(TabUIType::History);  // counts from the smallest album id
+    EXPECT_TRUE(Reported("HISTORY_BEGIN_INDEX"));
+    EXPECT_EQ(entry(0, 0).index_text->text, "001");
+    EXPECT_EQ(CellOf<HistoryCellView>(*tab().scroller, 0).id, 3001);
+
+    OpenTab(TabUIType::CharacterList);  // the bar keeps its default top of 100
+    auto& mira = CellOf<SubCharacterInfoCellView>(*game().characterListUIComponent->scroller, 1);
+    EXPECT_TRUE(Reported("CHARACTER_STAT_MAX"));
+    EXPECT_FLOAT_EQ(mira.statSlider->MaxValue(), 100.0f);
 }
 
 TEST_F(AlbumTabTest, EmptyTablesShowEachTabsEmptyState) {
