@@ -8,6 +8,12 @@
 // ratios large / small (target <= 1.3), and the peak resident memory.
 // --frame_png=PREFIX also writes each tab's screen on the generated set (part-way down its
 // list) to PREFIX<tab>.png.
+// Then the timeline on the real game screen (the game booted headless on the demo data folder,
+// nothing drawn), at the demo's size and on the generated timeline (100 chapters x 3 routes x
+// 5 checkpoints): (b) opening the timeline tab, the refresh of every chapter item and the layout
+// of its frame, 3 against 100 chapters; (c) opening the route pop-up, its entries built from
+// their template and laid out, the demo's 4 checkpoints against 15. Each is the median CPU time
+// of repeated openings with its share of a frame (target <= 25 %).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -21,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_manager.h"
+#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/context.h"
 #include "engine/listview/list_view.h"
 #include "engine/loop/loop.h"
@@ -29,16 +37,22 @@
 #include "engine/resources/resource_store.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/save_file.h"
+#include "engine/storage/storage_sandbox.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
+#include "game/app/app_main.h"
 #include "game/app/core.h"
 #include "game/collections/achievements/achievement_ui_component.h"
 #include "game/collections/achievements/history_ui_component.h"
 #include "game/collections/characters/character_list_ui_component.h"
+#include "game/collections/timeline/route_panels.h"
+#include "game/collections/timeline/timeline_ui_component.h"
 #include "game/resources/sprite_and_font_service.h"
+#include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
+#include "game/story/node_id.h"
 #include "game/support/game_fixtures.h"
 #include "game/tables/table.h"
 #include "game/ui/widget_templates.h"
@@ -279,6 +293,87 @@ void WriteFrames(const std::string& prefix) {
 
 BENCHMARK(ScrollCollections)->Unit(benchmark::kMillisecond)->Iterations(9);
 
+// --- Opening the timeline ----------------------------------------------------------------------
+
+constexpr int kOpenings = 200;
+constexpr double kBootTimeLimit = 60.0;  // game seconds
+
+struct TimelineFigures {
+    size_t chapters = 0, checkpoints = 0;
+    double tabMs = 0, popUpMs = 0;
+};
+
+// The generated timeline in the live tables, every other route reached.
+void UseGeneratedTimeline() {
+    bench::SetGeneratedTimeline(Table::Ins(), bench::kGeneratedTimeline);
+    for (const auto& [num, route] : Table::Ins().Route)
+        if (num % 2 == 1) DataManager::SetRouteState(num, true);
+}
+
+// Boots the game, lets `prepare` change the tables before the game screen is built, enters it
+// with every chapter reached and times the tab's and chapter `chapter`'s pop-up's openings.
+// False (with the reason printed) when the game does not get there.
+bool OpenTimeline(void (*prepare)(), int chapter, TimelineFigures& out) {
+    engine::testing::StorageSandbox sandbox{engine::testing::StorageSandbox::Preferences::InMemory};
+    const fs::path data = VELMORA_DATA_DIR;
+    engine::ResourceStore::Ins().SetRoot(data);
+    engine::TextEngine::Ins().UseFonts(data / "Fonts");
+    engine::AudioManager::Ins().SetBackend(engine::OpenAudioBackend(true));
+    engine::Loop& loop = engine::Loop::Ins();
+    AppMain app;
+    app.Start();
+    if (!loop.RunUntil([&] { return app.State() == AppMain::BootState::LoadingInteractive; },
+                       kBootTimeLimit)) {
+        std::fprintf(stderr, "collections_bench: no title: %s\n", app.BootError().c_str());
+        return false;
+    }
+    if (prepare) prepare();
+    engine::UiRoot::Ins().Tap({540, 960});
+    if (!loop.RunUntil([&] { return app.SceneManager().GameScreenShown(); }, kBootTimeLimit)) {
+        std::fprintf(stderr, "collections_bench: the title tap did not open the game\n");
+        return false;
+    }
+    GameUIComponent& game = GameUIComponent::Ins();
+    game.StopChat();  // only the timeline's own work is timed
+    DataManager::SetId(FirstNodeOf(bench::kGeneratedTimeline.chapters));
+    game.SwitchTabView(static_cast<int>(TabUIType::Timeline));
+    loop.RunFor(0.5);
+
+    engine::UiRoot& ui = engine::UiRoot::Ins();
+    TimelineUIComponent2& tab = *game.timelineUIComponent2;
+    std::vector<double> seconds;
+    for (int i = 0; i < kOpenings; ++i) {
+        tab.OnComponentDisappears();
+        const double start = ThreadCpuSeconds();
+        tab.OnComponentAppears();
+        ui.Layout();
+        seconds.push_back(ThreadCpuSeconds() - start);
+    }
+    out.chapters = tab.Items().size();
+    out.tabMs = Median(seconds) * 1e3;
+
+    seconds.clear();
+    for (int i = 0; i < kOpenings; ++i) {
+        const double start = ThreadCpuSeconds();
+        game.ShowRoutePopUp(chapter);
+        ui.Layout();
+        seconds.push_back(ThreadCpuSeconds() - start);
+        loop.RunFrame();  // the entries of the opening before go
+    }
+    out.checkpoints = game.timeLineRoutePopUI->Entries().size();
+    out.popUpMs = Median(seconds) * 1e3;
+    return true;
+}
+
+void PrintOpening(const char* what, size_t smallCount, double smallMs, size_t largeCount,
+                  double largeMs) {
+    std::printf(
+        "  %s: %zu: %.3f ms / %zu: %.3f ms (%.1f%% of the %.1f ms frame; target <= 25%%)"
+        "; large / small = %.2f\n",
+        what, smallCount, smallMs, largeCount, largeMs, 100.0 * largeMs / kBudgetMs, kBudgetMs,
+        largeMs / smallMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +403,18 @@ int main(int argc, char** argv) {
             kTabNames[kind], small, large, 100.0 * large / kBudgetMs, kBudgetMs,
             Median(s.blockRatios), s.blockRatios.size());
     }
+
+    TimelineFigures demo, generated;
+    if (!OpenTimeline(nullptr, 1, demo) ||
+        !OpenTimeline(UseGeneratedTimeline, bench::kGeneratedTimeline.chapters / 2, generated))
+        return 1;
+    std::printf("\nmedian CPU time of %d openings on the game screen (demo / generated set):\n",
+                kOpenings);
+    PrintOpening("(b) timeline tab, chapters", demo.chapters, demo.tabMs, generated.chapters,
+                 generated.tabMs);
+    PrintOpening("(c) route pop-up, checkpoints", demo.checkpoints, demo.popUpMs,
+                 generated.checkpoints, generated.popUpMs);
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/story/node_id.h"
 #include "game/tables/binary_writer.h"
 #include "game/tables/record_schema.h"
 #include "game/tables/records.h"
@@ -251,6 +252,38 @@ void AddGeneratedCollections(Table& rows, Table& texts, const CollectionSizes& s
             line.type = k % 2;
             line.iconCode = row.profileImageCode;
             rows.Information.Insert(line.num, line);
+        }
+    }
+}
+
+void SetGeneratedTimeline(Table& rows, const TimelineSizes& sizes) {
+    rows.Timeline = {};
+    rows.Route = {};
+    rows.Checkpoint = {};
+    int routeNum = 0, checkpointNum = 0;
+    for (int chapter = 1; chapter <= sizes.chapters; ++chapter) {
+        Timeline row;
+        row.num = chapter;
+        row.chapter = chapter;
+        row.titleID = 620 + (chapter - 1) % 3;  // the demo's chapter titles and thumbnails
+        row.imageID = 51 + (chapter - 1) % 3;
+        row.type = chapter % 7 == 0 ? 2 : chapter % 2;
+        rows.Timeline.Insert(row.num, row);
+        for (int r = 0; r < sizes.routesPerChapter; ++r) {
+            Route route;
+            route.num = ++routeNum;
+            route.chapter = chapter;
+            route.imageID = 41 + routeNum % 6;  // the demo's route pictures and titles
+            route.titleID = 600 + routeNum % 6;
+            rows.Route.Insert(route.num, route);
+            for (int c = 0; c < sizes.checkpointsPerRoute; ++c) {
+                Checkpoint checkpoint;
+                checkpoint.num = ++checkpointNum;
+                checkpoint.routeID = route.num;
+                checkpoint.resetID = FirstNodeOf(chapter);
+                checkpoint.titleID = 610 + checkpointNum % 4;  // the demo's checkpoint titles
+                rows.Checkpoint.Insert(checkpoint.num, checkpoint);
+            }
         }
     }
 }

@@ -37,4 +37,18 @@ constexpr int kFirstAlbumEntry = 3001;
 // one of the demo's. The same on every call.
 void AddGeneratedCollections(Table& rows, Table& texts, const CollectionSizes& sizes);
 
+// The timeline's tables: chapters, routes per chapter, checkpoints per route.
+struct TimelineSizes {
+    int chapters = 0;
+    int routesPerChapter = 0;
+    int checkpointsPerRoute = 0;
+};
+constexpr TimelineSizes kGeneratedTimeline{100, 3, 5};
+
+// Replaces the Timeline, Route and Checkpoint rows of `rows` with a chain of that size: chapters
+// 1 to n left and right in turn (every seventh an end), numbered routes and checkpoints in
+// chapter order, each restarting at its chapter's first node. Titles and pictures name the
+// demo's rows. The same on every call.
+void SetGeneratedTimeline(Table& rows, const TimelineSizes& sizes);
+
 }  // namespace velmora::bench

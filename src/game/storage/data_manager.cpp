@@ -693,6 +693,16 @@ void DataManager::SetRouteState(int number, bool reached) {
     Write(COLLECT, Numbered("Route_", number, "_State"), reached);
 }
 
+std::unordered_set<int> DataManager::ReachedRoutes() {
+    const bool all = AllUnlock();
+    const engine::SaveDocument document = all ? engine::SaveDocument{} : ReadDocument(COLLECT);
+    std::unordered_set<int> reached;
+    for (const auto& [number, route] : Table::Ins().Route)
+        if (all || Pick<bool>(document, COLLECT, Numbered("Route_", number, "_State"), false))
+            reached.insert(number);
+    return reached;
+}
+
 bool DataManager::CheckUnlockRouteByChapter(int chapter) {
     for (const auto& [number, route] : Table::Ins().Route)
         if (route.chapter == chapter && GetRouteState(number)) return true;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "game/storage/character_data.h"
@@ -169,6 +170,9 @@ class DataManager {
     static bool GetRouteState(int number);
     static void SetRouteState(int number, bool reached);
     static bool CheckUnlockRouteByChapter(int chapter);  // any Route row of that chapter reached
+    // The reached routes among the Route rows, from one read of the file (screens that show
+    // many routes at once ask this instead of GetRouteState for each).
+    static std::unordered_set<int> ReachedRoutes();
     static bool AchievementUpdated();
     static void SetAchievementUpdated(bool updated);
     static bool HistoryUpdated();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <unordered_set>
 
 #include "game/story/notification_requests.h"
 #include "storage_fixture.h"
@@ -182,6 +183,12 @@ TEST_F(ProgressTest, ARouteOfAChapterCountsWhenAnyOfItsRoutesIsReached) {
     EXPECT_TRUE(DataManager::CheckUnlockRouteByChapter(3));
     EXPECT_FALSE(DataManager::CheckUnlockRouteByChapter(4));
     EXPECT_FALSE(DataManager::CheckUnlockRouteByChapter(5));
+
+    // All at once: the reached Route rows only; every row with ROUTE_ALL_UNLOCK on.
+    DataManager::SetRouteState(9, true);  // no such row
+    EXPECT_EQ(DataManager::ReachedRoutes(), (std::unordered_set<int>{2}));
+    GameSetting::Ins().ROUTE_ALL_UNLOCK = true;
+    EXPECT_EQ(DataManager::ReachedRoutes(), (std::unordered_set<int>{1, 2, 3}));
 }
 
 TEST_F(ProgressTest, EventsAreKeysAndTheResetRemovesOnlyThem) {

@@ -1,6 +1,7 @@
 #include "game/collections/timeline/route_panels.h"
 
 #include <memory>
+#include <unordered_set>
 
 #include "engine/tween/tween.h"
 #include "engine/ui/node_tweens.h"
@@ -61,13 +62,17 @@ void TimeLineRouteItem::Awake() {
 }
 
 void TimeLineRouteItem::Initialize(float posY, const Checkpoint& data) {
+    Initialize(posY, data, DataManager::GetRouteState(data.routeID));
+}
+
+void TimeLineRouteItem::Initialize(float posY, const Checkpoint& data, bool routeUnlocked) {
     m_checkIco->SetActive(false);
     m_xIco->SetActive(false);
     m_moreIco->SetActive(false);
     m_bgImg->color = kLockedTint;
     GetNode().SetAnchoredPosition({0.0f, posY});
     m_data = &data;
-    if (DataManager::GetRouteState(data.routeID)) {
+    if (routeUnlocked) {
         m_bgImg->color = engine::Color::White();
         m_btn->SetInteractable(true);
         m_text->text = LangText(data.titleID);
@@ -128,6 +133,7 @@ void TimeLineRoutePopUI::Fill() {
     content_->SetSizeDelta({0.0f, 0.0f});
     scrollRect->SetScrollPosition(0.0f);
     SpriteAndFontService* service = SpriteAndFontService::Find();
+    const std::unordered_set<int> reachedRoutes = DataManager::ReachedRoutes();
     for (const Checkpoint* checkpoint : DataBaseManager::Ins().GetCheckpoints(m_Chapter)) {
         std::unique_ptr<engine::Node> built =
             engine::TemplateLibrary::Ins().Instantiate(kEntryPath);
@@ -136,7 +142,8 @@ void TimeLineRoutePopUI::Fill() {
         if (service) service->Fonts().ChangeTextFont(&node);
         TimeLineRouteItem& entry = node.AddComponent<TimeLineRouteItem>(*screen_);
         entry.Awake();
-        entry.Initialize(INI_POS_Y + TEMP_POS_Y, *checkpoint);
+        entry.Initialize(INI_POS_Y + TEMP_POS_Y, *checkpoint,
+                         reachedRoutes.contains(checkpoint->routeID));
         const float step = entry.GetHeight() + PADDING_Y;
         TEMP_POS_Y -= step;
         content_->SetSizeDelta({0.0f, content_->SizeDelta().y + step});

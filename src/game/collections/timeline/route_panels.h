@@ -41,6 +41,8 @@ class TimeLineRouteItem final : public engine::Component {
     // Places the entry at (0, posY) and shows the checkpoint: its title when its route is
     // unlocked, else "????" and no tap.
     void Initialize(float posY, const Checkpoint& data);
+    // The same with the route's state already read.
+    void Initialize(float posY, const Checkpoint& data, bool routeUnlocked);
     float GetHeight() const { return GetNode().Size().y; }
     // Asks whether to restart here; yes applies the checkpoint.
     void OnBtnClick();

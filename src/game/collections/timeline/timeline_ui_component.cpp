@@ -54,7 +54,9 @@ void TimeLineChapterItem::Initialize(float posY, const Timeline& data) {
     SetData();
 }
 
-void TimeLineChapterItem::SetData() {
+void TimeLineChapterItem::SetData() { SetData(DataManager::ReachedRoutes()); }
+
+void TimeLineChapterItem::SetData(const std::unordered_set<int>& reachedRoutes) {
     if (!m_data) return;
     const DataBaseManager& tables = DataBaseManager::Ins();
     m_isUnLock = false;
@@ -78,7 +80,7 @@ void TimeLineChapterItem::SetData() {
         node.SetActive(true);
         engine::ImageView* image = node.GetComponent<engine::ImageView>();
         if (!image) continue;
-        const bool shown = m_isUnLock && DataManager::GetRouteState(m_routes[i]->num);
+        const bool shown = m_isUnLock && reachedRoutes.contains(m_routes[i]->num);
         image->sprite =
             shown ? ImageOf(m_routes[i]->imageID) : FindSprite(Define::DEFAULT_LOCK_IMG);
     }
@@ -136,7 +138,8 @@ void TimelineUIComponent2::Initialize() {
 
 void TimelineUIComponent2::OnComponentAppears() {
     TabUIComponent::OnComponentAppears();
-    for (TimeLineChapterItem* item : items_) item->SetData();
+    const std::unordered_set<int> reachedRoutes = DataManager::ReachedRoutes();
+    for (TimeLineChapterItem* item : items_) item->SetData(reachedRoutes);
     empty_->GetNode().SetActive(items_.empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/component.h"
@@ -49,6 +50,8 @@ class TimeLineChapterItem final : public engine::Component {
     void Initialize(float posY, const Timeline& data);
     // Refresh: header, reach state, thumbnail, route buttons.
     void SetData();
+    // The same with the reached routes read once for many items.
+    void SetData(const std::unordered_set<int>& reachedRoutes);
     // Shows the connector toward the item above: none after nothing or an END item, the
     // same-side one when the item above has this row's type, else the other-side one.
     void SetConnect(int preType);
