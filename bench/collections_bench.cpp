@@ -154,7 +154,7 @@ struct Scene {
                                          {"DEFAULT_GAME_SPEED", 1},
                                          {"ACHIEVEMENT_BEGIN_INDEX", bench::kFirstAchievement},
                                          {"HISTORY_BEGIN_INDEX", bench::kFirstAlbumEntry}})
-            testing::AddSetting(num++, key, value, static_cast<float>(value));
+            velmora::testing::AddSetting(num++, key, value, static_cast<float>(value));
         large.SwapIntoLive();
         Core::Init();
         Core::System().Setting().Init();
