@@ -9,13 +9,14 @@
 // wall time) in a fresh context with a fresh temporary save folder. The baseline reads what the
 // boot reads (found by watching the folder during a first boot): each file it reads whole, whole
 // into its own buffer and all held until the pass ends, and the header of each picture it only
-// opens for its size (a sheet not decoded before the title); a pass over every file under the
-// folder is shown beside it. Then the player's first tap: from the tap on the title to the first
-// message of the chat, the pictures of every changed frame read once as the window's texture upload
-// reads them (so what is on screen is decoded as in the window; the drawing itself is idle_bench's
-// and frame_bench's to measure). Times are process CPU time, several runs each, interleaved, median
-// and best; the page cache is warm (the first boot reads the files once before anything is timed).
-// Targets: boot CPU <= 3 x the baseline; tap to first message
+// opens for its size (a sheet not decoded before the title), and of the font files the share of
+// what the boot read that the rest leaves (the font library reads them in part); a pass over
+// every file under the folder is shown beside it. Then the player's first tap: from the tap on the
+// title to the first message of the chat, the pictures of every changed frame read once as the
+// window's texture upload reads them (so what is on screen is decoded as in the window; the drawing
+// itself is idle_bench's and frame_bench's to measure). Times are process CPU time, several runs
+// each, interleaved, median and best; the page cache is warm (the first boot reads the files once
+// before anything is timed). Targets: boot CPU <= 3 x the baseline; tap to first message
 // <= 150 ms. Memory: the process's peak resident size (getrusage maxrss) during each boot and
 // during the tap, the peak reset before each.
 #include <fcntl.h>
@@ -128,12 +129,20 @@ struct FileList {
     std::size_t bytes = 0;
 };
 
-// What the boot read of the files it opened: the files it read whole, and the pictures whose
-// header alone it read (their size, for a sheet decoded when first drawn).
+// What the boot read of the files it opened: the files it read whole, the pictures whose
+// header alone it read (their size, for a sheet decoded when first drawn), and the font files,
+// which the font library reads in part (the tables it needs, the glyphs it draws).
 struct BootReads {
     FileList whole;
     FileList headers;
+    FileList fonts;
+    std::size_t fontBytes = 0;  // read of them: the boot's read bytes not accounted otherwise
 };
+
+bool IsFontFile(const fs::path& path) {
+    const std::string ext = path.extension().string();
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
 
 constexpr std::size_t kPngHeaderBytes = 24;  // signature and IHDR size, as the picture reader reads
 
@@ -190,6 +199,29 @@ std::size_t ReadHeaders(const FileList& list) {
         if (fd < 0) continue;
         char head[kPngHeaderBytes];
         const ssize_t n = ::read(fd, head, sizeof head);
+        ::close(fd);
+        if (n > 0) total += static_cast<std::size_t>(n);
+    }
+    return total;
+}
+
+// Reads `bytes` from the start of the files, shared in proportion to their sizes, each share
+// into its own buffer held until the pass ends; answers the bytes read.
+std::size_t ReadShares(const FileList& list, std::size_t bytes) {
+    std::vector<FileBuffer> contents;
+    std::size_t total = 0;
+    for (const fs::path& path : list.paths) {
+        std::error_code ec;
+        const std::size_t size = fs::file_size(path, ec);
+        if (ec || list.bytes == 0) continue;
+        const auto share =
+            static_cast<std::size_t>(static_cast<double>(bytes) * static_cast<double>(size) /
+                                     static_cast<double>(list.bytes));
+        if (share == 0) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char* buffer = contents.emplace_back(share).Data();
+        const ssize_t n = ::read(fd, buffer, share);
         ::close(fd);
         if (n > 0) total += static_cast<std::size_t>(n);
     }
@@ -348,7 +380,7 @@ BootReads WhatTheBootRead(const FileList& opened, const fs::path& dataDir) {
                 store.LoadImage(path.lexically_relative(dataDir).generic_string());
             headerOnly = image && store.CachedImageCount() == cached && !image->HasPixels();
         }
-        FileList& list = headerOnly ? reads.headers : reads.whole;
+        FileList& list = headerOnly ? reads.headers : IsFontFile(path) ? reads.fonts : reads.whole;
         list.paths.push_back(path);
         list.bytes += headerOnly ? std::min(size, kPngHeaderBytes) : size;
     }
@@ -464,6 +496,12 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
         std::printf("  the boot did not reach the title: %s\n", first.error.c_str());
         return -1;
     }
+    // The font library's reads cannot be watched file by file: they are what the boot read
+    // beyond the whole files and the headers (an upper bound: the count includes reads outside
+    // the data folder).
+    const auto accounted = static_cast<long long>(reads.whole.bytes + reads.headers.bytes);
+    reads.fontBytes = static_cast<std::size_t>(
+        std::clamp(first.bytesRead - accounted, 0LL, static_cast<long long>(reads.fonts.bytes)));
     ReadAll(all);
 
     Series readAll, readBoot, boots, taps;
@@ -478,6 +516,7 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
         start = Now();
         ReadAll(reads.whole);
         ReadHeaders(reads.headers);
+        ReadShares(reads.fonts, reads.fontBytes);
         readBoot.Add(Since(start));
         const Boot boot = BootToTitle(dataDir);
         if (!boot.ready) {
@@ -501,10 +540,12 @@ double Measure(const char* name, const fs::path& dataDir, int runs) {
 
     std::printf(
         "  %zu files, %.1f MB under the folder; the boot opens %zu of them (%.1f MB) and "
-        "reads %.1f MB:\n  %zu files whole (%.1f MB) and the header of %zu pictures\n",
+        "reads %.1f MB:\n  %zu files whole (%.1f MB), the header of %zu pictures and %.1f MB of "
+        "%zu font files (%.1f MB)\n",
         all.paths.size(), Mb(all.bytes), opened.paths.size(), Mb(opened.bytes),
         static_cast<double>(first.bytesRead) / 1e6, reads.whole.paths.size(), Mb(reads.whole.bytes),
-        reads.headers.paths.size());
+        reads.headers.paths.size(), Mb(reads.fontBytes), reads.fonts.paths.size(),
+        Mb(reads.fonts.bytes));
     std::printf("  %-30s %12s %12s %12s   (%d runs)\n", "", "CPU median", "CPU best", "wall median",
                 runs);
     PrintRow("read what the boot reads", readBoot);
