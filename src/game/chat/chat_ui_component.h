@@ -66,6 +66,9 @@ class ChatUIComponent final : public engine::Component {
     void OnComponentDisappears() { runner_.OnComponentDisappears(); }
     void SetOnRunning() { runner_.SetOnRunning(); }  // resumes; a held-back continuation starts
     void Play_Pause_Toggle(bool play) { runner_.Play_Pause_Toggle(play); }
+    // The "new messages" marker was tapped: back to the newest messages, playing on.
+    void ReturnToLatest() { runner_.ReturnToLatest(); }
+    bool NewMessagesMarkerShown() const { return view_.NewMessagesMarkerShown(); }
     bool IsRunningOn() const { return runner_.IsRunningOn(); }
     bool ContinuationPending() const { return runner_.ContinuationPending(); }
 

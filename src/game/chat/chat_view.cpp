@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/ui/text.h"
+#include "game/chat/chat_ui_component.h"
+#include "game/config/define.h"
 #include "game/resources/sprite_and_font_service.h"
 #include "game/story/data_error.h"
 #include "game/tables/data_base_manager.h"
@@ -73,6 +76,7 @@ ChatView::~ChatView() {
     parts_.listView->onCellVisibilityChanged.Remove(visibilityHandler_);
     parts_.listView->onScrolled.Remove(scrollHandler_);
     parts_.listView->Scroller().onPlayerMoved.Remove(playerMoveHandler_);
+    if (markerNode_) parts_.newMessagesMarker->onClick.Remove(markerHandler_);
     if (parts_.listView->DataSource() == this) parts_.listView->SetDataSource(nullptr);
 }
 
@@ -91,7 +95,17 @@ void ChatView::Bind(const ChatViewParts& parts, std::function<void()> onScrolled
     scrollHandler_ = list.onScrolled.Add([onScrolled = std::move(onScrolled)](float) {
         if (onScrolled) onScrolled();
     });
-    playerMoveHandler_ = list.Scroller().onPlayerMoved.Add([this] { readingBack_ = IsScrolled(); });
+    playerMoveHandler_ = list.Scroller().onPlayerMoved.Add([this] {
+        const bool away = IsScrolled();
+        if (away && !readingBack_) entriesWhenLeft_ = log_.Size();
+        readingBack_ = away;
+        if (!away) ShowNewMessagesMarker(false);
+    });
+    if (engine::Button* marker = parts_.newMessagesMarker) {
+        markerNode_ = marker->GetNode().Ref();
+        markerHandler_ = marker->onClick.Add([this] { screen_.ReturnToLatest(); });
+        marker->GetNode().SetActive(false);
+    }
 }
 
 void ChatView::Initialize() {
@@ -100,6 +114,7 @@ void ChatView::Initialize() {
     list.GetNode().SetAnchoredPosition(chatViewOrigin_);
     list.SetDataSource(this);
     readingBack_ = false;
+    ShowNewMessagesMarker(false);
     list.SetBottomPadding(static_cast<float>(_defaultScrollerBottomPadding));
     list.SetTopPadding(static_cast<float>(m_defaultScrollerTopPadding));
     if (parts_.backgroundImage) {
@@ -212,10 +227,28 @@ void ChatView::Relayout(bool snapToBottom) {
         return;
     }
     RelayoutInPlace();
+    // What came in below the player's reading place is announced, not scrolled to.
+    if (snapToBottom && log_.Size() > entriesWhenLeft_) ShowNewMessagesMarker(true);
+}
+
+bool ChatView::NewMessagesMarkerShown() const {
+    const engine::Node* marker = markerNode_.Get();
+    return marker && marker->ActiveSelf();
+}
+
+void ChatView::ShowNewMessagesMarker(bool show) {
+    engine::Node* marker = markerNode_.Get();
+    if (!marker || marker->ActiveSelf() == show) return;
+    if (show)
+        if (engine::Node* label = marker->Find("Label"))
+            if (auto* text = label->GetComponent<engine::Text>())
+                text->text = DataBaseManager::Ins().Lang(Define::NEW_MESSAGES).content;
+    marker->SetActive(show);
 }
 
 void ChatView::JumpToEnd() {
     readingBack_ = false;
+    ShowNewMessagesMarker(false);
     // The first reload builds the new cells, which measure themselves; a second one places
     // them when the padding was trimmed (otherwise it would build the same cells again).
     ReloadList(engine::ReloadPosition::End);

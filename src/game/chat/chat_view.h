@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/listview/list_view.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/node.h"
 #include "game/chat/chat_cells.h"
@@ -33,6 +34,9 @@ struct ChatViewParts {
     PopoverUIComponent* imagePopover = nullptr;
     PopoverUIComponent* monologPopover = nullptr;
     IChatCellFactory* cells = nullptr;
+    // "New messages": shown while the player reads back and new messages have come in below;
+    // a tap goes back to them. Optional; its text is the child "Label".
+    engine::Button* newMessagesMarker = nullptr;
 };
 
 class ChatView final : public IChatPresenter, public engine::IListViewDataSource {
@@ -68,6 +72,7 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     bool IsScrolled() const override;
     void Relayout(bool snapToBottom) override;
     void JumpToEnd() override;
+    bool NewMessagesMarkerShown() const;
     void ReloadAtEnd() override { ReloadList(engine::ReloadPosition::End); }
     float ViewHeight() const override;
     float BottomPadding() const override;
@@ -88,6 +93,7 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     // The player scrolled away from the end and is still there, or holds the list in a drag.
     bool ReadingBack() const;
     void RelayoutInPlace();
+    void ShowNewMessagesMarker(bool show);
     void ReloadList(engine::ReloadPosition position);
 
     ChatUIComponent& screen_;
@@ -98,7 +104,10 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     engine::Signal<int, engine::Node&, bool>::Id visibilityHandler_ = 0;
     engine::Signal<float>::Id scrollHandler_ = 0;
     engine::Signal<>::Id playerMoveHandler_ = 0;
-    bool readingBack_ = false;  // the player's last move left the list away from its end
+    bool readingBack_ = false;    // the player's last move left the list away from its end
+    size_t entriesWhenLeft_ = 0;  // log entries when the player scrolled away from the end
+    engine::NodeRef markerNode_;
+    engine::Signal<>::Id markerHandler_ = 0;
 };
 
 }  // namespace velmora

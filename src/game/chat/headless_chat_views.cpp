@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/story/data_error.h"
 
 namespace velmora {
@@ -183,6 +185,9 @@ StandInChatTab::StandInChatTab(const Options& options)
     views.imagePopover = image_;
     views.monologPopover = monolog_;
     views.cells = &cells_;
+    engine::Node& marker = root_->CreateChild("NewMessages");
+    marker.CreateChild("Label").AddComponent<engine::Text>();
+    views.newMessagesMarker = &marker.AddComponent<engine::Button>();
     views.gameScreen = options.gameScreen;
     views.chapterEndPanels = options.chapterEndPanels;
     views.transition = options.transition;

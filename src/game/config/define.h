@@ -52,6 +52,7 @@ class Define {
 
     // Interface text ids (keys of the Language table).
     static constexpr int TAP_TO_CONTINUE = 0;
+    static constexpr int NEW_MESSAGES = 205;  // the chat's marker for messages below the reader
     static constexpr int TURN_ON_MUSIC = 1;
     static constexpr int ACHIEVEMENT = 2;
     static constexpr int ALBUM = 3;

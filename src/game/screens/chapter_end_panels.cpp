@@ -202,7 +202,7 @@ void Dream2UIComponent::Show(int id, int type, ChatUIComponent* chat) {
     GetNode().SetActive(true);
     const End* row = DataBaseManager::Ins().GetEnd(id);
     if (row) SetImage(*endImage, row->imageCode, GetNode().Size().x);
-    continueText->text.clear();
+    continueText->text = LangText(Define::TAP_TO_CONTINUE);  // a tap goes on
     subTitleText->text.clear();
     endImage->SetEnabled(true);
     contentText->text = row ? LangText(row->subtitleCode) : std::string();

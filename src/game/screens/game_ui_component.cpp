@@ -164,6 +164,7 @@ void GameUIComponent::BindChatTab(engine::Node& chatTab) {
     views.animationPopover = Optional<PopoverUIComponent>(chatTab, "AnimationPopover");
     views.imagePopover = Optional<PopoverUIComponent>(chatTab, "ImagePopover");
     views.monologPopover = Optional<PopoverUIComponent>(chatTab, "MonologPopover");
+    views.newMessagesMarker = Optional<Button>(chatTab, "NewMessages");
     views.cells = &PrefabManager::Ins();
     views.gameScreen = this;
     views.chapterEndPanels = this;

@@ -321,6 +321,7 @@ TEST_F(GameScreenTest, DreamPanelOpensAtOnceAndItsTapResumesThePausedChat) {
     chat().OnComponentDisappears();  // the Show command pauses the chat
     ASSERT_TRUE(dream.IsShown());
     EXPECT_TRUE(dream.interactable);
+    EXPECT_EQ(dream.continueText->text, "Tap to continue") << "the panel says a tap goes on";
     loop().RunFrames(1);
     engine::UiRoot::Ins().Tap(kScreenCentre);
     EXPECT_FALSE(dream.IsShown());

@@ -417,6 +417,11 @@ void ChatRunner::Play_Pause_Toggle(bool play) {
     }
 }
 
+void ChatRunner::ReturnToLatest() {
+    presenter_.JumpToEnd();
+    if (!m_isRunningOn) SetOnRunning();
+}
+
 void ChatRunner::OnListScrolled() {
     if (!_isSnaptoTopPoc && m_isRunningOn && presenter_.IsScrolled()) OnComponentDisappears();
 }

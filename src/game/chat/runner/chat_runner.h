@@ -67,6 +67,8 @@ class ChatRunner final : public ICommandContext {
     void OnComponentDisappears() override;
     void SetOnRunning();
     void Play_Pause_Toggle(bool play);
+    // The "new messages" marker: back to the end of the list, and on if paused.
+    void ReturnToLatest();
     bool IsRunningOn() const { return m_isRunningOn; }
     bool ContinuationPending() const { return _continuousChatDataProcessRequired; }
 

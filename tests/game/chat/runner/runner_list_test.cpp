@@ -176,6 +176,7 @@ TEST_F(RunnerScrollTest, ReadingBackPausesAndTheMessageInProgressDoesNotPullTheL
     engine::ListView& list = tab_->List();
     ASSERT_FALSE(Runner().IsScrolled());
 
+    EXPECT_FALSE(Runner().NewMessagesMarkerShown());
     Drag(100, 800);  // pulls the list down: earlier messages come into view
     EXPECT_FALSE(Runner().IsRunningOn()) << "scrolling away pauses";
     const float readingAt = list.ScrollPosition();
@@ -183,14 +184,16 @@ TEST_F(RunnerScrollTest, ReadingBackPausesAndTheMessageInProgressDoesNotPullTheL
     // The message whose delay was running still arrives, below where the player reads.
     ASSERT_TRUE(RunUntilEntries(15, 3.0));
     EXPECT_EQ(list.ScrollPosition(), readingAt);
+    EXPECT_TRUE(Runner().NewMessagesMarkerShown()) << "what came in below is announced";
     Tap();  // a tap away from the end hurries, and does not resume
     Loop().RunFor(3.0);
     EXPECT_EQ(List().size(), 15u);
     EXPECT_FALSE(Runner().IsRunningOn());
 
-    Runner().Play_Pause_Toggle(true);  // the play button goes back to the newest messages
+    Runner().ReturnToLatest();  // the marker's tap goes back to the newest messages
     EXPECT_FALSE(Runner().IsScrolled());
     EXPECT_TRUE(Runner().IsRunningOn());
+    EXPECT_FALSE(Runner().NewMessagesMarkerShown());
     ASSERT_TRUE(RunUntilEntries(16, 3.0));
     EXPECT_FALSE(Runner().IsScrolled()) << "at the end, new messages are followed again";
 }
