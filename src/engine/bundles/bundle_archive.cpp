@@ -22,6 +22,12 @@ struct EntryFree {
     void operator()(archive_entry* e) const { archive_entry_free(e); }
 };
 
+// libarchive's text for its last error; it may have none.
+std::string ErrorText(archive* a) {
+    const char* text = archive_error_string(a);
+    return text ? text : "unknown libarchive error";
+}
+
 std::string Printable(std::string_view text) {
     std::string out;
     for (const char c : text) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
@@ -51,11 +57,12 @@ std::optional<std::string> BundleEntryRefusal(std::string_view path) {
 
 std::optional<std::vector<uint8_t>> PackBundle(
     const std::vector<std::pair<std::string, std::filesystem::path>>& files, std::string& error) {
+    // Before the writer: freeing a writer that was not closed still flushes into it.
+    std::vector<uint8_t> out;
     std::unique_ptr<archive, ArchiveWriteCloser> writer(archive_write_new());
     archive_write_set_format_ustar(writer.get());
     archive_write_add_filter_none(writer.get());
     archive_write_set_bytes_in_last_block(writer.get(), 1);
-    std::vector<uint8_t> out;
     const auto append = [](archive*, void* client, const void* buffer, size_t length) {
         auto* bytes = static_cast<std::vector<uint8_t>*>(client);
         const auto* data = static_cast<const uint8_t*>(buffer);
@@ -63,7 +70,7 @@ std::optional<std::vector<uint8_t>> PackBundle(
         return static_cast<la_ssize_t>(length);
     };
     if (archive_write_open(writer.get(), &out, nullptr, append, nullptr) != ARCHIVE_OK) {
-        error = archive_error_string(writer.get());
+        error = ErrorText(writer.get());
         return std::nullopt;
     }
     std::vector<uint8_t> content;
@@ -84,12 +91,12 @@ std::optional<std::vector<uint8_t>> PackBundle(
         if (archive_write_header(writer.get(), entry.get()) != ARCHIVE_OK ||
             archive_write_data(writer.get(), content.data(), content.size()) !=
                 static_cast<la_ssize_t>(content.size())) {
-            error = path + ": " + archive_error_string(writer.get());
+            error = path + ": " + ErrorText(writer.get());
             return std::nullopt;
         }
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK) {
-        error = archive_error_string(writer.get());
+        error = ErrorText(writer.get());
         return std::nullopt;
     }
     return out;
@@ -101,7 +108,7 @@ std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> byte
     std::unique_ptr<archive, ArchiveReadCloser> reader(archive_read_new());
     archive_read_support_format_tar(reader.get());  // plain tar only: no filters, no other formats
     if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-        error = std::string("not a bundle: ") + archive_error_string(reader.get());
+        error = "not a bundle: " + ErrorText(reader.get());
         return std::nullopt;
     }
     std::vector<BundleEntry> entries;
