@@ -247,6 +247,12 @@ void SettingUIComponent::SaveGameData() { UserGameDataStorage::Ins().Save(); }
 void SettingUIComponent::LoadGameData() {
     UserGameDataStorage::Ins().Load([this] {
         DataManager::LoadGameDataFromAutoSavedGameData();
+        // Until the game is entered again the chat on screen is the old one: a save meanwhile
+        // (focus lost, quitting) must write the downloaded log, not that one.
+        if (ChatUIComponent* chat = _gameUIComponent ? _gameUIComponent->ChatUI() : nullptr) {
+            _gameUIComponent->StopChat();
+            chat->SetSaveChatDataList(DataManager::LoadChatData());
+        }
         if (IsShown()) Close();
         ScreenFlow::Ins().BeginMoveTitleSceneToGameScene();
     });

@@ -145,6 +145,7 @@ TEST_F(CloudFlowTest, ADownloadIsWrittenOnlyWhenItsMessageIsPressedAndPlayResume
     DataManager::SaveGameDataToAutoSavedGameData();
     const GameDataContainer remote = DataManager::GenerateUploadSaveData();
     const size_t remoteRows = game().ChatUI()->SaveChatDataList().size();
+    const size_t remoteStoredRows = DataManager::LoadChatData().size();
     const int remoteId = DataManager::Id();
     Answer(200,
            nlohmann::json{{"ResultCode", 0}, {"Description", ""}, {"GameData", ToPayload(remote)}}
@@ -162,6 +163,11 @@ TEST_F(CloudFlowTest, ADownloadIsWrittenOnlyWhenItsMessageIsPressedAndPlayResume
     OpenMessage()->buttons[0]->Click();
     EXPECT_EQ(DataManager::GenerateUploadSaveData(), remote);
     EXPECT_EQ(DataManager::Id(), remoteId);
+    // Focus lost during the move into the game: the save then writes the downloaded progress.
+    app_->OnApplicationFocus(false);
+    EXPECT_EQ(DataManager::LoadChatData().size(), remoteStoredRows);
+    EXPECT_EQ(DataManager::GenerateUploadSaveData().collectibleItemData,
+              remote.collectibleItemData);
     const int opened = app_->SceneManager().GameScreenOpenCount();
     ASSERT_TRUE(
         loop().RunUntil([&] { return app_->SceneManager().GameScreenOpenCount() > opened; }, 5.0));
