@@ -483,7 +483,8 @@ class Rasteriser {
 
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(int width, int height) : cache_(std::make_unique<Cache>()) {
+SoftwareRenderer::SoftwareRenderer(int width, int height, Vec2 canvasSize)
+    : mapping_(width, height, canvasSize), cache_(std::make_unique<Cache>()) {
     Resize(width, height);
 }
 
@@ -491,7 +492,7 @@ SoftwareRenderer::~SoftwareRenderer() = default;
 
 void SoftwareRenderer::Resize(int width, int height) {
     target_ = Image(width, height);
-    mapping_ = CanvasMapping(width, height);
+    mapping_ = CanvasMapping(width, height, mapping_.CanvasSize());
 }
 
 void SoftwareRenderer::Render(const DrawList& list) {

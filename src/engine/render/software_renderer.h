@@ -17,7 +17,8 @@ namespace velmora::engine {
 
 class SoftwareRenderer final : public Renderer {
   public:
-    SoftwareRenderer(int width, int height);  // target pixels
+    // Target pixels; the canvas (canvas units) is letterboxed into them.
+    SoftwareRenderer(int width, int height, Vec2 canvasSize = {kCanvasWidth, kCanvasHeight});
     ~SoftwareRenderer() override;
     SoftwareRenderer(const SoftwareRenderer&) = delete;
     SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
@@ -25,7 +26,7 @@ class SoftwareRenderer final : public Renderer {
     // Clears the whole target to list.clearColor, then draws every command inside the canvas.
     void Render(const DrawList& list) override;
 
-    void Resize(int width, int height);  // a new, cleared target
+    void Resize(int width, int height);  // a new, cleared target for the same canvas
     const Image& Target() const { return target_; }
     const CanvasMapping& Mapping() const { return mapping_; }
     size_t CachedPictures() const;  // scaled pictures kept from the last frame

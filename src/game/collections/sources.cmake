@@ -4,3 +4,4 @@ target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/achievements/achie
                                     ${CMAKE_CURRENT_LIST_DIR}/achievements/history_ui_component.cpp)
 target_sources(velmora_game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/characters/character_list_ui_component.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/timeline/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/timeline3/sources.cmake)

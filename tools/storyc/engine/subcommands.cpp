@@ -1,5 +1,6 @@
 // storyc-engine's subcommands (the storyc tools that need the engine), one line each.
 #include "tools/storyc/engine/explore_command.h"
+#include "tools/storyc/engine/graph_command.h"
 #include "tools/storyc/subcommand.h"
 
 namespace velmora::storyc {
@@ -11,6 +12,8 @@ constexpr Subcommand kEngineSubcommands[] = {
      "storyc explore SOURCES|DATA [--json] [--budget N] [--seed S] [--chapter C]\n"
      "              [--script KIND:ID FILE]   play every branch headless",
      &ExploreCommand},
+    {"graph", "storyc graph SOURCES|DATA CHAPTER -o FILE.png|FILE.svg   draw a chapter's map",
+     &GraphCommand},
 };
 
 }  // namespace
