@@ -33,6 +33,7 @@ std::string NodeName(int id) { return "node " + std::to_string(id); }
 // The placeholders ("{0}", "{1}" ...) a text fills in, "{{" and "}}" being braces.
 std::multiset<std::string> Placeholders(std::string_view text) {
     std::multiset<std::string> out;
+    if (text.find('{') == std::string_view::npos) return out;  // most texts: nothing to collect
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text.compare(i, 2, "{{") == 0 || text.compare(i, 2, "}}") == 0) {
             ++i;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace velmora::Timeline3 {
 namespace {
 
@@ -62,6 +64,36 @@ TEST(TimelineView, RootWithTwoChildrenLaysOutAsTheWorkedExample) {
     EXPECT_EQ(view.Links().size(), 2u);
     EXPECT_FLOAT_EQ(view.NodeViews()[0].anchoredPosition.y, 250);
     EXPECT_FLOAT_EQ(view.NodeViews()[2].anchoredPosition.x, 250);
+}
+
+TEST(TimelineView, SkinnedLinksTurnTheirStripAndMarkTheBends) {
+    TimelineView view;
+    view.SetSkinLinks(true);
+    view.SetNodeFile("id|children|size|offset|align\n1|2,3|||\n2||||\n3||||");
+    ASSERT_TRUE(view.Build(PanelConfiguration()));
+    // The level link leaves above its child's port (y1 50 > y2 0): corner 2 at the turn's
+    // start, corner 1 at its end, both 33.3 units right of the link's centre.
+    const Link& level = LinkTo(view, 2);
+    ASSERT_EQ(level.corners.size(), 2u);
+    EXPECT_EQ(level.corners[0].index, 2);
+    EXPECT_EQ(level.corners[1].index, 1);
+    EXPECT_NEAR(level.corners[0].position.x, 33.33f, 0.01f);
+    EXPECT_FLOAT_EQ(level.corners[0].position.y, 50);
+    EXPECT_FLOAT_EQ(level.corners[1].position.y, 0);
+    // The pieces that run across are the strip (thickness wide) turned by 90 degrees.
+    EXPECT_FLOAT_EQ(level.pieces[0].size.x, TimelineView::kLineThickness);
+    EXPECT_NEAR(level.pieces[0].size.y, 133.33f, 0.01f);
+    EXPECT_FLOAT_EQ(level.pieces[0].rotation, 90);
+
+    Configuration straight = PanelConfiguration();
+    straight.LinkLineType = LinkLineType::Straight;
+    ASSERT_TRUE(view.Build(straight));
+    const Link& line = LinkTo(view, 3);
+    EXPECT_FLOAT_EQ(line.start.x, -120);  // 20 behind the root's right port
+    ASSERT_EQ(line.pieces.size(), 1u);
+    EXPECT_NEAR(line.pieces[0].rotation, std::atan2(-250.0f - 250.0f, 220.0f) * 57.29578f + 90,
+                1e-3);
+    EXPECT_TRUE(line.corners.empty());
 }
 
 TEST(TimelineView, ANodeWithTwoParentsSpreadsItsIncomingLinksInCreationOrder) {

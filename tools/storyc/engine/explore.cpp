@@ -51,38 +51,70 @@ struct Progress {
     auto operator<=>(const Progress&) const = default;
 };
 
-template <typename Map, typename Get>
-std::vector<int> IdsWhere(const Map& map, Get get) {
+// The events, achievements, album entries and routes the script records, unlocks or tests: the
+// only ones a play can change or its conditions read, so the only ones a state keeps (the
+// progress store reads its file for each).
+struct Tracked {
+    std::set<int> events, achievements, history, routes;
+
+    Tracked() {
+        for (const auto& [id, node] : Table::Ins().ChatData)
+            for (int slot = 0; slot < 4; ++slot) {
+                const auto s = node.CommandSlot(slot);
+                const Command command = ToCommand(s.command);
+                if (command == Command::None) continue;
+                const std::optional<int> value = ParseIntValue(s.value);
+                switch (ToParameter(s.param)) {
+                    case Parameter::Event:
+                        events.insert(value.value_or(id));  // no number: the node's own id
+                        break;
+                    case Parameter::Achievement:
+                        if (value) achievements.insert(*value);
+                        break;
+                    case Parameter::History:
+                        if (value) history.insert(*value);
+                        break;
+                    case Parameter::Route:
+                        if (value) routes.insert(*value);
+                        break;
+                    default:
+                        break;
+                }
+            }
+    }
+};
+
+template <typename Get>
+std::vector<int> IdsWhere(const std::set<int>& ids, Get get) {
     std::vector<int> out;
-    for (const auto& [id, row] : map)
+    for (int id : ids)
         if (get(id)) out.push_back(id);
     return out;
 }
 
-Progress Capture() {
-    const Table& t = Table::Ins();
+Progress Capture(const Tracked& tracked) {
     Progress p;
     for (const CharacterData& c : DataManager::Characters()) {
         p.stats.push_back(c.stat);
         p.characters.push_back(static_cast<uint8_t>((c.isUnlocked ? 1 : 0) | (c.relocked ? 2 : 0)));
     }
-    p.events = IdsWhere(t.Events, &DataManager::GetEventContains);
-    p.achievements = IdsWhere(t.Achievement, &DataManager::GetAchievementState);
-    p.history = IdsWhere(t.History, &DataManager::GetHistoryState);
-    p.routes = IdsWhere(t.Route, &DataManager::GetRouteState);
+    p.events = IdsWhere(tracked.events, &DataManager::GetEventContains);
+    p.achievements = IdsWhere(tracked.achievements, &DataManager::GetAchievementState);
+    p.history = IdsWhere(tracked.history, &DataManager::GetHistoryState);
+    p.routes = IdsWhere(tracked.routes, &DataManager::GetRouteState);
     p.route = DataManager::Route();
     return p;
 }
 
-template <typename Map, typename Get, typename Set>
-void RestoreIds(const Map& map, const std::vector<int>& wanted, Get get, Set set) {
-    const std::set<int> on(wanted.begin(), wanted.end());
-    for (const auto& [id, row] : map)
-        if (get(id) != on.contains(id)) set(id, on.contains(id));
+template <typename Get, typename Set>
+void RestoreIds(const std::set<int>& ids, const std::vector<int>& wanted, Get get, Set set) {
+    for (int id : ids) {
+        const bool on = std::binary_search(wanted.begin(), wanted.end(), id);
+        if (get(id) != on) set(id, on);
+    }
 }
 
-void Restore(const Progress& p) {
-    const Table& t = Table::Ins();
+void Restore(const Progress& p, const Tracked& tracked) {
     for (std::size_t i = 0; i < p.stats.size(); ++i) {
         const int index = static_cast<int>(i);
         DataManager::SetCharacterStat(index, p.stats[i]);
@@ -93,13 +125,14 @@ void Restore(const Progress& p) {
             DataManager::SetCharacterState(index, false);
         }
     }
-    RestoreIds(t.Events, p.events, &DataManager::GetEventContains, [](int id, bool on) {
+    RestoreIds(tracked.events, p.events, &DataManager::GetEventContains, [](int id, bool on) {
         on ? DataManager::SetEventContains(id) : DataManager::UnsetEventContains(id);
     });
-    RestoreIds(t.Achievement, p.achievements, &DataManager::GetAchievementState,
+    RestoreIds(tracked.achievements, p.achievements, &DataManager::GetAchievementState,
                &DataManager::SetAchievementState);
-    RestoreIds(t.History, p.history, &DataManager::GetHistoryState, &DataManager::SetHistoryState);
-    RestoreIds(t.Route, p.routes, &DataManager::GetRouteState, &DataManager::SetRouteState);
+    RestoreIds(tracked.history, p.history, &DataManager::GetHistoryState,
+               &DataManager::SetHistoryState);
+    RestoreIds(tracked.routes, p.routes, &DataManager::GetRouteState, &DataManager::SetRouteState);
     DataManager::SetRoute(p.route);
 }
 
@@ -169,7 +202,7 @@ class Explorer {
             report_.problems.push_back("no first node " + std::to_string(first) + " to start at");
             return;
         }
-        Enqueue({first, Capture(), std::nullopt, {}});
+        Enqueue({first, Capture(tracked_), std::nullopt, {}});
         while (!queue_.empty()) {
             if (report_.states >= options_.budget) {
                 report_.budgetReached = true;
@@ -182,10 +215,13 @@ class Explorer {
         }
         engine::Random::Ins().SetRangeHook({});
         CollectUnreached();
-        for (const std::string& message : engine::DiagnosticsLog::Ins().Messages())
+        for (const std::string& message : engine::DiagnosticsLog::Ins().Messages()) {
+            // Sources hold no pictures (the build draws them): their absence is no problem.
+            if (story_.IsSources() && message.starts_with("Background image is none")) continue;
             if (std::find(report_.problems.begin(), report_.problems.end(), message) ==
                 report_.problems.end())
                 report_.problems.push_back(message);
+        }
     }
 
   private:
@@ -229,7 +265,7 @@ class Explorer {
             decisionTaken_ = true;
             return current_->decision->option;
         }
-        if (!stop_) stop_ = Stop{id, Capture(), true};
+        if (!stop_) stop_ = Stop{id, Capture(tracked_), true};
         return 0;
     }
 
@@ -274,7 +310,7 @@ class Explorer {
         decisionTaken_ = false;
         pickedAt_ = 0;
         int handOver = 0;
-        Restore(start.progress);
+        Restore(start.progress, tracked_);
         const std::vector<int> infoBefore = DataManager::GetCharacterInfoAddList();
         DataManager::SetId(start.node);
 
@@ -313,7 +349,7 @@ class Explorer {
                     screen.choiceWaiting = false;
                     runner.ContinueToNextId(start.decision->option);
                 } else {
-                    if (!stop_) stop_ = Stop{id, Capture(), false};
+                    if (!stop_) stop_ = Stop{id, Capture(tracked_), false};
                     break;
                 }
             }
@@ -351,7 +387,7 @@ class Explorer {
         runner.StopPlaying();
         tab_.reset();
 
-        const Progress after = stop_ ? stop_->progress : Capture();
+        const Progress after = stop_ ? stop_->progress : Capture(tracked_);
         RecordUnlocks(start.progress, after);
         for (int line : DataManager::GetCharacterInfoAddList())
             if (std::find(infoBefore.begin(), infoBefore.end(), line) == infoBefore.end())
@@ -428,32 +464,62 @@ class Explorer {
         return out;
     }
 
+    // What the explored nodes could reach but no play did, with why where it can be told: the
+    // conditions guarding the node that shows or unlocks it. The whole story also counts every
+    // row no node names.
     void CollectUnreached() {
-        auto unreached = [&](const Reachable& what, std::string why) {
-            if (!report_.reached.contains(what)) report_.unreached.emplace(what, std::move(why));
-        };
-        for (const auto& [id, node] : t_.ChatData)
+        std::map<Reachable, std::vector<std::string>> reasons;
+        for (const auto& [id, node] : t_.ChatData) {
+            if (options_.chapter && ChapterOf(id) != options_.chapter) continue;
             for (int slot = 0; slot < 4; ++slot) {
                 const auto s = node.CommandSlot(slot);
-                if (ToCommand(s.command) != Command::Show) continue;
-                const Parameter param = ToParameter(s.param);
-                const char* kind = param == Parameter::End      ? "ending"
-                                   : param == Parameter::Dream  ? "dream"
-                                   : param == Parameter::Death  ? "death"
-                                   : param == Parameter::Dream2 ? "dream scene"
-                                                                : nullptr;
-                const std::optional<int> end = ParseIntValue(s.value);
-                if (!kind || !end) continue;
-                if (report_.reached.contains({kind, *end})) continue;
+                const std::optional<Reachable> target = TargetOf(s);
+                if (!target || report_.reached.contains(*target)) continue;
                 std::string why = visits_.contains(id) ? "" : Guards(id);
                 if (why.empty())
-                    why = "shown at node " + std::to_string(id) + ", which no explored path plays";
-                unreached({kind, *end}, why);
+                    why = "named at node " + std::to_string(id) + ", which no explored path plays";
+                auto& list = reasons[*target];
+                if (std::find(list.begin(), list.end(), why) == list.end()) list.push_back(why);
             }
-        for (const auto& [id, row] : t_.Achievement) unreached({"achievement", id}, "");
-        for (const auto& [id, row] : t_.History) unreached({"album", id}, "");
-        for (const auto& [id, row] : t_.Route) unreached({"route", id}, "");
-        for (const auto& [id, row] : t_.Information) unreached({"profile line", id}, "");
+        }
+        for (auto& [target, list] : reasons) {
+            std::string joined;
+            for (const std::string& why : list) joined += (joined.empty() ? "" : "; ") + why;
+            report_.unreached.emplace(target, joined);
+        }
+        if (options_.chapter) return;
+        auto unnamed = [&](const Reachable& what) {
+            if (!report_.reached.contains(what) && !report_.unreached.contains(what))
+                report_.unreached.emplace(what, "no node names it");
+        };
+        for (const auto& [id, row] : t_.Achievement) unnamed({"achievement", id});
+        for (const auto& [id, row] : t_.History) unnamed({"album", id});
+        for (const auto& [id, row] : t_.Route) unnamed({"route", id});
+        for (const auto& [id, row] : t_.Information) unnamed({"profile line", id});
+    }
+
+    // What a command slot makes reachable: a panel it shows or a row it unlocks.
+    static std::optional<Reachable> TargetOf(const ChatData::Slot& s) {
+        const std::optional<int> value = ParseIntValue(s.value);
+        if (!value) return std::nullopt;
+        const Command command = ToCommand(s.command);
+        const Parameter param = ToParameter(s.param);
+        const char* kind = nullptr;
+        if (command == Command::Show)
+            kind = param == Parameter::End      ? "ending"
+                   : param == Parameter::Dream  ? "dream"
+                   : param == Parameter::Death  ? "death"
+                   : param == Parameter::Dream2 ? "dream scene"
+                                                : nullptr;
+        else if (command == Command::Unlock)
+            kind = param == Parameter::Achievement     ? "achievement"
+                   : param == Parameter::History       ? "album"
+                   : param == Parameter::CharacterInfo ? "profile line"
+                                                       : nullptr;
+        else if (command == Command::Set && param == Parameter::Route)
+            kind = "route";
+        if (!kind) return std::nullopt;
+        return Reachable{kind, *value};
     }
 
     struct Stop {
@@ -466,6 +532,7 @@ class Explorer {
     const StoryFolder& story_;
     ExploreReport& report_;
     const Table& t_ = Table::Ins();
+    const Tracked tracked_;
     std::deque<Start> queue_;
     std::set<std::tuple<int, Progress, int>> seen_;
     std::unique_ptr<StandInChatTab> tab_;

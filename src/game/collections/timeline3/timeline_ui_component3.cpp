@@ -70,6 +70,11 @@ void TimelineUIComponent3::Draw(engine::DrawList& list, const engine::DrawContex
             else
                 list.DrawImage(WhitePixel(), {0, 0, 1, 1}, dest, line, piece.rotation);
         }
+        for (const Timeline3::Corner& corner : link.corners) {
+            const engine::Vec2 at = toCanvas(link.centre + corner.position);
+            list.FillRect({at.x - cornerSize / 2, at.y - cornerSize / 2, cornerSize, cornerSize},
+                          line);
+        }
         if (linkLabel) {
             // Just before the child's port, where the link's own last stretch runs.
             const engine::Vec2 to = toCanvas(link.end);

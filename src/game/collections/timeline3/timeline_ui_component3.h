@@ -43,6 +43,7 @@ class TimelineUIComponent3 final : public engine::Component {
     std::function<BoxStyle(const Timeline3::Node&)> boxStyle;      // empty: the default box
     std::function<std::string(const Timeline3::Link&)> linkLabel;  // empty: none
     engine::Color lineColor{0.25f, 0.25f, 0.3f, 1.0f};
+    float cornerSize = 12.0f;  // the corner pieces of skinned links, drawn in the line colour
     float textSize = 26.0f;
 
     void Draw(engine::DrawList& list, const engine::DrawContext& ctx) override;

@@ -11,6 +11,8 @@ namespace velmora::Timeline3 {
 
 namespace {
 
+constexpr float kSkinStartBack = 20;  // how far a skinned straight link starts behind its port
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
         s.remove_prefix(1);
@@ -336,6 +338,12 @@ void TimelineView::DoLink(Node& parent, Node& child, int parentLinkIndex, int or
     }
     const bool straight = c.LinkLineType == LinkLineType::Straight;
     if (straight && c.EndPointPosType == EndPointPosType::Center) end = child.anchoredPosition;
+    if (straight && skinLinks_) {
+        if (h)
+            start.x -= kSkinStartBack;
+        else
+            start.y += kSkinStartBack;
+    }
     const float children = static_cast<float>(parent.data->childIndexList.size());
     const float parentMargin = c.IsParentMuliPort ? crossParent / (children + 1) : crossParent / 2;
     const float parentIndex = c.IsParentMuliPort ? static_cast<float>(parentLinkIndex) : 0;
@@ -358,8 +366,12 @@ void TimelineView::DoLink(Node& parent, Node& child, int parentLinkIndex, int or
     const float t = kLineThickness;
     if (straight) {
         const float dx = end.x - start.x, dy = end.y - start.y;
-        link.pieces.push_back(
-            {{0, 0}, {std::sqrt(dx * dx + dy * dy), t}, std::atan2(dy, dx) * 57.29578f});
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float angle = std::atan2(dy, dx) * 57.29578f;
+        if (skinLinks_)
+            link.pieces.push_back({{0, 0}, {t, length}, angle + 90});
+        else
+            link.pieces.push_back({{0, 0}, {length, t}, angle});
     } else {
         const float hx = (end.x - start.x) / 2, hy = (end.y - start.y) / 2;
         const float bend = (static_cast<float>(orderIndex) + 1) * margin;
@@ -376,6 +388,11 @@ void TimelineView::DoLink(Node& parent, Node& child, int parentLinkIndex, int or
                 link.pieces.push_back({{bend / 2, y2}, {length - bend, t}});
                 link.pieces.push_back(
                     {{bend - length / 2, (y1 + y2) / 2}, {t, std::fabs(y2 - y1)}});
+                const float xb = bend - length / 2;
+                if (skinLinks_ && y1 != y2) {
+                    link.corners.push_back({y1 < y2 ? 0 : 2, {xb, y1}});
+                    link.corners.push_back({y1 < y2 ? 3 : 1, {xb, y2}});
+                }
             }
         } else {
             const float length = std::fabs(end.y - start.y);
@@ -388,9 +405,20 @@ void TimelineView::DoLink(Node& parent, Node& child, int parentLinkIndex, int or
                 link.pieces.push_back({{x2, -bend / 2}, {t, length - bend}});
                 link.pieces.push_back(
                     {{(x1 + x2) / 2, length / 2 - bend}, {std::fabs(x2 - x1), t}});
+                const float yb = length / 2 - bend;
+                if (skinLinks_ && x1 != x2) {
+                    link.corners.push_back({x1 < x2 ? 1 : 0, {x1, yb}});
+                    link.corners.push_back(
+                        {x1 < x2 ? 2 : 3,
+                         {hx + (inputIndex + 1) * inputMargin - c.UnitWidth / 2, yb}});
+                }
             }
         }
     }
+    if (skinLinks_)
+        for (LinePiece& piece : link.pieces)
+            if (piece.rotation == 0 && piece.size.x > piece.size.y)
+                piece = {piece.position, {piece.size.y, piece.size.x}, 90};  // the strip turned
     ++child.inputLinkIndex;
     links_.push_back(std::move(link));
 }

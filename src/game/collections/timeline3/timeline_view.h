@@ -65,6 +65,13 @@ struct LinePiece {
     float rotation = 0;  // degrees
 };
 
+// A corner piece of a skinned link (indices 0 to 3 as the link template sets them up), relative
+// to the link's centre.
+struct Corner {
+    int index = 0;
+    engine::Vec2 position;
+};
+
 struct Link {
     int parent = 0, child = 0;  // node ids
     int parentLinkIndex = 0;    // the child's position in the parent's list
@@ -75,6 +82,7 @@ struct Link {
     engine::Vec2 start, end;
     float bend = 0;  // units from the parent's port to the turn (bent links)
     std::vector<LinePiece> pieces;
+    std::vector<Corner> corners;  // skinned bent links whose ports differ across the main axis
 };
 
 struct NodeFileError {
@@ -87,6 +95,9 @@ class TimelineView {
     static constexpr float kLineThickness = 5;
 
     void SetNodeFile(std::string text) { nodeFile_ = std::move(text); }
+    // Skinned links: the line is a vertical strip (pieces that run across are the strip turned
+    // by 90 degrees), a straight link starts 20 units further back, bends get corner pieces.
+    void SetSkinLinks(bool skin) { skinLinks_ = skin; }
 
     // Stores the configuration and lays out. False (with Error() set, nothing laid out) for
     // invalid input.
@@ -119,6 +130,7 @@ class TimelineView {
     bool Fail(int line, std::string message);
 
     std::string nodeFile_;
+    bool skinLinks_ = false;
     std::optional<Configuration> config_;
     std::optional<NodeFileError> error_;
     std::vector<NodeData> nodes_;
