@@ -209,9 +209,9 @@ class Checker {
                 NodeName(id) + ": no text row in Chat" + std::to_string(ChapterOf(id)) + "KOR");
             return;
         }
-        const SourceLocation where = story_.NodeText(id);
+        // Looked up only for a finding: in a data folder the first lookup reads the whole file.
         auto textError = [&](const std::string& message) {
-            Add(Severity::Error, where, NodeName(id) + ": " + message);
+            Add(Severity::Error, story_.NodeText(id), NodeName(id) + ": " + message);
         };
         if (!IsSilent(type) && (text->kor.empty() || text->eng.empty()))
             textError("the kor and eng texts must be written");
@@ -241,7 +241,7 @@ class Checker {
                         textError("picture " + *problem);
                     break;
                 case NodeType::Animation:
-                    CheckClip(id, where, std::string(shown));
+                    CheckClip(id, std::string(shown));
                     break;
                 default:
                     if (Placeholders(shown) != placeholders)
@@ -257,12 +257,12 @@ class Checker {
         }
     }
 
-    void CheckClip(int id, const SourceLocation& where, const std::string& clip) {
+    void CheckClip(int id, const std::string& clip) {
         // The backdrop belongs to the game, not to this row: reported once. Without it the
         // popover ends the animation at once, so no clip of the story ever plays.
         if (!HasSprite(kAnimationBackdropSprite) && !backdropReported_) {
             backdropReported_ = true;
-            Add(Severity::Error, where,
+            Add(Severity::Error, story_.NodeText(id),
                 NodeName(id) + ": the animation backdrop '" +
                     std::string(kAnimationBackdropSprite) +
                     "' is in no atlas (every animation ends at once, its sounds unplayed)");
@@ -271,14 +271,14 @@ class Checker {
         const fs::path path = story_.Path() / "Animation_Clips" / (clip + ".json");
         const auto json = ReadJson(path);
         if (!json) {
-            Add(Severity::Error, where,
+            Add(Severity::Error, story_.NodeText(id),
                 NodeName(id) + ": animation clip Animation_Clips/" + clip +
                     ".json is missing or not JSON");
             return;
         }
         for (const auto& frame : json->value("frames", nlohmann::json::array()))
             if (frame.is_string() && !HasSprite(frame.get<std::string>()))
-                Add(Severity::Error, where,
+                Add(Severity::Error, story_.NodeText(id),
                     NodeName(id) + ": clip " + clip + " shows frame '" + frame.get<std::string>() +
                         "', which is in no atlas");
     }
