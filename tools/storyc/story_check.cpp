@@ -474,27 +474,35 @@ class Checker {
                     "text row " + std::to_string(id) + " belongs to no node");
     }
 
+    // One pass over the rows, every column of a row at once.
     void CountLanguages() {
-        const TableText LocalizedText::*english = &LocalizedText::eng;
-        for (const LanguageColumn& column : kLanguageColumns) {
-            if (column.member == &LocalizedText::content) continue;
-            LanguageCompleteness count{column.name};
-            const TableText LocalizedText::*other =
-                column.member == english ? &LocalizedText::kor : english;
-            auto countRow = [&](const LocalizedText& row) {
-                const TableText& text = row.*column.member;
-                if (text.empty())
-                    ++count.empty;
-                else if (text == row.*other)
-                    ++count.borrowed;
-            };
-            for (const auto& [id, row] : t_.Language) countRow(row);
-            for (const auto& [id, row] : t_.ChatLanguage) {
-                const ChatData* node = t_.ChatData.Find(id);
-                if (!node || !IsSilent(ToNodeType(node->type))) countRow(row);
+        std::vector<LanguageCompleteness> counts;
+        std::vector<const LanguageColumn*> columns;
+        for (const LanguageColumn& column : kLanguageColumns)
+            if (column.member != &LocalizedText::content) {
+                counts.push_back({column.name});
+                columns.push_back(&column);
             }
-            report_.languages.push_back(count);
+        auto countRow = [&](const LocalizedText& row) {
+            const std::string_view english = row.eng.view(), korean = row.kor.view();
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const TableText LocalizedText::*member = columns[c]->member;
+                const std::string_view text = member == &LocalizedText::eng ? english
+                                              : member == &LocalizedText::kor
+                                                  ? korean
+                                                  : (row.*member).view();
+                if (text.empty())
+                    ++counts[c].empty;
+                else if (text == (member == &LocalizedText::eng ? korean : english))
+                    ++counts[c].borrowed;
+            }
+        };
+        for (const auto& [id, row] : t_.Language) countRow(row);
+        for (const auto& [id, row] : t_.ChatLanguage) {
+            const ChatData* node = t_.ChatData.Find(id);
+            if (!node || !IsSilent(ToNodeType(node->type))) countRow(row);
         }
+        report_.languages = std::move(counts);
     }
 
     const StoryFolder& story_;
