@@ -12,7 +12,9 @@
 //                  laid out and rasterised for the first time (for information),
 //   CreditsRoll  - the ending credits: a 300-row credit text (the Credit table's markup, as
 //                  the game builds it) rolling through a full-screen scroll view at the 30 s
-//                  roll's pace, after one roll has shown every line once,
+//                  roll's pace, after one roll has shown every line once, interleaved in
+//                  blocks with empty frames of the same screen (the view switched off); the
+//                  ratio is the median of the blocks' ratios,
 //   SettingsSlide, StoreSlide - the settings and store screens (their templates from the data
 //                  folder) sliding between their parked place and the view,
 // and prints the medians, Scroll10000 / Scroll10 (target <= 1.3), the frame against the
@@ -253,7 +255,9 @@ double ThreadCpuSeconds() {
 
 struct Samples {
     std::vector<double> empty, short10, long10000, sweep, credits, settingsSlide, storeSlide;
-    std::vector<double> blockRatios;  // per pair of blocks: median 10,000-entry / 10-entry frame
+    std::vector<double> blockRatios;   // per pair of blocks: median 10,000-entry / 10-entry frame
+    std::vector<double> creditsEmpty;  // the empty frames between the credits' blocks
+    std::vector<double> creditBlockRatios;  // per pair of blocks: median credits / empty frame
     size_t rasterisedShort = 0, rasterisedLong = 0, rasterisedSweep = 0,
            rasterisedCredits = 0;  // text images made while timed
     size_t creditFrames = 0;       // frames timed while the credits rolled
@@ -393,14 +397,27 @@ void CreditsRoll(benchmark::State& state) {
     };
     for (int i = 0; i < kRollFrames; ++i) next(), scene.Frame();
     g.rasterisedFirstRoll = TextEngine::Ins().RasterizeCount() - start;
-    const size_t before = TextEngine::Ins().RasterizeCount();
+    // One block: a few frames to settle after the switch, then kBlockFrames timed ones.
+    auto block = [&](bool rolling, std::vector<double>& out) {
+        view.SetActive(rolling);
+        for (int i = 0; i < 10; ++i) next(), scene.Frame();
+        const size_t before = TextEngine::Ins().RasterizeCount();
+        std::vector<double> times;
+        for (int i = 0; i < kBlockFrames; ++i) {
+            const double begin = ThreadCpuSeconds();
+            next();
+            scene.Frame();
+            times.push_back(ThreadCpuSeconds() - begin);
+        }
+        if (rolling) g.rasterisedCredits += TextEngine::Ins().RasterizeCount() - before;
+        out.insert(out.end(), times.begin(), times.end());
+        return Median(times);
+    };
     for (auto _ : state) {
-        const double begin = ThreadCpuSeconds();
-        next();
-        scene.Frame();
-        g.credits.push_back(ThreadCpuSeconds() - begin);
+        const double empty = block(false, g.creditsEmpty);
+        const double rolling = block(true, g.credits);
+        g.creditBlockRatios.push_back(rolling / empty);
     }
-    g.rasterisedCredits = TextEngine::Ins().RasterizeCount() - before;
     g.creditFrames = g.credits.size();
 }
 
@@ -444,7 +461,7 @@ void StoreSlide(benchmark::State& state) { Slide(state, "Prefabs/UI/StoreUI", g.
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(ScrollInterleaved)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(Sweep10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(CreditsRoll)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(CreditsRoll)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(SettingsSlide)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(StoreSlide)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -515,12 +532,13 @@ int main(int argc, char** argv) {
     }
     const double credits = Median(g.credits) * 1e3, settings = Median(g.settingsSlide) * 1e3,
                  store = Median(g.storeSlide) * 1e3;
-    if (credits > 0 && empty > 0) {
+    if (credits > 0 && !g.creditBlockRatios.empty()) {
         std::printf(
-            "credits roll (%d rows): %.3f ms, %.3f x the empty frame (target <= 1.5); text images "
-            "rasterised while rolling: %zu in %zu frames (target 0), %zu during the first roll\n",
-            kCreditRows, credits, credits / empty, g.rasterisedCredits, g.creditFrames,
-            g.rasterisedFirstRoll);
+            "credits roll (%d rows): %.3f ms against %.3f ms empty, %.3f x the empty frame (median "
+            "of %zu interleaved block pairs; target <= 1.5); text images rasterised while rolling: "
+            "%zu in %zu frames (target 0), %zu during the first roll\n",
+            kCreditRows, credits, Median(g.creditsEmpty) * 1e3, Median(g.creditBlockRatios),
+            g.creditBlockRatios.size(), g.rasterisedCredits, g.creditFrames, g.rasterisedFirstRoll);
     }
     if (settings > 0 && store > 0) {
         std::printf(
