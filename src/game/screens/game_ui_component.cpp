@@ -482,6 +482,7 @@ void GameUIComponent::DoShowGameExitWindow() {
             engine::Loop::Ins().RequestQuit();
         },
         LangText(Define::BTN_TXT_NO), [message] { message->Dispose(); });
+    message->EmphasizeButton(1);  // staying is the safe answer
 }
 
 void GameUIComponent::DoTryToSaveUserGameData() {

@@ -39,8 +39,36 @@ void PopupMessage::Awake() {
     engine::Node& root = GetNode();
     engine::BindChildren(*this, root, Children(), childPaths_);
     buttons.clear();
-    for (const std::string& path : buttonPaths_)
-        buttons.push_back(&engine::Bind<Button>(root, path));
+    looks_.clear();
+    for (const std::string& path : buttonPaths_) {
+        Button& button = engine::Bind<Button>(root, path);
+        buttons.push_back(&button);
+        looks_.push_back({button.colorOnNormal, button.colorOnPressed, button.colorOnDisabled});
+    }
+}
+
+void PopupMessage::EmphasizeButton(size_t index) {
+    if (index >= buttons.size()) {
+        PopupManager::Error("PopupMessage: button " + std::to_string(index) +
+                            " cannot be emphasised, the message has " +
+                            std::to_string(buttons.size()));
+        index = 0;
+    }
+    emphasized_ = index;
+    ApplyEmphasis();
+}
+
+// The emphasised button and button 0 swap looks; the rest keep their own.
+void PopupMessage::ApplyEmphasis() {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const size_t lookOf = i == emphasized_ ? 0 : i == 0 ? emphasized_ : i;
+        Button& button = *buttons[i];
+        const ButtonLook& look = looks_[lookOf];
+        button.colorOnNormal = look.normal;
+        button.colorOnPressed = look.pressed;
+        button.colorOnDisabled = look.disabled;
+        button.ApplyStateAtOnce();
+    }
 }
 
 void PopupMessage::SetupElement(std::string_view mainString, std::function<void()> onClose) {
@@ -86,6 +114,8 @@ void PopupMessage::Setup(std::string_view mainString, std::vector<ButtonSetup> s
         button.onClick.Add(std::move(setups[i].onClick));
     }
     onClose_ = std::move(onClose);
+    emphasized_ = 0;
+    ApplyEmphasis();
     ApplyLayout(setups.size());
 }
 

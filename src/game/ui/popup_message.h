@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/gfx/color.h"
 #include "engine/gfx/geometry.h"
 #include "engine/ui/child_binding.h"
 #include "engine/ui/component.h"
@@ -67,6 +68,13 @@ class PopupMessage : public engine::Component, public IChangeFont {
                       std::function<void()> button1OnClick, std::string_view button2String,
                       std::function<void()> button2OnClick, std::function<void()> onClose = {});
 
+    // Gives button `index` the accented look the template gives its first button, and the first
+    // button the look of button `index` (a question whose safe answer is not the first). Every
+    // SetupElement puts the accent back on button 0; an index past the buttons is reported and
+    // leaves it there.
+    void EmphasizeButton(size_t index);
+    size_t EmphasizedButton() const { return emphasized_; }
+
     // Gives the instance back to its pool (hidden), then runs the on-close action once and
     // forgets it. A message already given back is left alone, so a second call does nothing.
     void Dispose();
@@ -86,6 +94,13 @@ class PopupMessage : public engine::Component, public IChangeFont {
     // Sizes the text, the buttons used and the box (see the .cpp for the rule).
     void ApplyLayout(size_t buttonCount);
 
+    struct ButtonLook {
+        engine::Color normal, pressed, disabled;
+    };
+    void ApplyEmphasis();
+
+    std::vector<ButtonLook> looks_;  // each button's colours as the template made them
+    size_t emphasized_ = 0;
     std::vector<std::string> childPaths_;  // as the template names them
     std::vector<std::string> buttonPaths_;
     TemplatePool* pool_ = nullptr;  // set when the utility hands the instance out

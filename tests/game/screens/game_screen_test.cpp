@@ -199,10 +199,11 @@ TEST_F(GameScreenTest, BackKeyPausesThenAsksThenClosesTheQuestionAndGoesHomeFrom
     EXPECT_EQ(game().CurrentTab(), TabUIType::Chat);
 }
 
-TEST_F(GameScreenTest, ExitConfirmationYesQuitsAndNoOnlyCloses) {
+TEST_F(GameScreenTest, ExitConfirmationAccentsNoAndYesQuitsAndNoOnlyCloses) {
     EnterGame();
     game().DoShowGameExitWindow();
     ASSERT_NE(OpenMessage(), nullptr);
+    EXPECT_EQ(OpenMessage()->EmphasizedButton(), 1u);  // "No", the safe answer, is accented
     OpenMessage()->buttons[1]->Click();
     EXPECT_EQ(OpenMessage(), nullptr);
     EXPECT_FALSE(loop().QuitRequested());

@@ -250,6 +250,42 @@ TEST_F(PopupMessageTest, TooFewButtonsInATemplateIsReportedAndTheRestStillWorks)
     EXPECT_EQ(clicks, 1);
 }
 
+// The accent moves to the button asked for, the first button takes that one's look, and the
+// next use of the pooled instance starts with the accent on the first button again.
+TEST_F(PopupMessageTest, EmphasisSwapsTheButtonLooksAndResetsOnReuse) {
+    const auto colours = [](const PopupMessage& m) {
+        std::vector<engine::Color> seen;
+        for (const Button* b : m.buttons) seen.push_back(b->TargetGraphic()->color);
+        return seen;
+    };
+    PopupMessage* m = Utility().CreateMessage(Type::TwoButton);
+    m->SetupElement(
+        "Quit?", "Yes", [] {}, "No", [] {});
+    const std::vector<engine::Color> plain = colours(*m);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_NE(plain[0], plain[1]);
+
+    m->EmphasizeButton(1);
+    EXPECT_EQ(colours(*m), (std::vector<engine::Color>{plain[1], plain[0]}));
+    EXPECT_EQ(m->EmphasizedButton(), 1u);
+    const engine::Color accentPressed = m->buttons[1]->colorOnPressed;
+    EXPECT_NE(accentPressed, m->buttons[0]->colorOnPressed);  // a press keeps the swap too
+
+    m->EmphasizeButton(5);  // no such button: reported, the accent goes back to the first
+    EXPECT_TRUE(Log().Contains("PopupMessage: button 5 cannot be emphasised, the message has 2"));
+    EXPECT_EQ(colours(*m), plain);
+
+    m->EmphasizeButton(1);
+    m->Dispose();
+    PopupMessage* again = Utility().CreateMessage(Type::TwoButton);
+    ASSERT_EQ(again, m);
+    again->SetupElement(
+        "Restart?", "Yes", [] {}, "No", [] {});
+    EXPECT_EQ(again->EmphasizedButton(), 0u);
+    EXPECT_EQ(colours(*again), plain);
+    EXPECT_EQ(again->buttons[0]->colorOnPressed, accentPressed);
+}
+
 // The font walk reaches the hidden templates too, which the screens' own walk never sees.
 TEST_F(PopupMessageTest, ChangeFontReachesHiddenInstances) {
     PopupMessage* shown = Utility().CreateMessage(Type::OneButton);
