@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/split.h"
 #include "engine/crypto/encryption.h"
 
 namespace velmora::saved {
@@ -34,16 +35,6 @@ std::optional<std::string> Derive(std::string_view password, std::string_view sa
     return hash;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
 std::optional<uint64_t> ParseNumber(std::string_view text) {
     uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -67,7 +58,7 @@ std::optional<std::string> HashPassword(std::string_view password) {
 }
 
 bool VerifyPassword(std::string_view password, std::string_view stored) {
-    const std::vector<std::string_view> parts = Split(stored, '$');
+    const std::vector<std::string_view> parts = engine::Split(stored, '$');
     if (parts.size() != 6 || parts[0] != "scrypt") return false;
     const std::optional<uint64_t> n = ParseNumber(parts[1]);
     const std::optional<uint64_t> r = ParseNumber(parts[2]);

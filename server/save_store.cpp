@@ -147,12 +147,17 @@ void SaveStore::PutUpload(const std::string& gameId, const std::string& owner,
     }
 }
 
+std::optional<std::string> SaveStore::FirstText(std::string_view sql,
+                                                const std::vector<SqlValue>& params) {
+    Lease lease(*this);
+    const SqlResult result = lease.Execute(sql, params);
+    if (result.rows.empty() || result.rows[0].empty()) return std::nullopt;
+    return result.rows[0][0];
+}
+
 std::optional<std::string> SaveStore::LatestUpload(const std::string& gameId,
                                                    const std::string& owner) {
-    Lease lease(*this);
-    const SqlResult result = lease.Execute(kLatestUpload, {gameId, owner});
-    if (result.rows.empty() || !result.rows[0][0]) return std::nullopt;
-    return *result.rows[0][0];
+    return FirstText(kLatestUpload, {gameId, owner});
 }
 
 std::vector<UploadRecord> SaveStore::Uploads(const std::string& gameId, const std::string& owner) {
@@ -167,10 +172,7 @@ std::vector<UploadRecord> SaveStore::Uploads(const std::string& gameId, const st
 
 std::optional<std::string> SaveStore::AccountHash(const std::string& gameId,
                                                   const std::string& email) {
-    Lease lease(*this);
-    const SqlResult result = lease.Execute(kAccountHash, {gameId, email});
-    if (result.rows.empty() || !result.rows[0][0]) return std::nullopt;
-    return *result.rows[0][0];
+    return FirstText(kAccountHash, {gameId, email});
 }
 
 bool SaveStore::AddAccount(const std::string& gameId, const std::string& email,

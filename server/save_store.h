@@ -58,6 +58,8 @@ class SaveStore {
     class Lease;
     std::unique_ptr<SqlConnection> Acquire();
     void Release(std::unique_ptr<SqlConnection> connection);
+    // The first column of the first row, none without rows or for NULL.
+    std::optional<std::string> FirstText(std::string_view sql, const std::vector<SqlValue>& params);
 
     const std::string database_;
     const size_t maxConnections_;

@@ -2,19 +2,13 @@
 
 #include <vector>
 
+#include "engine/core/split.h"
+
 namespace velmora {
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
+using engine::Split;
 
 // Drops carriage returns, then turns each backslash-n pair into a line feed.
 std::string Unescape(std::string_view field) {
