@@ -145,12 +145,14 @@ std::optional<std::vector<std::string>> DeviceInfo::OpenerCommand(std::string_vi
         if (reason) *reason = why;
         return std::nullopt;
     };
+    const std::string lower = Lower(url.substr(0, std::min<size_t>(url.size(), 8)));
+    // A mail link may carry blanks in its subject; the opener gets it as one argument.
+    const bool mail = lower.starts_with("mailto:");
     for (const char c : url) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7f)
+        if (u < 0x20 || u == 0x7f || (u == 0x20 && !mail))
             return refuse("the address holds a blank or a control character");
     }
-    const std::string lower = Lower(url.substr(0, std::min<size_t>(url.size(), 8)));
     size_t schemeLength = 0;
     if (lower.starts_with("https://"))
         schemeLength = 8;

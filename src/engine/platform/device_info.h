@@ -72,7 +72,8 @@ class DeviceInfo {
     void SetDataFolders(std::string persistent, std::string streaming);
 
     // Opens `url` with the desktop's opener. Only http://, https:// and mailto: addresses without
-    // blanks or control characters are accepted; anything else is reported and refused.
+    // control characters (and, but for mailto:, blanks) are accepted; anything else is reported
+    // and refused.
     bool OpenUrl(std::string_view url);
     // The opener's argument vector for `url`, or nullopt (with `reason`) when it is refused.
     static std::optional<std::vector<std::string>> OpenerCommand(std::string_view url,

@@ -27,6 +27,8 @@ enum class TICKET_COST : int {
 class Define {
   public:
     static constexpr int CHAPTER_DIGIT_VAR = velmora::CHAPTER_DIGIT_VAR;
+    // The application's product name, as the improvement mail names it.
+    static constexpr std::string_view PRODUCT_NAME = "Velmora";
     // The two audio categories: music, and effects.
     static constexpr std::string_view MUSIC_CATEGORY = "Music_Category";
     static constexpr std::string_view SOUND_CATEGORY = "Sound_Category";

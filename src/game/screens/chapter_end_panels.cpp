@@ -20,16 +20,13 @@
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/ui/popup_manager.h"
+#include "game/ui/request_review_manager.h"
 
 namespace velmora {
 
 namespace {
 
 std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
-// The store review prompt is not built yet: the request answers at once, as it does when no
-// prompt is due for the chapter.
-void RequestReview(int /*chatId*/, const std::function<void()>& onDone) { onDone(); }
 
 }  // namespace
 
@@ -135,7 +132,7 @@ void EndUIComponent::OnDreamEndingClick() {
     interactable = false;
     continueText->GetNode().SetActive(false);
     const engine::NodeRef self = GetNode().Ref();
-    RequestReview(DataManager::Id(), [this, self] {
+    RequestReviewManager::RequestReview(DataManager::Id(), [this, self] {
         TransitionComponent::Get().FadeOut(0, 2.0f, [this, self] {
             if (!self) return;
             Close();

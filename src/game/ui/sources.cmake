@@ -12,4 +12,5 @@ target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ui_popup_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_failure_notice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/request_review_manager.cpp
 )

@@ -104,6 +104,7 @@ TEST(DeviceInfo, OnlyWebAndMailAddressesAreOpenedEachAsOneArgument) {
         "http://example.com",
         "HTTPS://EXAMPLE.COM",
         "mailto:support@example.com?subject=Velmora",
+        "mailto:a@example.com?subject=Requirements for improvement (Velmora) &body=x",
         // Shell syntax means nothing without a shell: the whole text stays one argument.
         "https://e.com/;rm$(id)`x`|y&z>w'q\"",
         "https://-e.com",
@@ -126,6 +127,7 @@ TEST(DeviceInfo, OnlyWebAndMailAddressesAreOpenedEachAsOneArgument) {
         "https://a b",
         "https://a\nb",
         "https://a\tb",
+        "mailto:a@example.com?subject=a\nb",
         "xdg-open https://x",
     };
     for (const char* url : refused) EXPECT_FALSE(DeviceInfo::OpenerCommand(url)) << url;
