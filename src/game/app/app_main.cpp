@@ -17,7 +17,7 @@
 #include "game/media/transition_component.h"
 #include "game/screens/game_ui_component.h"
 #include "game/screens/screen_flow.h"
-#include "game/services/outside_services.h"
+#include "game/services/plugin_manager.h"
 #include "game/storage/data_manager.h"
 #include "game/story/node_id.h"
 #include "game/tables/data_base_manager.h"

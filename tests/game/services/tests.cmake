@@ -1,4 +1,5 @@
 velmora_add_tests(velmora_tests_services
+  ${CMAKE_CURRENT_LIST_DIR}/analytics_adapter_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reward_ad_cool_time_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_test.cpp
 )
