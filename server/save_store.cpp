@@ -1,5 +1,6 @@
 #include "server/save_store.h"
 
+#include <chrono>
 #include <utility>
 
 namespace velmora::saved {
@@ -67,10 +68,21 @@ class SaveStore::Lease {
             throw;
         }
     }
-    // Runs `body` in a transaction, rolled back when it throws.
+    void Maintain() {
+        try {
+            connection_->Maintain();
+        } catch (const SqlError&) {
+            healthy_ = false;
+            throw;
+        }
+    }
+    // Runs `body` in a write transaction, rolled back when it throws. SQLite's writers queue on
+    // the store's mutex instead of sleeping in the database's lock waits.
     template <typename Body>
     auto Transaction(Body body) {
-        Execute("BEGIN");
+        std::unique_lock<std::mutex> serial;
+        if (connection_->SerialWriters()) serial = std::unique_lock(store_.writeMutex_);
+        Execute(connection_->BeginWrite());
         try {
             auto result = body();
             Execute("COMMIT");
@@ -97,9 +109,29 @@ SaveStore::SaveStore(std::string database, size_t connections, int keptUploads)
       keptUploads_(keptUploads > 0 ? keptUploads : 1) {
     Lease lease(*this);
     for (const char* statement : kSchema) lease.Execute(statement);
+    upkeep_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (!stop_.wait_for(lock, std::chrono::milliseconds(500), [&] { return stopping_; })) {
+            lock.unlock();
+            try {
+                Lease upkeep(*this);
+                upkeep.Maintain();
+            } catch (const SqlError&) {
+                // The next round tries again; a broken connection was dropped.
+            }
+            lock.lock();
+        }
+    });
 }
 
-SaveStore::~SaveStore() = default;
+SaveStore::~SaveStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.notify_all();
+    if (upkeep_.joinable()) upkeep_.join();
+}
 
 std::unique_ptr<SqlConnection> SaveStore::Acquire() {
     std::unique_lock lock(mutex_);

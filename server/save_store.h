@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/sql_connection.h"
@@ -68,6 +69,11 @@ class SaveStore {
     std::condition_variable released_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
     size_t open_ = 0;
+    std::mutex writeMutex_;
+    // Runs the connections' upkeep every half second until the store goes.
+    std::thread upkeep_;
+    bool stopping_ = false;  // under mutex_
+    std::condition_variable stop_;
 };
 
 }  // namespace velmora::saved

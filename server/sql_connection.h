@@ -38,6 +38,15 @@ class SqlConnection {
     virtual ~SqlConnection() = default;
     // Runs one statement; throws SqlError.
     virtual SqlResult Execute(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+    // The statement that opens a transaction which will write: SQLite takes the write lock at
+    // once ("BEGIN IMMEDIATE"), so a transaction never fails upgrading a read.
+    virtual std::string_view BeginWrite() const { return "BEGIN"; }
+    // Whether writers of this database are best queued in the process (one file, one writer)
+    // rather than left to the database's own lock waits.
+    virtual bool SerialWriters() const { return false; }
+    // Upkeep the store runs now and then outside any transaction (SQLite: copying the
+    // write-ahead log back into the database without holding up writers).
+    virtual void Maintain() {}
 };
 
 // Opens a connection for `database`: a postgresql:// (or postgres://) address, else a SQLite

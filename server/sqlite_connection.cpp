@@ -27,6 +27,8 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_busy_timeout(db_, 10000);
         Execute("PRAGMA journal_mode=WAL", {});
         Execute("PRAGMA synchronous=NORMAL", {});
+        // The store checkpoints from its upkeep thread, so no writer pays for it.
+        Execute("PRAGMA wal_autocheckpoint=0", {});
     }
     ~SqliteConnection() override { sqlite3_close(db_); }
 
@@ -71,6 +73,10 @@ class SqliteConnection final : public SqlConnection {
         result.changedRows = sqlite3_changes(db_);
         return result;
     }
+
+    std::string_view BeginWrite() const override { return "BEGIN IMMEDIATE"; }
+    bool SerialWriters() const override { return true; }
+    void Maintain() override { Execute("PRAGMA wal_checkpoint(PASSIVE)", {}); }
 
   private:
     SqlError Failure() const {
