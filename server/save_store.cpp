@@ -43,9 +43,9 @@ constexpr const char* kInsertAnalytics =
     "INSERT INTO analytics_events (game_id, event, event_id, platform, app_uuid, received_at)"
     " VALUES ($1, $2, $3, $4, $5, $6)";
 
-// Two uploads of one owner at the same moment may pick the same generation; the later one
-// tries again this often.
-constexpr int kUploadAttempts = 5;
+// Uploads of one owner at the same moment may pick the same generation; the losers try again,
+// a little later each time, this often.
+constexpr int kUploadAttempts = 50;
 
 }  // namespace
 
@@ -176,6 +176,7 @@ void SaveStore::PutUpload(const std::string& gameId, const std::string& owner,
         });
         if (stored) return;
         if (attempt == kUploadAttempts) throw SqlError("upload kept conflicting with others", true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
     }
 }
 
