@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/platform/device_info.h"
+#include "game/config/api_config.h"
 
 namespace velmora {
 
@@ -36,7 +37,7 @@ void AnalyticsFile::LogEvent(std::string_view name, std::string_view idName, int
     out << line.dump() << '\n';  // a lost line is no loss to the game
 }
 
-AnalyticsAdapter::AnalyticsAdapter() : checker_(&AnalyticsAdapter::CheckDataFolderFile) {}
+AnalyticsAdapter::AnalyticsAdapter() : checker_(&AnalyticsAdapter::CheckSinks) {}
 
 AnalyticsAdapter::~AnalyticsAdapter() { WaitForCheck(); }
 
@@ -72,7 +73,38 @@ std::string_view AnalyticsAdapter::RunningPlatformTag() {
 #endif
 }
 
-AnalyticsAdapter::Check AnalyticsAdapter::CheckDataFolderFile(const std::string& folder) {
+AnalyticsEndpoint::AnalyticsEndpoint(std::string url, std::string gameServiceId,
+                                     std::string appUuid)
+    : url_(std::move(url)),
+      gameServiceId_(std::move(gameServiceId)),
+      appUuid_(std::move(appUuid)) {}
+
+void AnalyticsEndpoint::LogEvent(std::string_view name, std::string_view idName, int64_t id,
+                                 std::string_view platformName, std::string_view platform) {
+    nlohmann::ordered_json line;
+    line["GameServiceId"] = gameServiceId_;
+    line["Event"] = name;
+    line[std::string(idName)] = id;
+    line[std::string(platformName)] = platform;
+    line["AppUUID"] = appUuid_;
+    engine::HttpRequest request;
+    request.method = "POST";
+    request.url = url_;
+    request.headers = {{"Content-Type", "application/x-ndjson"}};
+    request.body = line.dump() + "\n";
+    posts_.remove_if([](const engine::HttpRequestHandle& post) { return !post.Pending(); });
+    posts_.push_back(engine::HttpClient::Ins().Send(std::move(request), [](const auto&) {}));
+}
+
+AnalyticsAdapter::Check AnalyticsAdapter::CheckSinks(const Sinks& sinks) {
+    if (!sinks.endpoint.empty()) {
+        if (engine::HttpClient::RefusalFor(sinks.endpoint)) {
+            return {Availability::UnavailableDisabled, nullptr};
+        }
+        return {Availability::Available, std::make_shared<AnalyticsEndpoint>(
+                                             sinks.endpoint, sinks.gameServiceId, sinks.appUuid)};
+    }
+    const std::string& folder = sinks.dataFolder;
     if (folder.empty()) return {Availability::UnavailableMissing, nullptr};
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -83,10 +115,18 @@ AnalyticsAdapter::Check AnalyticsAdapter::CheckDataFolderFile(const std::string&
 
 void AnalyticsAdapter::Initialize() {
     if (HasHandle() || check_.joinable()) return;
-    // The data folder is read here, on the main thread; the thread only checks.
-    const std::string folder = engine::DeviceInfo::Ins().PersistentDataPath();
-    check_ = std::thread([this, checker = checker_, folder] {
-        const Check answer = checker(folder);
+    // The configuration and the folders are read here, on the main thread; the thread only
+    // checks.
+    Sinks sinks;
+    const ApiValues& config = ApiConfig::Ins().Values();
+    if (!config.URL.empty()) {
+        sinks.endpoint = ApiConfig::Ins().Endpoint("analytics/event");
+        sinks.gameServiceId = config.GAME_SERVICE_ID;
+        sinks.appUuid = engine::DeviceInfo::Ins().UniqueIdentifier();
+    }
+    sinks.dataFolder = engine::DeviceInfo::Ins().PersistentDataPath();
+    check_ = std::thread([this, checker = checker_, sinks = std::move(sinks)] {
+        const Check answer = checker(sinks);
         std::lock_guard lock(mutex_);
         switch (answer.availability) {
             case Availability::Available:

@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "engine/net/http_client.h"
 
 namespace velmora {
 
@@ -24,6 +27,19 @@ class AnalyticsService {
     virtual ~AnalyticsService() = default;
     virtual void LogEvent(std::string_view name, std::string_view idName, int64_t id,
                           std::string_view platformName, std::string_view platform) = 0;
+};
+
+// Posts each event as one JSON line {"GameServiceId", "Event", "<id name>", "<platform name>",
+// "AppUUID"} to the save service's analytics endpoint; a failed post is dropped.
+class AnalyticsEndpoint : public AnalyticsService {
+  public:
+    AnalyticsEndpoint(std::string url, std::string gameServiceId, std::string appUuid);
+    void LogEvent(std::string_view name, std::string_view idName, int64_t id,
+                  std::string_view platformName, std::string_view platform) override;
+
+  private:
+    std::string url_, gameServiceId_, appUuid_;
+    std::list<engine::HttpRequestHandle> posts_;  // in flight
 };
 
 // Appends one JSON object a line: {"Time", "Event", "<id name>", "<platform name>"}.
@@ -59,8 +75,15 @@ class AnalyticsAdapter {
         Availability availability = Availability::Other;
         std::shared_ptr<AnalyticsService> service;  // set with Available
     };
-    // Runs on the check's thread with the user's data folder.
-    using Checker = std::function<Check(const std::string& dataFolder)>;
+    // What the check looks at, read on the main thread before it starts.
+    struct Sinks {
+        std::string endpoint{};  // the analytics endpoint of the service configuration, or ""
+        std::string gameServiceId{};
+        std::string appUuid{};
+        std::string dataFolder{};  // the user's data folder
+    };
+    // Runs on the check's thread.
+    using Checker = std::function<Check(const Sinks& sinks)>;
 
     AnalyticsAdapter();
     ~AnalyticsAdapter();  // waits for a check still running
@@ -77,8 +100,9 @@ class AnalyticsAdapter {
 
     static std::string_view EventName(EventType eventType);
     static std::string_view RunningPlatformTag();
-    // The check Initialize runs: the data folder's analytics file when it can be written.
-    static Check CheckDataFolderFile(const std::string& dataFolder);
+    // The check Initialize runs: the endpoint when one is configured and may be requested,
+    // else the data folder's analytics file when it can be written.
+    static Check CheckSinks(const Sinks& sinks);
     void SetChecker(Checker checker) { checker_ = std::move(checker); }  // tests, the service
     // Waits for a check in progress (tests).
     void WaitForCheck();

@@ -3,6 +3,7 @@
 #include "game/services/analytics_adapter.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/loop.h"
+#include "engine/net/http_client.h"
 #include "engine/storage/storage_sandbox.h"
 #include "engine/storage/temp_folder.h"
+#include "game/config/api_config.h"
+#include "server/support/saved_process.h"
 
 namespace velmora {
 namespace {
@@ -39,7 +44,7 @@ TEST(AnalyticsAdapter, EachAvailabilityAnswerLeavesItsState) {
           Case{Availability::UnavailableMissing, false}, Case{Availability::Other, false}}) {
         auto recorder = std::make_shared<Recorder>();
         AnalyticsAdapter adapter;
-        adapter.SetChecker([&](const std::string&) {
+        adapter.SetChecker([&](const AnalyticsAdapter::Sinks&) {
             return AnalyticsAdapter::Check{c.answer, recorder};
         });
         adapter.NotifyEvent(EventType::ChapterEnd, 1);  // before the answer: dropped
@@ -62,8 +67,8 @@ TEST(AnalyticsAdapter, EventsGoAsJsonLinesToTheDataFolderFile) {
     engine::testing::StorageSandbox sandbox;
     engine::testing::TempFolder folder;
     AnalyticsAdapter adapter;
-    adapter.SetChecker([&](const std::string&) {
-        return AnalyticsAdapter::CheckDataFolderFile((folder.Path() / "data").string());
+    adapter.SetChecker([&](const AnalyticsAdapter::Sinks&) {
+        return AnalyticsAdapter::CheckSinks({.dataFolder = (folder.Path() / "data").string()});
     });
     adapter.Initialize();
     adapter.WaitForCheck();
@@ -79,10 +84,56 @@ TEST(AnalyticsAdapter, EventsGoAsJsonLinesToTheDataFolderFile) {
     EXPECT_EQ(lines[1]["Event"], "ChatHistoryViewed");
 
     // A folder that cannot be made (below a file) leaves the adapter without a sink.
-    EXPECT_EQ(AnalyticsAdapter::CheckDataFolderFile("/dev/null/velmora").availability,
+    EXPECT_EQ(AnalyticsAdapter::CheckSinks({.dataFolder = "/dev/null/velmora"}).availability,
               Availability::UnavailableDisabled);
-    EXPECT_EQ(AnalyticsAdapter::CheckDataFolderFile("").availability,
-              Availability::UnavailableMissing);
+    EXPECT_EQ(AnalyticsAdapter::CheckSinks({}).availability, Availability::UnavailableMissing);
+    // An endpoint the client would refuse (plain http to another machine) is no sink either.
+    EXPECT_EQ(AnalyticsAdapter::CheckSinks({.endpoint = "http://example.com/v1/analytics/event/",
+                                            .dataFolder = folder.Path().string()})
+                  .availability,
+              Availability::UnavailableDisabled);
+}
+
+TEST(AnalyticsAdapter, EventsReachTheSaveServiceWhenItIsConfigured) {
+    engine::testing::StorageSandbox sandbox;
+    engine::testing::TempFolder folder;
+    const std::string database = (folder.Path() / "saves.db").string();
+    testing::SavedProcess service;
+    std::string error;
+    ASSERT_TRUE(service.Start({.database = database}, error)) << error;
+    ApiValues values;
+    values.URL = service.Url();
+    values.GAME_SERVICE_ID = "6f1c2a9e-3b7d-4e58-9a21-c4d0b8e7f315";
+    ApiConfig::Ins().Set(values);
+
+    AnalyticsAdapter adapter;
+    adapter.Initialize();
+    adapter.WaitForCheck();
+    ASSERT_TRUE(adapter.HasHandle());
+    adapter.NotifyEvent(EventType::AchievementUnlocked, 42);
+    adapter.NotifyEvent(EventType::GameEnd, 1);
+    ASSERT_TRUE(engine::Loop::Ins().RunUntil(
+        [] { return engine::HttpClient::Ins().PendingCount() == 0; }, 10.0));
+    EXPECT_EQ(service.Stop(), 0);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT event, event_id, platform FROM analytics_events"
+                                 " ORDER BY event",
+                                 -1, &rows, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> events;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        events.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))) +
+                         " " + std::to_string(sqlite3_column_int64(rows, 1)) + " " +
+                         reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)));
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    EXPECT_EQ(events, (std::vector<std::string>{"AchievementUnlocked 42 undefined",
+                                                "GameEnd 1 undefined"}));
 }
 
 TEST(AnalyticsAdapter, EventNamesAreTheMemberNames) {

@@ -21,10 +21,10 @@
 namespace velmora::testing {
 
 struct SavedOptions {
-    std::string database;  // a SQLite file path or a postgresql:// address
+    std::string database{};  // a SQLite file path or a postgresql:// address
     std::filesystem::path keys = VELMORA_SAVED_DEMO_KEYS;
-    std::filesystem::path log;  // default: a temporary file
-    std::vector<std::string> extraArguments;
+    std::filesystem::path log{};  // default: a temporary file
+    std::vector<std::string> extraArguments{};
 };
 
 class SavedProcess {
