@@ -104,7 +104,7 @@ TEST_F(Explore, PlaysEveryBranchAndNamesTheGateOfWhatNoPathReaches) {
     // The default stat, and ten more after waving back.
     EXPECT_NE(gated->second.find("character 0's stat was 50..60 there"), std::string::npos);
 
-    const std::string script = storyc::ReplayScript({"ending", 5001}, end->second);
+    const std::string script = storyc::ReplayScript({"ending", 5001}, end->second, report);
     EXPECT_NE(script.find("wait-for 600 Wave back\ntap-text Wave back\n"), std::string::npos);
     EXPECT_NE(script.find("picks its next node at random: option 1"), std::string::npos);
     EXPECT_NE(script.find("wait-node 600 MainCanvas/GameUI/Panels/End\n"), std::string::npos);

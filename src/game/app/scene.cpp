@@ -15,6 +15,7 @@
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/app/core.h"
+#include "game/chat/chat_ui_component.h"
 #include "game/chat/chat_view_templates.h"
 #include "game/config/define.h"
 #include "game/media/sound_manager.h"
@@ -46,9 +47,11 @@ class TapArea final : public engine::Component {
 
 constexpr const char* kGameScreenName = "GameUI";
 
-// The cross-promotion notice is not built yet: on a day it was not closed nothing is shown,
-// and the chat is not paused for it (nothing would resume it).
-void ShowCrossPromotionNotice() {}
+// The cross-promotion notice over the game screen, which pauses the chat under it.
+void ShowCrossPromotionNotice() {
+    if (ChatUIComponent* chat = GameUIComponent::Ins().ChatUI()) chat->OnComponentDisappears();
+    PopupManager::Ins().GameAdLickNotice({}, false);
+}
 
 }  // namespace
 

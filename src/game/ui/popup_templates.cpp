@@ -1,6 +1,7 @@
 #include "game/ui/popup_templates.h"
 
 #include "engine/ui/template_library.h"
+#include "game/ui/game_link_notice.h"
 #include "game/ui/popup_message.h"
 #include "game/ui/ui_popup_main.h"
 #include "game/ui/widget_templates.h"
@@ -33,6 +34,7 @@ void RegisterPopupComponents(engine::TemplateLibrary& library) {
             c.ReadTemplate(p);
             return &c;
         });
+    RegisterGameLinkComponents(library);
 }
 
 void EnsurePopupComponents() {

@@ -13,4 +13,6 @@ target_sources(velmora_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/text_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_failure_notice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_review_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_link_notice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recommendation_games_link.cpp
 )

@@ -124,8 +124,8 @@ class UI_PopupMain : public engine::Component, public IChangeFont {
 
     // A touch on the dimmed background: closes the popup when the flag allows it.
     void OnBackgroundTouch();
-    // The close button: always closes the popup.
-    void OnClickClose();
+    // The close button: always closes the popup (a custom panel may add its own step).
+    virtual void OnClickClose();
 
     void ChangeFont(FontManager& myFontManager) override;
 

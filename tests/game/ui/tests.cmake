@@ -11,6 +11,11 @@ velmora_add_tests(velmora_tests_popups
   ${CMAKE_CURRENT_LIST_DIR}/popup_render_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_failure_notice_test.cpp
 )
-# The review request plays its dialogues on the demo data of the build.
-velmora_add_tests(velmora_tests_review ${CMAKE_CURRENT_LIST_DIR}/request_review_test.cpp)
-add_dependencies(velmora_tests_review velmora_data)
+# The review request and the cross-promotion notice on the demo data of the build; the notice
+# fetches its list and banners from velmora-saved's notice folder.
+velmora_add_tests(velmora_tests_outside_links
+  ${CMAKE_CURRENT_LIST_DIR}/game_link_notice_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/request_review_test.cpp
+)
+add_dependencies(velmora_tests_outside_links velmora_data)
+target_link_libraries(velmora_tests_outside_links PRIVATE velmora_test_saved_process)

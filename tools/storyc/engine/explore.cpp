@@ -591,6 +591,15 @@ bool ExploreStory(const ExploreOptions& options, ExploreReport& report, std::str
     if (ok) {
         try {
             Setting::Ins().Init();
+            report.reviewStep1 = Setting::Ins().FindInt("REVIEW_REQUEST_STEP_1_CHAPTER");
+            report.reviewStep2 = Setting::Ins().FindInt("REVIEW_REQUEST_STEP_2_CHAPTER");
+            auto english = [](int id) {
+                const Language* row = Table::Ins().Language.Find(id);
+                return row ? std::string(row->eng.view()) : std::string();
+            };
+            report.reviewLater = english(33);
+            report.reviewSecondNo = english(30);
+            report.reviewMailNo = english(36);
             DataManager::InitPlayerData();
             DataManager::LoadGameDataFromAutoSavedGameData();  // the character list
             DataManager::NewGame();                            // every stat at its default
@@ -646,19 +655,52 @@ void PrintExploreJson(const ExploreReport& report, std::ostream& out) {
     out << json.dump(2) << "\n";
 }
 
-std::string ReplayScript(const Reachable& target, const std::vector<Decision>& path) {
+std::string ReplayScript(const Reachable& target, const std::vector<Decision>& path,
+                         const ExploreReport& report) {
+    // The review state of a new game, as the dream endings move it on.
+    enum class Review { None, More, Done } review = Review::None;
     std::string out = "# Plays a new game to " + target.kind + " " + std::to_string(target.id) +
                       " (written by storyc explore).\n"
                       "tap 540 960\n";
+    // The game screen's second opening of a new game (the first chapter change) brings the
+    // cross-promotion notice over the paused chat: closed (for the day), then play goes on.
+    int chapterNow = 1;
+    bool noticeClosed = false;
+    auto enterChapter = [&](int chapter) {
+        if (chapter == chapterNow || chapter == 0) return;
+        chapterNow = chapter;
+        if (noticeClosed) return;
+        noticeClosed = true;
+        out +=
+            "wait-node 60 PopUpRoot/GameLinkNotice/Panel/CloseButton\n"
+            "tap-node PopUpRoot/GameLinkNotice/Panel/CloseButton\n"
+            "tap-node MainCanvas/GameUI/TitleBar/PlayPause/Play\n";
+    };
     for (const Decision& d : path) {
         if (d.option == kDreamSceneClosed) {
             out += "wait-node 600 MainCanvas/GameUI/Panels/Dream2\nwait 4\ntap 540 960\n";
         } else if (d.option == kPanelTappedAway) {
             out += "wait-node 600 MainCanvas/GameUI/Panels/End\nwait 4\ntap 540 960\n";
+            // The ending's restart point is in the chapter the review request looks at.
+            const int chapter = ChapterOf(d.node);
+            auto answer = [&](const std::string& text) {
+                out += "wait-for 60 " + text + "\ntap-text " + text + "\n";
+            };
+            if (review == Review::None && report.reviewStep1 == chapter) {
+                answer(report.reviewLater);
+                review = Review::More;
+            } else if (review == Review::More && report.reviewStep2 == chapter) {
+                answer(report.reviewSecondNo);
+                answer(report.reviewMailNo);
+                review = Review::Done;
+            }
+            enterChapter(chapter);
         } else if (d.random) {
+            enterChapter(ChapterOf(d.node));
             out += "# node " + std::to_string(d.node) + " picks its next node at random: option " +
                    std::to_string(d.option + 1) + " is needed here\n";
         } else {
+            enterChapter(ChapterOf(d.node));
             out += "wait-for 600 " + d.text + "\ntap-text " + d.text + "\n";
         }
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct ExploreReport {
     std::map<Reachable, std::vector<Decision>> reached;  // with the shortest path
     std::map<Reachable, std::string> unreached;          // with what guards it, if known
     std::vector<std::string> problems;  // the runner's data reports and stalled chains
+    // The review request after dream endings (REVIEW_REQUEST_STEP_1/2_CHAPTER, when set) and
+    // the English texts of the buttons a replay answers it with: the rate request's "later",
+    // the second request's "no" and the mail offer's "no".
+    std::optional<int> reviewStep1, reviewStep2;
+    std::string reviewLater, reviewSecondNo, reviewMailNo;
 };
 
 // Plays the story in its own context; answers false with `error` set when it cannot be read.
@@ -58,6 +64,8 @@ void PrintExploreJson(const ExploreReport& report, std::ostream& out);
 // A `velmora --script` session that plays `path` from a new game: each choice is answered by
 // its option's English text; a random branch can only be hoped for and is marked as such. Ends
 // waiting for the panel of `target` when it has one.
-std::string ReplayScript(const Reachable& target, const std::vector<Decision>& path);
+// A review request that a dream ending brings (as `report` says) is answered without rating.
+std::string ReplayScript(const Reachable& target, const std::vector<Decision>& path,
+                         const ExploreReport& report);
 
 }  // namespace velmora::storyc

@@ -85,7 +85,7 @@ int ExploreCommand(std::span<const std::string> args, std::ostream& out, std::os
             return 1;
         }
         std::ofstream file(scriptFile, std::ios::trunc);
-        file << ReplayScript(*scriptTarget, path->second);
+        file << ReplayScript(*scriptTarget, path->second, report);
         if (!file) {
             err << "storyc: cannot write " << scriptFile << "\n";
             return 1;
