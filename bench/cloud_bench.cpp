@@ -1,5 +1,6 @@
-// The cloud save's client on loopback, against a small HTTP server in this process that answers
-// every request with a fixed reply:
+// Cloud-save speed on loopback. Part (a), the save service under many clients, is in
+// cloud_bench_service.cpp. The client's parts run against a small HTTP server in this process
+// that answers every request with a fixed reply:
 //   (b) the game's frame while a cloud request is in flight: the demo game booted and playing
 //       its first chapter, frames run back to back on a real-time clock (so the client never
 //       waits in the frame), in blocks without and with a request the server holds open; the
@@ -38,6 +39,10 @@
 #include "game/cloud/user_game_data.h"
 #include "game/config/api_config.h"
 #include "game/screens/game_ui_component.h"
+
+#ifdef VELMORA_BENCH_SAVE_SERVICE
+#include "cloud_bench_service.h"
+#endif
 
 namespace {
 
@@ -246,6 +251,9 @@ void MeasureFrames(const Server& server, const fs::path& dataDir) {
 }  // namespace
 
 int main() {
+#ifdef VELMORA_BENCH_SAVE_SERVICE
+    velmora::bench::MeasureSaveService();
+#endif
     curl_global_init(CURL_GLOBAL_DEFAULT);
     {
         Server server;
