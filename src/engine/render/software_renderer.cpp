@@ -133,10 +133,35 @@ inline uint32_t Sample(const Rgba8* r0, const Rgba8* r1, const Tap& tx, uint32_t
     return Lerp(top, bottom, wy);
 }
 
+// Whether every pixel of the run is opaque.
+inline bool AllOpaque(const Rgba8* pixels, int count) {
+    uint8_t alpha = 0xFF;
+    for (int i = 0; i < count; ++i) alpha &= pixels[i].a;
+    return alpha == 0xFF;
+}
+
+// Source-over of straight-alpha texels onto a run of opaque pixels: Premultiply and Blend's
+// opaque case in one branch-free sum (a transparent texel keeps the pixel, an opaque one
+// replaces it, with the same bytes), so the compiler vectorises the loop.
+inline void BlendOntoOpaque(Rgba8* out, const Rgba8* texels, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = Load(texels[i]), d = Load(out[i]);
+        const uint32_t a = Alpha(s), keep = 255 - a;
+        const uint32_t rb = Div255Lanes((s & kLanes) * a) + Div255Lanes((d & kLanes) * keep);
+        const uint32_t ga = (Div255Lanes(((s >> 8) & 0xFFu) * a) | (a << 16)) +
+                            Div255Lanes(((d >> 8) & kLanes) * keep);
+        Store(out[i], rb | (ga << 8));
+    }
+}
+
 // One row of an unturned image draw at its own size; texels[x + dx] is the texel of target
 // pixel x.
 template <bool kTinted>
 void ExactRow(Rgba8* out, int x0, int x1, const Rgba8* texels, int dx, Rgba8 tint) {
+    if (!kTinted && AllOpaque(out + x0, x1 - x0)) {
+        BlendOntoOpaque(out + x0, texels + x0 + dx, x1 - x0);
+        return;
+    }
     for (int x = x0; x < x1; ++x) {
         uint32_t s = Load(texels[x + dx]);
         if (Alpha(s) == 0) continue;

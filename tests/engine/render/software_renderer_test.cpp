@@ -288,6 +288,35 @@ TEST_F(SoftwareRendererTest, ASourceRectanglePartlyOutsideThePictureDrawsOnlyThe
     EXPECT_EQ(Px(12, 10), (Rgba8{0, 0, 0, 255}));
 }
 
+// Translucent texels over a row of opaque pixels take the row-at-a-time path, over a row with
+// one see-through pixel the pixel-by-pixel one: both give the same bytes, and source-over's.
+TEST_F(SoftwareRendererTest, TranslucentTexelsBlendTheSameOverOpaqueAndMixedRows) {
+    constexpr int w = 100;
+    auto image = std::make_shared<Image>(w, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x)
+            image->At(x, y) = {static_cast<uint8_t>(x * 37 % 256),
+                               static_cast<uint8_t>(x * 91 % 256), static_cast<uint8_t>(255 - x),
+                               static_cast<uint8_t>(x * 255 / (w - 1))};
+    list_.clearColor = Color::Clear();
+    list_.FillRect({0, 0, 1080, 10}, Color{0.2f, 0.6f, 0.9f, 1});    // row 0, opaque
+    list_.FillRect({10, 10, 1070, 10}, Color{0.2f, 0.6f, 0.9f, 1});  // row 1 but its pixel 0
+    list_.DrawImage(image, {}, {0, 0, w * 10.0f, 20});
+    renderer_.Render(list_);
+    const Rgba8 under = ToRgba8(Color{0.2f, 0.6f, 0.9f, 1});
+    for (int x = 1; x < w; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(Px(x, 0), Px(x, 1));
+        const Rgba8 s = image->At(x, 0);
+        auto over = [&](uint8_t sc, uint8_t dc) {
+            return static_cast<uint8_t>(std::lround((sc * s.a + dc * (255.0 - s.a)) / 255.0));
+        };
+        EXPECT_TRUE(
+            Near(Px(x, 0), {over(s.r, under.r), over(s.g, under.g), over(s.b, under.b), 255}, 1));
+    }
+    EXPECT_EQ(Px(0, 1), (Rgba8{0, 0, 0, 0}));  // a transparent texel leaves the pixel alone
+}
+
 TEST(NullRenderer, CountsCommandsPerFrameAndInTotal) {
     NullRenderer renderer;
     DrawList list = SampleFrame();
