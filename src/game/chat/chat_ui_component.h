@@ -69,6 +69,7 @@ class ChatUIComponent final : public engine::Component {
     // The "new messages" marker was tapped: back to the newest messages, playing on.
     void ReturnToLatest() { runner_.ReturnToLatest(); }
     bool NewMessagesMarkerShown() const { return view_.NewMessagesMarkerShown(); }
+    int TypingIndicatorSide() const { return view_.TypingIndicatorSide(); }
     bool IsRunningOn() const { return runner_.IsRunningOn(); }
     bool ContinuationPending() const { return runner_.ContinuationPending(); }
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/ui/node_tweens.h"
 #include "engine/ui/text.h"
 #include "game/chat/chat_ui_component.h"
 #include "game/config/define.h"
 #include "game/resources/sprite_and_font_service.h"
+#include "game/storage/comfort_options.h"
 #include "game/story/data_error.h"
 #include "game/tables/data_base_manager.h"
 
@@ -78,6 +80,7 @@ ChatView::~ChatView() {
     parts_.listView->Scroller().onPlayerMoved.Remove(playerMoveHandler_);
     if (markerNode_) parts_.newMessagesMarker->onClick.Remove(markerHandler_);
     if (parts_.listView->DataSource() == this) parts_.listView->SetDataSource(nullptr);
+    StopTypingPulse();
 }
 
 void ChatView::Bind(const ChatViewParts& parts, std::function<void()> onScrolled) {
@@ -92,7 +95,8 @@ void ChatView::Bind(const ChatViewParts& parts, std::function<void()> onScrolled
             ChatCellView* view = cell.GetComponent<ChatCellView>();
             if (view && view->IsA(ChatCellClass::SelectCell)) view->OnVisibilityChanged(visible);
         });
-    scrollHandler_ = list.onScrolled.Add([onScrolled = std::move(onScrolled)](float) {
+    scrollHandler_ = list.onScrolled.Add([this, onScrolled = std::move(onScrolled)](float) {
+        if (typingSide_ != 0) PlaceTypingIndicator();
         if (onScrolled) onScrolled();
     });
     playerMoveHandler_ = list.Scroller().onPlayerMoved.Add([this] {
@@ -106,6 +110,16 @@ void ChatView::Bind(const ChatViewParts& parts, std::function<void()> onScrolled
         markerHandler_ = marker->onClick.Add([this] { screen_.ReturnToLatest(); });
         marker->GetNode().SetActive(false);
     }
+    if (engine::Node* typing = parts_.typingIndicator) {
+        typingNode_ = typing->Ref();
+        const char* sides[] = {"Left", "Right"};
+        for (size_t side = 0; side < typingDots_.size(); ++side)
+            for (const char* dot : {"Dot1", "Dot2", "Dot3"})
+                if (engine::Node* node = typing->Find(std::string(sides[side]) + "/" + dot))
+                    if (auto* image = node->GetComponent<engine::ImageView>())
+                        typingDots_[side].push_back({image, image->color});
+        typing->SetActive(false);
+    }
 }
 
 void ChatView::Initialize() {
@@ -115,6 +129,7 @@ void ChatView::Initialize() {
     list.SetDataSource(this);
     readingBack_ = false;
     ShowNewMessagesMarker(false);
+    SetTypingIndicator(0);
     list.SetBottomPadding(static_cast<float>(_defaultScrollerBottomPadding));
     list.SetTopPadding(static_cast<float>(m_defaultScrollerTopPadding));
     if (parts_.backgroundImage) {
@@ -244,6 +259,56 @@ void ChatView::ShowNewMessagesMarker(bool show) {
             if (auto* text = label->GetComponent<engine::Text>())
                 text->text = DataBaseManager::Ins().Lang(Define::NEW_MESSAGES).content;
     marker->SetActive(show);
+}
+
+// --- Typing dots ---------------------------------------------------------------------------------
+
+void ChatView::SetTypingIndicator(int position) {
+    engine::Node* typing = typingNode_.Get();
+    if (!typing) return;
+    StopTypingPulse();
+    typingSide_ = position == 1 || position == 2 ? position : 0;
+    if (engine::Node* left = typing->Find("Left")) left->SetActive(typingSide_ == 1);
+    if (engine::Node* right = typing->Find("Right")) right->SetActive(typingSide_ == 2);
+    PlaceTypingIndicator();
+    if (typingSide_ == 0 || ComfortOptions::ReducedMotion()) return;  // still under reduced motion
+    // Each dot fades out and back in turn, a beat behind the one before it.
+    constexpr double kPulseSeconds = 0.45;
+    constexpr double kStaggerSeconds = 0.15;
+    constexpr float kDimmedAlpha = 0.3f;
+    double delay = 0.0;
+    for (const TypingDot& dot : typingDots_[static_cast<size_t>(typingSide_ - 1)]) {
+        typingPulse_.push_back(engine::TweenColor(*dot.image,
+                                                  dot.color.WithAlpha(dot.color.a * kDimmedAlpha),
+                                                  kPulseSeconds)
+                                   .SetDelay(delay)
+                                   .SetEase(engine::Ease::InOutQuad)
+                                   .SetLoops(-1, engine::LoopType::Yoyo));
+        delay += kStaggerSeconds;
+    }
+}
+
+void ChatView::PlaceTypingIndicator() {
+    engine::Node* typing = typingNode_.Get();
+    if (!typing) return;
+    const engine::ListView& list = *parts_.listView;
+    const int count = list.Count();
+    const float end = count == 0
+                          ? list.TopPadding()
+                          : list.EntryTop(count - 1) + list.EntryHeight(count - 1) + list.Spacing();
+    const float top = end - list.ScrollPosition();
+    typing->SetAnchoredPosition({typing->AnchoredPosition().x, -top});
+    const bool inView = top >= 0.0f && top + typing->Size().y <= list.ViewportHeight();
+    typing->SetActive(typingSide_ != 0 && inView);
+}
+
+// Ends the pulse with every dot back at its own colour.
+void ChatView::StopTypingPulse() {
+    for (engine::Tween& pulse : typingPulse_) pulse.Kill();
+    typingPulse_.clear();
+    if (!typingNode_) return;
+    for (const auto& dots : typingDots_)
+        for (const TypingDot& dot : dots) dot.image->color = dot.color;
 }
 
 void ChatView::JumpToEnd() {

@@ -10,8 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/gfx/color.h"
 #include "engine/listview/list_view.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/node.h"
@@ -37,6 +40,9 @@ struct ChatViewParts {
     // "New messages": shown while the player reads back and new messages have come in below;
     // a tap goes back to them. Optional; its text is the child "Label".
     engine::Button* newMessagesMarker = nullptr;
+    // Typing dots, a child of the list view's node: its children "Left" and "Right" are the
+    // incoming and outgoing bubbles, each holding dots "Dot1".."Dot3". Optional.
+    engine::Node* typingIndicator = nullptr;
 };
 
 class ChatView final : public IChatPresenter, public engine::IListViewDataSource {
@@ -78,6 +84,9 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     float BottomPadding() const override;
     void SetBottomPadding(int padding) override;
     void ShowBackground(const std::string& name) override;
+    void SetTypingIndicator(int position) override;
+    // The side the typing dots show on (1 left, 2 right), 0 while they are away.
+    int TypingIndicatorSide() const { return typingSide_; }
 
     // --- List view data source ---------------------------------------------------------------
     int NumberOfCells() override { return static_cast<int>(log_.Size()); }
@@ -95,6 +104,9 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     void RelayoutInPlace();
     void ShowNewMessagesMarker(bool show);
     void ReloadList(engine::ReloadPosition position);
+    // Puts the typing dots below the last entry, shown only while that place is in view.
+    void PlaceTypingIndicator();
+    void StopTypingPulse();
 
     ChatUIComponent& screen_;
     ChatLog& log_;
@@ -108,6 +120,14 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     size_t entriesWhenLeft_ = 0;  // log entries when the player scrolled away from the end
     engine::NodeRef markerNode_;
     engine::Signal<>::Id markerHandler_ = 0;
+    struct TypingDot {
+        engine::ImageView* image;
+        engine::Color color;  // as the template made it
+    };
+    engine::NodeRef typingNode_;
+    std::array<std::vector<TypingDot>, 2> typingDots_;  // left, right
+    std::vector<engine::Tween> typingPulse_;
+    int typingSide_ = 0;
 };
 
 }  // namespace velmora

@@ -168,6 +168,13 @@ StandInChatTab::StandInChatTab(const Options& options)
     view.SetTransform(t);
     list_ = &view.AddComponent<engine::ListView>();
     list_->SetSpacing(options.spacing);
+    engine::Node& typing = view.CreateChild("TypingIndicator");
+    typing.SetSize({options.viewSize.x, 60.0f});
+    for (const char* side : {"Left", "Right"}) {
+        engine::Node& bubble = typing.CreateChild(side);
+        for (const char* dot : {"Dot1", "Dot2", "Dot3"})
+            bubble.CreateChild(dot).AddComponent<engine::ImageView>();
+    }
 
     const auto popover = [this](const char* name, StandInPopover::Role role) {
         return &root_->CreateChild(name).AddComponent<StandInPopover>(role);
@@ -188,6 +195,7 @@ StandInChatTab::StandInChatTab(const Options& options)
     engine::Node& marker = root_->CreateChild("NewMessages");
     marker.CreateChild("Label").AddComponent<engine::Text>();
     views.newMessagesMarker = &marker.AddComponent<engine::Button>();
+    views.typingIndicator = &typing;
     views.gameScreen = options.gameScreen;
     views.chapterEndPanels = options.chapterEndPanels;
     views.transition = options.transition;

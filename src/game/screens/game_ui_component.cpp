@@ -165,6 +165,7 @@ void GameUIComponent::BindChatTab(engine::Node& chatTab) {
     views.imagePopover = Optional<PopoverUIComponent>(chatTab, "ImagePopover");
     views.monologPopover = Optional<PopoverUIComponent>(chatTab, "MonologPopover");
     views.newMessagesMarker = Optional<Button>(chatTab, "NewMessages");
+    views.typingIndicator = chatTab.Find("ChatView/TypingIndicator");
     views.cells = &PrefabManager::Ins();
     views.gameScreen = this;
     views.chapterEndPanels = this;

@@ -43,6 +43,10 @@ class IChatPresenter {
     virtual void SetBottomPadding(int padding) = 0;
 
     virtual void ShowBackground(const std::string& name) = 0;  // "" changes nothing
+
+    // The typing dots at the list's end for a message on its way from side `position` (1 left,
+    // incoming; 2 right, outgoing); any other position takes them away. Never an entry.
+    virtual void SetTypingIndicator(int position) = 0;
 };
 
 class IChatGameScreen {

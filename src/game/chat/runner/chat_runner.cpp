@@ -155,6 +155,24 @@ engine::Task ChatRunner::SkippableWait(float seconds) {
 
 // --- Playing a node -----------------------------------------------------------------------------
 
+namespace {
+
+// The typing dots for as long as it lives: a play stopped mid-wait destroys it with its frame.
+class TypingIndicatorShown {
+  public:
+    TypingIndicatorShown(IChatPresenter& presenter, int position) : presenter_(presenter) {
+        presenter_.SetTypingIndicator(position);
+    }
+    ~TypingIndicatorShown() { presenter_.SetTypingIndicator(0); }
+    TypingIndicatorShown(const TypingIndicatorShown&) = delete;
+    TypingIndicatorShown& operator=(const TypingIndicatorShown&) = delete;
+
+  private:
+    IChatPresenter& presenter_;
+};
+
+}  // namespace
+
 engine::Task ChatRunner::ProcessChatDataRoutine(bool skipDelay) {
     _click_skip = false;
     m_state = eChatUIState::ProcessChatData;
@@ -184,7 +202,11 @@ engine::Task ChatRunner::PlayBlank(NodePlay play) {
 
 engine::Task ChatRunner::PlayMessage(NodePlay play) {
     SetPopoverUIComponent(ePopoverUI::CHAT_CELL, play.id, true, true);
-    if (!play.skipDelay) co_await SkippableWait(play.wait);
+    if (!play.skipDelay) {
+        // The speaker types while the delay runs.
+        const TypingIndicatorShown typing(presenter_, play.node->position);
+        co_await SkippableWait(play.wait);
+    }
     AppendNode(*play.node, true);
     presenter_.Relayout(true);
     co_await engine::EndOfFrame();

@@ -3,6 +3,7 @@
 // to another chapter, the background, and scripts with bad data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/gfx/image.h"
@@ -32,6 +33,42 @@ std::vector<ScriptRow> Messages(int count, const std::string& after = "0") {
         rows.push_back(
             Row(N(100 * i), "NormalDialog", i == count ? after : Id(100 * (i + 1))).Left(2, 101));
     return rows;
+}
+
+// --- Typing dots --------------------------------------------------------------------------------
+
+// While a message's delay runs its speaker types: dots on that side, gone when the message
+// arrives or the play stops, and never an entry of the list or its transcript.
+TEST_F(RunnerTest, TypingDotsShowOnTheSpeakersSideOnlyWhileTheDelayRuns) {
+    LoadScript({Row(N(100), "NormalDialog", Id(200), 1.0f).Left(2, 101),
+                Row(N(200), "NormalDialog", Id(300), 1.0f).Right(),
+                Row(N(300), "NormalDialog", "0", 1.0f).Left(2, 101)});
+    engine::Node& typing = *tab_->Root().Find("ChatView/TypingIndicator");
+    const auto shownSide = [&]() -> std::string {
+        if (!typing.ActiveSelf()) return "none";
+        const bool left = typing.Find("Left")->ActiveSelf();
+        const bool right = typing.Find("Right")->ActiveSelf();
+        return left && !right ? "left" : right && !left ? "right" : "both";
+    };
+    Open(N(100));
+    Loop().RunFor(0.5);
+    EXPECT_EQ(shownSide(), "left");
+    EXPECT_EQ(Runner().TypingIndicatorSide(), 1);
+    EXPECT_TRUE(List().empty());
+
+    ASSERT_TRUE(RunUntilEntries(2));  // the speaker line and message 100
+    Loop().RunFor(0.5);
+    EXPECT_EQ(shownSide(), "right");
+    EXPECT_EQ(List().size(), 2u);
+    const std::string transcript = Transcript();
+    EXPECT_EQ(std::count(transcript.begin(), transcript.end(), '\n'), 2);
+
+    ASSERT_TRUE(RunUntilEntries(3));
+    Loop().RunFor(0.2);
+    EXPECT_EQ(shownSide(), "left") << "the next message is on its way";
+    Runner().StopPlaying();
+    EXPECT_EQ(shownSide(), "none") << "a stopped play leaves no dots behind";
+    EXPECT_EQ(Runner().TypingIndicatorSide(), 0);
 }
 
 // --- Cells --------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ struct RecordingPresenter final : IChatPresenter {
     float BottomPadding() const override { return 100.0f; }
     void SetBottomPadding(int) override {}
     void ShowBackground(const std::string&) override {}
+    void SetTypingIndicator(int) override {}
 
     bool scrolled = false;
     int relayouts = 0;
