@@ -23,25 +23,34 @@ namespace fs = std::filesystem;
 constexpr const char* kGameId = "6f1c2a9e-3b7d-4e58-9a21-c4d0b8e7f315";
 constexpr const char* kEmail = "player@example.org";
 constexpr const char* kAccountPassword = "hunter2-cloud";
-const char* const kSecrets[] = {
-    "lanternfog", "kiDE9PJ3NjDOSXKEh0lEuA==", "demo-key-13",
-    "ZcqC8uPRsNLPiQzgnmuss+36jsTYKTeDzfRDSc2lUaYHj1JBKjmwQVgbS5wqutxO", kAccountPassword};
+const char* const kSecrets[] = {"lanternfog", "kiDE9PJ3NjDOSXKEh0lEuA==", "demo-key-13",
+                                "ZcqC8uPRsNLPiQzgnmuss+36jsTYKTeDzfRDSc2lUaYHj1JBKjmwQVgbS5wqutxO",
+                                kAccountPassword};
 
-const char* kToTheChoice = "tap 540 960\n"
-                           "wait-for 30 Are you awake?\n"
-                           "wait-for 120 Stay inside. Lock the door.\n";
+const char* kToTheChoice =
+    "tap 540 960\n"
+    "wait-for 30 Are you awake?\n"
+    "wait-for 120 Stay inside. Lock the door.\n";
 
 // Opens the settings, enters the account and presses a cloud button, confirming its question.
 std::string Cloud(const std::string& button, const std::string& question) {
     return "tap-node MainCanvas/GameUI/TitleBar/Settings\n"
            "wait 0.5\n"
            "tap-node MainCanvas/GameUI/SettingUI/Body/AccountEmail\n"
-           "type " + std::string(kEmail) + "\n"
+           "type " +
+           std::string(kEmail) +
+           "\n"
            "tap-node MainCanvas/GameUI/SettingUI/Body/AccountPassword\n"
-           "type " + std::string(kAccountPassword) + "\n"
+           "type " +
+           std::string(kAccountPassword) +
+           "\n"
            "key enter\n"
-           "tap-node MainCanvas/GameUI/SettingUI/Body/" + button + "\n"
-           "wait-for 5 " + question + "\n"
+           "tap-node MainCanvas/GameUI/SettingUI/Body/" +
+           button +
+           "\n"
+           "wait-for 5 " +
+           question +
+           "\n"
            "tap-text OK\n";
 }
 const std::string kSave = Cloud("CloudSave", "Save your progress to the cloud?");
@@ -82,8 +91,9 @@ class CloudServiceTest : public ::testing::Test {
 };
 
 TEST_F(CloudServiceTest, ProgressSavedOnOneDeviceComesBackOnAnotherWithTheSameChatAndUnlocks) {
-    const GameRun a = Play("a", std::string(kToTheChoice) + "print --- chat\ntranscript\nprint ---\n" +
-                                    kSave + "wait-for 30 Your progress was saved to the cloud.\n");
+    const GameRun a =
+        Play("a", std::string(kToTheChoice) + "print --- chat\ntranscript\nprint ---\n" + kSave +
+                      "wait-for 30 Your progress was saved to the cloud.\n");
     ASSERT_EQ(a.exitCode, 0) << a.out << a.err;
     const GameRun b = Play("b", std::string("tap 540 960\nwait-for 30 Are you awake?\n") + kLoad +
                                     "wait-for 30 Your progress was loaded.\n"
@@ -103,18 +113,20 @@ TEST_F(CloudServiceTest, ProgressSavedOnOneDeviceComesBackOnAnotherWithTheSameCh
 TEST_F(CloudServiceTest, AStoppedServiceAWrongKeyAndADamagedCopyShowTheirMessages) {
     // A pass phrase the service does not know for key 13, properly encrypted with PASSWORD.
     const std::string wrongKey = engine::Encryption().Encrypt("not-the-key", "lanternfog");
-    GameRun run = Play("a", std::string(kToTheChoice) + kSave +
-                                "wait-for 30 Cloud save failed. (InvalidGameServiceAuth)\n",
+    GameRun run = Play("a",
+                       std::string(kToTheChoice) + kSave +
+                           "wait-for 30 Cloud save failed. (InvalidGameServiceAuth)\n",
                        {{"VELMORA_SERVICE_ENCRYPTION_KEY", wrongKey}});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 
     // A copy stored for the account that is not a save copy.
     const engine::Encryption encryption;
     const std::string key = encryption.Encrypt(kGameId, "demo-key-13");
-    const std::string body = std::string(R"({"GameServiceId":")") + kGameId +
-                             R"(","AppUUID":"other","Email":")" + kEmail + R"(","Password":")" +
-                             kAccountPassword + R"(","GameData":"{\"autoSavedData\":[9,9,9]}","Key":")" +
-                             key + R"(","KeyID":13,"DeviceInfo":{"DeviceModel":"","DeviceType":"","OSType":""}})";
+    const std::string body =
+        std::string(R"({"GameServiceId":")") + kGameId + R"(","AppUUID":"other","Email":")" +
+        kEmail + R"(","Password":")" + kAccountPassword +
+        R"(","GameData":"{\"autoSavedData\":[9,9,9]}","Key":")" + key +
+        R"(","KeyID":13,"DeviceInfo":{"DeviceModel":"","DeviceType":"","OSType":""}})";
     httplib::Client client("127.0.0.1", service_.Port());
     const auto stored = client.Post("/v1/userGameData/save/", body, "application/json");
     ASSERT_TRUE(stored);
