@@ -79,5 +79,7 @@ target_include_directories(e2e_patch_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_patch_tests PRIVATE VELMORA_GAME="$<TARGET_FILE:velmora>"
                            VELMORA_DATA="${PROJECT_BINARY_DIR}/data"
                            VELMORA_PATCH="${PROJECT_BINARY_DIR}/patch")
+# The stalled download waits out 100 game seconds, which a request in flight stretches to about
+# real time (several times that in the sanitizer build).
 gtest_discover_tests(e2e_patch_tests DISCOVERY_TIMEOUT 60
-                     PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 300)
+                     PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 900)

@@ -260,7 +260,8 @@ TEST(BinaryEncoding, IdListsOfAnyLengthReadBackIntoTableIds) {
                   std::vector<uint32_t>(ids.begin() + (length > 0 ? 1 : 0), ids.end()));
         EXPECT_EQ(copy, ids);
     }
-    BinaryReader bad(Bytes({2, 0, 0, 0, 1, 0, 0, 0}));
+    const std::string truncated = Bytes({2, 0, 0, 0, 1, 0, 0, 0});  // the reader views it
+    BinaryReader bad(truncated);
     TableIds ids{1u, 2u, 3u, 4u, 5u};
     bad.ReadArray(ids);
     EXPECT_TRUE(bad.Failed());
