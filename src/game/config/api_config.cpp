@@ -94,7 +94,11 @@ ApiValues ApiConfig::Merge(const std::vector<Source>& sources,
             problems.push_back(source.name + " is not a JSON object; its values are ignored");
             continue;
         }
-        for (const auto& [key, value] : document.items()) {
+        for (const auto& item : document.items()) {
+            // Plain references, not a structured binding: clang 14 (the fuzz build) refuses a
+            // lambda that captures one.
+            const std::string& key = item.key();
+            const nlohmann::json& value = item.value();
             const auto field = std::find_if(Fields().begin(), Fields().end(),
                                             [&](const Field& f) { return key == f.key; });
             if (field == Fields().end())
