@@ -2,7 +2,9 @@
 // album objects (Artifacts), route badges and their lock (Timeline), the profile and toast icons
 // (Icon) and the stand-in for a missing picture (ImagesAlpha).
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string_view>
 
 #include "tools/artgen/drawing.h"
 
@@ -550,59 +552,50 @@ void ErrorPicture(Canvas& canvas) {
 }  // namespace
 
 void AddEmblems(std::vector<ArtPiece>& pieces) {
-    pieces.push_back(
-        Piece("Achievement", "ach_first_light", 256, 256, false, FirstLight, kWindowScale));
-    pieces.push_back(
-        Piece("Achievement", "ach_locked_door", 256, 256, false, LockedDoor, kWindowScale));
-    pieces.push_back(Piece("Achievement", "ach_salt_air", 256, 256, false, SaltAir, kWindowScale));
-    pieces.push_back(
-        Piece("Achievement", "ach_twenty_years", 256, 256, false, TwentyYears, kWindowScale));
-    pieces.push_back(
-        Piece("Achievement", "ach_toward_light", 256, 256, false, TowardLight, kWindowScale));
-    pieces.push_back(
-        Piece("Achievement", "ach_the_needle", 256, 256, false, TheNeedle, kWindowScale));
-    pieces.push_back(
-        Piece("Achievement", "ach_little_reader", 256, 256, false, LittleReader, kWindowScale));
-    pieces.push_back(Piece("Achievement", "ach_keepers", 256, 256, false, Keepers, kWindowScale));
-    pieces.push_back(Piece("Achievement", "ach_evening_ferry", 256, 256, false, EveningFerryMedal,
-                           kWindowScale));
-    pieces.push_back(
-        Piece("Achievement", "ach_breakfast", 256, 256, false, Breakfast, kWindowScale));
-    pieces.push_back(
-        Piece("Achievement", "ui_ic_locked_00", 256, 256, false, AchievementLocked, kWindowScale));
-    pieces.push_back(
-        Piece("Artifacts", "hs_ferry_ticket", 512, 512, true, FerryTicket, kWindowScale));
-    pieces.push_back(Piece("Artifacts", "hs_keeper_key", 512, 512, true, KeeperKey, kWindowScale));
-    pieces.push_back(
-        Piece("Artifacts", "hs_morning_star", 512, 512, true, MorningStar, kWindowScale));
-    pieces.push_back(
-        Piece("Artifacts", "hs_old_photo", 512, 512, true, OldPhotoObject, kWindowScale));
-    pieces.push_back(Piece("Artifacts", "hs_logbook", 512, 512, true, Logbook, kWindowScale));
-    pieces.push_back(
-        Piece("Artifacts", "hs_yellow_coat", 512, 512, true, YellowCoatObject, kWindowScale));
-    pieces.push_back(
-        Piece("Artifacts", "hs_torn_ticket", 512, 512, true, TornTicket, kWindowScale));
-    pieces.push_back(
-        Piece("Timeline", "rt_locked_door", 240, 240, false, RouteLockedDoor, kWindowScale));
-    pieces.push_back(
-        Piece("Timeline", "rt_quiet_pier", 240, 240, false, RouteQuietPier, kWindowScale));
-    pieces.push_back(
-        Piece("Timeline", "rt_keepers_son", 240, 240, false, RouteKeepersSon, kWindowScale));
-    pieces.push_back(
-        Piece("Timeline", "rt_grandmas_photo", 240, 240, false, RouteGrandmasPhoto, kWindowScale));
-    pieces.push_back(Piece(
-        "Timeline", "rt_up_together", 240, 240, false, [](Canvas& c) { RouteStairs(c, true); },
-        kWindowScale));
-    pieces.push_back(Piece(
-        "Timeline", "rt_theo_first", 240, 240, false, [](Canvas& c) { RouteStairs(c, false); },
-        kWindowScale));
-    pieces.push_back(Piece("Timeline", "ui_ti_th_19", 240, 240, false, RouteLocked, kWindowScale));
-    pieces.push_back(Piece("Icon", "ic_info_ticket", 128, 128, false, TicketIcon, kWindowScale));
-    pieces.push_back(Piece("Icon", "ic_info_chat", 128, 128, false, ChatIcon, kWindowScale));
-    pieces.push_back(
-        Piece("Icon", "ic_noti_default", 128, 128, false, NotificationIcon, kWindowScale));
-    pieces.push_back(Piece("Icon", "ic_info_light", 128, 128, false, LightIcon, kWindowScale));
-    pieces.push_back(Piece("ImagesAlpha", "error", 256, 256, false, ErrorPicture, kWindowScale));
+    // Every emblem is stored at the window's scale; the larger album cards are dithered.
+    struct Emblem {
+        const char* atlas;
+        const char* name;
+        int size;  // square, drawing units
+        std::function<void(Canvas&)> draw;
+    };
+    const Emblem emblems[] = {
+        {"Achievement", "ach_first_light", 256, FirstLight},
+        {"Achievement", "ach_locked_door", 256, LockedDoor},
+        {"Achievement", "ach_salt_air", 256, SaltAir},
+        {"Achievement", "ach_twenty_years", 256, TwentyYears},
+        {"Achievement", "ach_toward_light", 256, TowardLight},
+        {"Achievement", "ach_the_needle", 256, TheNeedle},
+        {"Achievement", "ach_little_reader", 256, LittleReader},
+        {"Achievement", "ach_keepers", 256, Keepers},
+        {"Achievement", "ach_evening_ferry", 256, EveningFerryMedal},
+        {"Achievement", "ach_breakfast", 256, Breakfast},
+        {"Achievement", "ui_ic_locked_00", 256, AchievementLocked},
+        {"Artifacts", "hs_ferry_ticket", 512, FerryTicket},
+        {"Artifacts", "hs_keeper_key", 512, KeeperKey},
+        {"Artifacts", "hs_morning_star", 512, MorningStar},
+        {"Artifacts", "hs_old_photo", 512, OldPhotoObject},
+        {"Artifacts", "hs_logbook", 512, Logbook},
+        {"Artifacts", "hs_yellow_coat", 512, YellowCoatObject},
+        {"Artifacts", "hs_torn_ticket", 512, TornTicket},
+        {"Timeline", "rt_locked_door", 240, RouteLockedDoor},
+        {"Timeline", "rt_quiet_pier", 240, RouteQuietPier},
+        {"Timeline", "rt_keepers_son", 240, RouteKeepersSon},
+        {"Timeline", "rt_grandmas_photo", 240, RouteGrandmasPhoto},
+        {"Timeline", "rt_up_together", 240, [](Canvas& c) { RouteStairs(c, true); }},
+        {"Timeline", "rt_theo_first", 240, [](Canvas& c) { RouteStairs(c, false); }},
+        {"Timeline", "ui_ti_th_19", 240, RouteLocked},
+        {"Icon", "ic_info_ticket", 128, TicketIcon},
+        {"Icon", "ic_info_chat", 128, ChatIcon},
+        {"Icon", "ic_noti_default", 128, NotificationIcon},
+        {"Icon", "ic_info_light", 128, LightIcon},
+        {"ImagesAlpha", "error", 256, ErrorPicture},
+    };
+    for (const Emblem& emblem : emblems) {
+        const bool dither = std::string_view(emblem.atlas) == "Artifacts";
+        pieces.push_back(Piece(emblem.atlas, emblem.name, emblem.size, emblem.size, dither,
+                               emblem.draw, kWindowScale));
+    }
 }
 
 }  // namespace velmora::artgen

@@ -139,6 +139,26 @@ void AppendBytes(std::string& out, std::string_view name, const std::vector<uint
     out += ']';
 }
 
+// A request's JSON, its members in the service's order; the save's GameData comes after the
+// password.
+template <typename Request>
+std::string RequestJson(const Request& request) {
+    constexpr bool kCarriesData = requires { request.GameData; };
+    std::string out;
+    if constexpr (kCarriesData) out.reserve(request.GameData.size() + 512);
+    out += '{';
+    AppendMember(out, "GameServiceId", request.GameServiceId);
+    AppendMember(out, "AppUUID", request.AppUUID);
+    AppendMember(out, "Email", request.Email);
+    AppendMember(out, "Password", request.Password);
+    if constexpr (kCarriesData) AppendMember(out, "GameData", request.GameData);
+    AppendMember(out, "Key", request.Key);
+    out += "\"KeyID\":" + std::to_string(request.KeyID) + ",";
+    AppendDeviceInfo(out, request.DeviceInfo);
+    out += '}';
+    return out;
+}
+
 std::optional<std::vector<uint8_t>> BytesFrom(const nlohmann::json& array) {
     if (!array.is_array()) return std::nullopt;
     std::vector<uint8_t> bytes;
@@ -160,33 +180,9 @@ std::string ResultCodeName(int code) {
     return std::to_string(code);
 }
 
-std::string RequestSaveData::ToJson() const {
-    std::string out = "{";
-    out.reserve(GameData.size() + 512);
-    AppendMember(out, "GameServiceId", GameServiceId);
-    AppendMember(out, "AppUUID", AppUUID);
-    AppendMember(out, "Email", Email);
-    AppendMember(out, "Password", Password);
-    AppendMember(out, "GameData", GameData);
-    AppendMember(out, "Key", Key);
-    out += "\"KeyID\":" + std::to_string(KeyID) + ",";
-    AppendDeviceInfo(out, DeviceInfo);
-    out += '}';
-    return out;
-}
+std::string RequestSaveData::ToJson() const { return RequestJson(*this); }
 
-std::string RequestLoadData::ToJson() const {
-    std::string out = "{";
-    AppendMember(out, "GameServiceId", GameServiceId);
-    AppendMember(out, "AppUUID", AppUUID);
-    AppendMember(out, "Email", Email);
-    AppendMember(out, "Password", Password);
-    AppendMember(out, "Key", Key);
-    out += "\"KeyID\":" + std::to_string(KeyID) + ",";
-    AppendDeviceInfo(out, DeviceInfo);
-    out += '}';
-    return out;
-}
+std::string RequestLoadData::ToJson() const { return RequestJson(*this); }
 
 std::optional<ResponseData> ResponseData::FromJson(std::string_view body) {
     const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
