@@ -1,7 +1,8 @@
 # The demo story's data folder (${PROJECT_BINARY_DIR}/data): storyc compiles every table source
 # of this folder into its .bytes file, the development asset GameSettingData/ and the audio
-# configuration AudioController/, the screen templates Prefabs/ and the online service's
-# configuration ServiceConfig.json are copied beside them, and soundgen synthesises Sounds/.
+# configuration AudioController/, the screen templates Prefabs/, the online service's
+# configuration ServiceConfig.json and the cross-promotion notice's list notice/ are copied beside
+# them, artgen draws the notice's banners into notice/ and soundgen synthesises Sounds/.
 # Each step reruns only when one of its inputs (or its tool) changes.
 set(velmora_data_dir ${PROJECT_BINARY_DIR}/data)
 velmora_compile_tables(velmora_data_tables SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
@@ -10,7 +11,7 @@ velmora_compile_tables(velmora_data_tables SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
 set(velmora_data_stamp ${CMAKE_CURRENT_BINARY_DIR}/velmora_data.stamp)
 file(GLOB_RECURSE velmora_data_assets CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/GameSettingData/*
      ${CMAKE_CURRENT_LIST_DIR}/AudioController/* ${CMAKE_CURRENT_LIST_DIR}/Prefabs/*
-     ${CMAKE_CURRENT_LIST_DIR}/ServiceConfig.json)
+     ${CMAKE_CURRENT_LIST_DIR}/ServiceConfig.json ${CMAKE_CURRENT_LIST_DIR}/notice/*)
 add_custom_command(
   OUTPUT ${velmora_data_stamp}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/GameSettingData
@@ -19,9 +20,10 @@ add_custom_command(
           ${velmora_data_dir}/AudioController
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/Prefabs ${velmora_data_dir}/Prefabs
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/ServiceConfig.json ${velmora_data_dir}/
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_LIST_DIR}/notice ${velmora_data_dir}/notice
   COMMAND ${CMAKE_COMMAND} -E touch ${velmora_data_stamp}
   DEPENDS ${velmora_data_assets}
-  COMMENT "Copying the development asset, the audio configuration, the screen templates and the service configuration into ${velmora_data_dir}"
+  COMMENT "Copying the development asset, the audio configuration, the screen templates, the service configuration and the notice's list into ${velmora_data_dir}"
   VERBATIM)
 add_custom_target(velmora_data ALL DEPENDS ${velmora_data_stamp})
 add_dependencies(velmora_data velmora_data_tables)
@@ -63,6 +65,10 @@ foreach(atlas Achievement Artifacts ImagesAlpha ImagesNotAlpha Thumbnail ChatVie
   add_dependencies(velmora_atlas_${atlas} velmora_data_art)
   add_dependencies(velmora_data velmora_atlas_${atlas})
 endforeach()
+
+# The notice's banners, beside its list: the save service serves the folder (see the README).
+velmora_generate_banners(velmora_data_banners ${velmora_data_dir}/notice)
+add_dependencies(velmora_data velmora_data_banners)
 
 # The patch server's layout for the demo (build/<preset>/patch): the interface pictures as the
 # uisprite-bundle. Serve the folder with any static HTTP server and start the game with

@@ -2,15 +2,20 @@
 // cloud with an account on one device (its own save folder and installation id) comes back on
 // another with the same chat and unlocks; a service that is stopped, a wrong request key and a
 // damaged stored copy each show their message; no secret reaches anything either program prints.
+// The service also serves the demo's cross-promotion notice, whose banners show in the game.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "e2e/game_process.h"
 #include "engine/crypto/encryption.h"
+#include "engine/render/png.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/temp_folder.h"
 #include "server/support/saved_process.h"
@@ -141,6 +146,64 @@ TEST_F(CloudServiceTest, AStoppedServiceAWrongKeyAndADamagedCopyShowTheirMessage
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     for (const char* secret : kSecrets)
         EXPECT_EQ(service_.LogText().find(secret), std::string::npos) << secret << " logged";
+}
+
+TEST(CloudServiceNoticeTest, TheDemoNoticeServedByTheServiceShowsItsBanners) {
+    // The built notice folder, its list pointed at this service's port instead of 8787.
+    engine::testing::TempFolder folder;
+    const fs::path built = fs::path(VELMORA_DATA) / "notice", notice = folder.Path() / "notice";
+    fs::create_directories(notice);
+    for (const auto& entry : fs::directory_iterator(built))
+        if (entry.path().extension() == ".png")
+            fs::copy_file(entry.path(), notice / entry.path().filename());
+    SavedProcess service;
+    std::string error;
+    ASSERT_TRUE(service.Start({.database = (folder.Path() / "saves.db").string(),
+                               .extraArguments = {"--notice", notice.string()}},
+                              error))
+        << error;
+    std::stringstream list;
+    list << std::ifstream(built / "list.json").rdbuf();
+    std::string text = list.str();
+    for (size_t at; (at = text.find("http://127.0.0.1:8787")) != std::string::npos;)
+        text.replace(at, 21, service.Url());
+    std::ofstream(notice / "list.json") << text;
+
+    const std::map<std::string, std::string> env = {
+        {"VELMORA_SERVICE_URL", service.Url()},
+        {"VELMORA_SERVICE_GAME_LINK_NOTICE_PV_URL", service.Url() + "/notice/list.json"}};
+    const std::string saves = (folder.Path() / "saves").string();
+    auto play = [&](const std::string& name, const std::string& script) {
+        return RunGame({"--lang", "ENG", "--seed", "1", "--verbose", "--save-dir", saves,
+                        "--script", WriteScript(folder.Path(), name, script + "quit\n").string()},
+                       env);
+    };
+    // The notice comes with the day's second entry into the game.
+    const GameRun first = play("first.script", "tap 540 960\nwait-for 30 Are you awake?\n");
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    const std::string items = "PopUpRoot/GameLinkNotice/Panel/Content/";
+    const fs::path shot = fs::path(VELMORA_SHOTS) / "cloud_notice_banners.png";
+    fs::create_directories(shot.parent_path());
+    const GameRun run =
+        play("notice.script", "tap 540 960\nwait-node 30 " + items +
+                                  "GameLinkItem_Big/Picture\nwait-node 10 " + items +
+                                  "GameLinkItem_Normal/Picture\nwait 0.5\n"
+                                  "screenshot " +
+                                  shot.string() + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("not shown"), std::string::npos) << run.err;
+    // Under the notice's dim layer nothing is this bright a warm colour: the banners' lantern,
+    // moon and play button are.
+    const auto picture = engine::LoadPng(shot, &error);
+    ASSERT_TRUE(picture) << error;
+    long warm = 0;
+    for (int y = 0; y < picture->Height(); ++y)
+        for (int x = 0; x < picture->Width(); ++x) {
+            const auto pixel = picture->At(x, y);
+            warm += std::abs(pixel.r - 0xff) < 24 && std::abs(pixel.g - 0xb8) < 24 &&
+                    std::abs(pixel.b - 0x6b) < 24;
+        }
+    EXPECT_GT(warm, 200) << "no banner shows in " << shot;
 }
 
 }  // namespace

@@ -60,13 +60,14 @@ gtest_discover_tests(e2e_cloud_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 300)
 
 # The real binary against the real save service on loopback: a cloud save on one device loaded
-# on another with the same account, and the service's own refusals.
+# on another with the same account, the service's own refusals, and the notice it serves.
 add_executable(e2e_cloud_service_tests ${CMAKE_CURRENT_LIST_DIR}/cloud_service_test.cpp)
 target_link_libraries(e2e_cloud_service_tests PRIVATE velmora_engine velmora_test_saved_process
                       PkgConfig::HTTPLIB GTest::gtest GTest::gtest_main velmora_warnings)
 target_include_directories(e2e_cloud_service_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(e2e_cloud_service_tests PRIVATE VELMORA_GAME="$<TARGET_FILE:velmora>"
-                           VELMORA_DATA="${PROJECT_BINARY_DIR}/data")
+                           VELMORA_DATA="${PROJECT_BINARY_DIR}/data"
+                           VELMORA_SHOTS="${VELMORA_E2E_SHOTS}")
 gtest_discover_tests(e2e_cloud_service_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES LABELS e2e FIXTURES_REQUIRED e2e_game TIMEOUT 300)
 

@@ -16,6 +16,36 @@ namespace velmora::artgen {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Draws `pieces` on several threads into `outputDir`/<atlas>/<name>.png (no atlas folder for a
+// banner); the PNG writer is only ever entered by one.
+bool DrawAll(const std::vector<const ArtPiece*>& pieces, const fs::path& outputDir,
+             std::string* error) {
+    std::atomic<size_t> next{0};
+    std::mutex writing;
+    std::string firstError;
+    auto work = [&] {
+        for (size_t i = next++; i < pieces.size(); i = next++) {
+            const engine::Image image = pieces[i]->draw();
+            std::lock_guard lock(writing);
+            std::string why;
+            if (!engine::SavePng(image, outputDir / pieces[i]->atlas / (pieces[i]->name + ".png"),
+                                 &why) &&
+                firstError.empty())
+                firstError = why;
+        }
+    };
+    std::vector<std::thread> workers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
+    for (std::thread& worker : workers) worker = std::thread(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    if (!firstError.empty() && error) *error = firstError;
+    return firstError.empty();
+}
+
+}  // namespace
+
 const std::vector<ArtPiece>& Catalogue() {
     static const std::vector<ArtPiece> pieces = [] {
         std::vector<ArtPiece> all;
@@ -68,27 +98,30 @@ bool WriteArt(const fs::path& outputDir, const std::vector<std::string>& only, s
         if (wanted.empty() || wanted.count(piece.name)) todo.push_back(&piece);
     if (!wanted.empty() && todo.size() != wanted.size())
         return fail("some of the pictures asked for are not in the catalogue");
+    return DrawAll(todo, outputDir, error);
+}
 
-    // Pictures are drawn on several threads; the PNG writer is only ever entered by one.
-    std::atomic<size_t> next{0};
-    std::mutex writing;
-    std::string firstError;
-    auto work = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) {
-            const engine::Image image = todo[i]->draw();
-            std::lock_guard lock(writing);
-            std::string why;
-            if (!engine::SavePng(image, outputDir / todo[i]->atlas / (todo[i]->name + ".png"),
-                                 &why) &&
-                firstError.empty())
-                firstError = why;
-        }
-    };
-    std::vector<std::thread> workers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
-    for (std::thread& worker : workers) worker = std::thread(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    return firstError.empty() || fail(firstError);
+const std::vector<ArtPiece>& Banners() {
+    static const std::vector<ArtPiece> pieces = [] {
+        std::vector<ArtPiece> all;
+        AddBanners(all);
+        return all;
+    }();
+    return pieces;
+}
+
+bool WriteBanners(const fs::path& outputDir, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(outputDir, ec);
+    for (const auto& entry : fs::directory_iterator(outputDir, ec))
+        if (entry.path().extension() == ".png") fs::remove(entry.path(), ec);
+    if (ec) {
+        if (error) *error = "cannot prepare " + outputDir.string() + ": " + ec.message();
+        return false;
+    }
+    std::vector<const ArtPiece*> todo;
+    for (const ArtPiece& piece : Banners()) todo.push_back(&piece);
+    return DrawAll(todo, outputDir, error);
 }
 
 }  // namespace velmora::artgen

@@ -1,8 +1,10 @@
 // The demo's placeholder art: every picture the demo story and the interface name, drawn by
 // code in one palette and grouped by the sprite atlas that holds it (the eight content atlases
 // and "UI", the interface atlas). artgen writes the pictures as PNG files, one folder per atlas,
-// for atlaspack to pack into the data folder's Atlas/. Depends on the rasteriser (raster.h) and
-// engine/render/png. Used by the artgen program and its tests.
+// for atlaspack to pack into the data folder's Atlas/. Apart from the atlases it draws the
+// cross-promotion notice's banners, which the save service serves from the data folder's notice/
+// beside the list that names them. Depends on the rasteriser (raster.h) and engine/render/png.
+// Used by the artgen program and its tests.
 #pragma once
 
 #include <array>
@@ -23,7 +25,7 @@ inline constexpr std::array<std::string_view, 9> kAtlases{
     "Timeline",    "Icon",      "UI"};
 
 struct ArtPiece {
-    std::string atlas;                    // one of kAtlases
+    std::string atlas;                    // one of kAtlases; empty for a banner
     std::string name;                     // sprite name: the file name without ".png"
     std::function<engine::Image()> draw;  // renders the picture; the same pixels on every call
     int shownWidth = 0, shownHeight = 0;  // window pixels the game shows it at
@@ -40,5 +42,11 @@ const std::vector<ArtPiece>& Catalogue();
 // run to the pieces named there (nothing is removed and no size list written then).
 bool WriteArt(const std::filesystem::path& outputDir, const std::vector<std::string>& only,
               std::string* error);
+
+// The notice's banner pictures by name ("banner_big", "banner_1", ...), in no atlas.
+const std::vector<ArtPiece>& Banners();
+
+// Writes `outputDir`/<name>.png for every banner, after removing the other PNG files there.
+bool WriteBanners(const std::filesystem::path& outputDir, std::string* error);
 
 }  // namespace velmora::artgen

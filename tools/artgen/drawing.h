@@ -120,5 +120,6 @@ void AddScenes(
 void AddPictures(std::vector<ArtPiece>& pieces);  // pictures.cpp: story panels, chat pictures
 void AddEmblems(std::vector<ArtPiece>& pieces);   // emblems.cpp: achievements, album, routes, icons
 void AddInterface(std::vector<ArtPiece>& pieces);  // interface.cpp: the interface atlas
+void AddBanners(std::vector<ArtPiece>& pieces);    // banners.cpp: the notice's banners
 
 }  // namespace velmora::artgen

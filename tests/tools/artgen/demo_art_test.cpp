@@ -1,9 +1,13 @@
 // The demo's art as the build makes it: every picture the demo's tables, scripts, animation clips
 // and the game's own constants name is found the way the game looks it up (the eight content
 // atlases, then the interface atlas), each lives in the atlas its folder names, no name is in two
-// atlases, and the built pictures are the ones artgen draws, the same on every run.
+// atlases, the notice's list names exactly the banners the build drew, each a picture the game
+// takes, shaped like the item that shows it, and the built pictures are the ones artgen draws, the
+// same on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -24,6 +29,7 @@
 #include "game/config/define.h"
 #include "game/resources/sprite_atlas.h"
 #include "game/support/table_sources.h"
+#include "game/ui/recommendation_games_link.h"
 #include "tools/artgen/art.h"
 
 namespace velmora::testing {
@@ -35,6 +41,14 @@ const fs::path kData = fs::path(VELMORA_BINARY_DIR) / "data";
 const fs::path kArt =
     fs::path(VELMORA_BINARY_DIR) / "content" / "art";  // artgen's output in the build
 const fs::path& kContent = kDemoContent;
+const fs::path kNotice = kData / "notice";  // the notice's list and banners, as served
+
+// Where the build left a picture: an atlas picture in artgen's folder for it, a banner in the
+// data folder's notice/.
+fs::path BuiltPicture(const artgen::ArtPiece& piece) {
+    return piece.atlas.empty() ? kNotice / (piece.name + ".png")
+                               : kArt / piece.atlas / (piece.name + ".png");
+}
 
 std::vector<fs::path> ContentFiles(const std::string& pattern) {
     const std::regex match(pattern);
@@ -197,8 +211,12 @@ TEST_F(DemoArtTest, FramesShowSomethingAndTheOpaqueAtlasesHoldNoTransparency) {
 TEST_F(DemoArtTest, DrawingAgainGivesTheBuiltPicturesPixelForPixel) {
     // The build drew these in another process on several threads; drawn here again they must
     // match exactly, so the data folder is the same on every build.
-    for (const artgen::ArtPiece& piece : artgen::Catalogue()) {
-        const fs::path built = kArt / piece.atlas / (piece.name + ".png");
+    std::vector<const artgen::ArtPiece*> pieces;
+    for (const auto* catalogue : {&artgen::Catalogue(), &artgen::Banners()})
+        for (const artgen::ArtPiece& piece : *catalogue) pieces.push_back(&piece);
+    for (const artgen::ArtPiece* each : pieces) {
+        const artgen::ArtPiece& piece = *each;
+        const fs::path built = BuiltPicture(piece);
         std::string error;
         const auto stored = engine::LoadPng(built, &error);
         ASSERT_TRUE(stored) << error;
@@ -209,6 +227,46 @@ TEST_F(DemoArtTest, DrawingAgainGivesTheBuiltPicturesPixelForPixel) {
             std::equal(drawn.Data(), drawn.Data() + drawn.Width() * drawn.Height(), stored->Data()))
             << piece.name << " differs from the built picture";
     }
+}
+
+TEST(DemoBannerTest, TheNoticeListNamesTheDrawnBannersEachShapedLikeItsItem) {
+    std::ifstream in(kNotice / "list.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto list = ParseGamesLinkData(text.str());
+    ASSERT_TRUE(list) << kNotice / "list.json";
+    // The items' sizes on the canvas, from their templates (a normal item's width is stored
+    // negative and shown positive).
+    auto itemSize = [](const char* name) {
+        std::ifstream file(kData / "Prefabs/LegacyPopup/Customs" / name);
+        const auto size = nlohmann::json::parse(file).at("rect").at("sizeDelta");
+        return std::pair{std::abs(size[0].get<float>()), size[1].get<float>()};
+    };
+    const auto big = itemSize("GameLinkItem_Big.json");
+    const auto normal = itemSize("GameLinkItem_Normal.json");
+    std::set<std::string> named;
+    for (const MarketAppData& entry : list->datas) {
+        const std::string& url = entry.GooglePlay.imageURL;
+        ASSERT_EQ(url, entry.AppleAppStore.imageURL);
+        const size_t slash = url.rfind("/notice/");
+        ASSERT_NE(slash, std::string::npos) << url << " is not served from the notice folder";
+        const fs::path file = kNotice / url.substr(slash + 8);
+        named.insert(file.stem().string());
+        ASSERT_TRUE(fs::exists(file)) << url << " was not built";
+        EXPECT_LE(fs::file_size(file), kMaxBannerBytes) << file;
+        std::string error;
+        const auto picture = engine::LoadPng(file, &error);
+        ASSERT_TRUE(picture) << file << ": " << error;
+        EXPECT_LE(std::max(picture->Width(), picture->Height()), kMaxBannerSide) << file;
+        const auto [w, h] = entry.Size == 1 ? big : normal;
+        EXPECT_NEAR(static_cast<float>(picture->Width()) / static_cast<float>(picture->Height()),
+                    w / h, 0.01f)
+            << file << " is stretched in its item";
+        EXPECT_GE(picture->Width(), w / 2) << file << " is smaller than the window shows it";
+    }
+    std::set<std::string> drawn;
+    for (const artgen::ArtPiece& piece : artgen::Banners()) drawn.insert(piece.name);
+    EXPECT_EQ(named, drawn) << "the list and the drawn banners differ";
 }
 
 TEST_F(DemoArtTest, WritingTwiceGivesTheSameBytes) {
