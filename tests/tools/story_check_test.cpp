@@ -236,6 +236,49 @@ TEST_F(StoryCheck, AnAnimationWithoutTheBackdropSpriteIsAnError) {
     EXPECT_EQ(with.errors, 0) << with.Lines();
 }
 
+// Per language column: the texts left empty and those still carrying the English text (for
+// English, the Korean one). A picture's name is no text to translate and is not counted.
+TEST_F(StoryCheck, CountsPerLanguageTheTextsLeftEmptyOrInEnglish) {
+    story.tables["LanguageKOR"] = {
+        Row("LanguageKOR",
+            {{"num", "1"}, {"kor", "미라"}, {"eng", "Mira"}, {"jpn", "ミラ"}, {"tha", "Mira"}})};
+    story.tables["ChatData1"][2] =
+        Row("ChatData1", {{"num", "10000300"}, {"type", "Image"}, {"nextIndices", "10000400"}});
+    story.tables["Chat1KOR"] = {
+        Row("Chat1KOR", {{"num", "10000100"},
+                         {"kor", "안 자?"},
+                         {"eng", "Are you awake?"},
+                         {"jpn", "起きてる？"},
+                         {"tha", "ยังไม่นอนเหรอ"}}),
+        Row("Chat1KOR", {{"num", "10000200"},
+                         {"kor", "응/아니"},
+                         {"eng", "Yes/No"},
+                         {"jpn", "うん/ううん"},
+                         {"tha", "Yes/No"}}),
+        Text(10000300, "im_photo"),
+        Row("Chat1KOR",
+            {{"num", "10000400"}, {"kor", "끝."}, {"eng", "The end."}, {"tha", "The end."}}),
+    };
+    story.Write(folder);
+
+    engine::Context context;
+    std::vector<storyc::Finding> findings;
+    const storyc::StoryFolder loaded = storyc::StoryFolder::Load(folder, findings);
+    const storyc::StoryCheckReport report = storyc::CheckStory(loaded);
+    struct Expected {
+        int empty, borrowed;
+    };
+    const std::map<std::string_view, Expected> expected{
+        {"kor", {0, 0}}, {"eng", {0, 0}}, {"jpn", {1, 0}}, {"tha", {0, 3}}, {"cnt", {4, 0}}};
+    for (const storyc::LanguageCompleteness& language : report.languages) {
+        const auto it = expected.find(language.column);
+        if (it == expected.end()) continue;
+        EXPECT_EQ(language.empty, it->second.empty) << language.column;
+        EXPECT_EQ(language.borrowed, it->second.borrowed) << language.column;
+    }
+    EXPECT_EQ(report.languages.size(), storyc::LanguageColumns().size() - 1);  // not content
+}
+
 TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {
     std::ostringstream out, err;
     story.Write(folder);

@@ -27,6 +27,11 @@ bool IsSilent(NodeType type) {
     return type == NodeType::Blank || type == NodeType::Blank_Playsound || type == NodeType::Stat;
 }
 
+bool NamesAResource(NodeType type) {
+    return type == NodeType::Image || type == NodeType::Image_ForcePopup ||
+           type == NodeType::Artifact || type == NodeType::Animation;
+}
+
 bool IsCondition(Command command) {
     switch (command) {
         case Command::Contains:

@@ -17,6 +17,8 @@ std::size_t OptionCount(NodeType type);  // 0 for a node that is no choice
 std::size_t NextIdsNeeded(NodeType type);
 // A node that shows nothing in the chat (only its commands matter).
 bool IsSilent(NodeType type);
+// A node whose text row names a picture or an animation clip instead of saying something.
+bool NamesAResource(NodeType type);
 // A command that tests something; a failing test takes the node's second next id.
 bool IsCondition(Command command);
 bool HasConditions(const ChatData& node);

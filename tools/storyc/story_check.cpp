@@ -499,8 +499,11 @@ class Checker {
         };
         for (const auto& [id, row] : t_.Language) countRow(row);
         for (const auto& [id, row] : t_.ChatLanguage) {
+            // Silent nodes and picture or clip names are never read as text.
             const ChatData* node = t_.ChatData.Find(id);
-            if (!node || !IsSilent(ToNodeType(node->type))) countRow(row);
+            if (!node ||
+                (!IsSilent(ToNodeType(node->type)) && !NamesAResource(ToNodeType(node->type))))
+                countRow(row);
         }
         report_.languages = std::move(counts);
     }

@@ -139,6 +139,29 @@ TEST(DemoStoryCheck, PassesTheStoryCheckWithoutAnError) {
     EXPECT_GE(report.chapters, 3);
 }
 
+// The languages the demo is written in leave no interface or chat text empty or in another
+// language's words, so an untranslated row shows up here. Japanese buttons say "OK" (row 22),
+// as English ones do.
+TEST(DemoStoryCheck, WrittenLanguagesHaveEveryTextTranslated) {
+    ASSERT_TRUE(fs::exists(kData / "ChatData1.bytes")) << "build the velmora_data target first";
+    engine::Context context;
+    std::vector<storyc::Finding> findings;
+    const storyc::StoryFolder story = storyc::StoryFolder::Load(kData, findings);
+    const storyc::StoryCheckReport report = storyc::CheckStory(story);
+    const std::map<std::string_view, int> alikeOnPurpose{
+        {"kor", 0}, {"eng", 0}, {"jpn", 1}, {"tha", 0}};
+    int checked = 0;
+    for (const storyc::LanguageCompleteness& language : report.languages) {
+        const auto it = alikeOnPurpose.find(language.column);
+        if (it == alikeOnPurpose.end()) continue;
+        ++checked;
+        EXPECT_EQ(language.empty, 0) << language.column << " texts left empty";
+        EXPECT_EQ(language.borrowed, it->second)
+            << language.column << " texts still equal to the English (for English, the Korean)";
+    }
+    EXPECT_EQ(checked, static_cast<int>(alikeOnPurpose.size()));
+}
+
 TEST_F(DemoStory, NodeTextsSpeakersAndPicturesResolve) {
     for (const auto& [id, node] : t.ChatData) {
         const NodeType type = ToNodeType(node.type);
