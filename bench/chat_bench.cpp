@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -28,35 +27,30 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_manager.h"
-#include "engine/audio/sdl_mixer_backend.h"
+#include "bench_support.h"
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
-#include "engine/resources/resource_store.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/preference_store.h"
-#include "engine/storage/storage_sandbox.h"
-#include "engine/text/text_engine.h"
-#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_tree.h"
-#include "game/app/app_main.h"
 #include "game/chat/headless_chat_views.h"
 #include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
+#include "headless_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace velmora;
+using bench::ThreadCpuSeconds;
 
 constexpr int kNodes = 5000;
 constexpr int kStandInFirstNode = 10000100;
 // Chapter 9, which the demo does not have, so the generated nodes are the only ones there.
 constexpr int kRealFirstNode = 90000100;
-constexpr size_t kWindow = 1000;         // frames averaged at the start and at the end
-constexpr double kBootTimeLimit = 60.0;  // game seconds
+constexpr size_t kWindow = 1000;  // frames averaged at the start and at the end
 
 int NodeId(int first, int index) { return first + 100 * index; }
 
@@ -163,12 +157,6 @@ struct Screen final : IChatGameScreen {
     bool choiceWaiting = false;
 };
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double Mean(const std::vector<double>& values, size_t from, size_t to) {
     return std::accumulate(values.begin() + static_cast<long>(from),
                            values.begin() + static_cast<long>(to), 0.0) /
@@ -237,28 +225,12 @@ Play PlayStandIn(const fs::path& folder) {
 // chapter on the game screen's chat tab. Answers false (with the reason printed) when the game
 // does not get there.
 bool PlayRealCells(const fs::path& dataDir, Play& play) {
-    engine::testing::StorageSandbox sandbox{engine::testing::StorageSandbox::Preferences::InMemory};
-    engine::ResourceStore::Ins().SetRoot(dataDir);
-    engine::TextEngine::Ins().UseFonts(dataDir / "Fonts");
-    engine::AudioManager::Ins().SetBackend(engine::OpenAudioBackend(true));
-    engine::Loop& loop = engine::Loop::Ins();
-    AppMain app;
-    app.Start();
-    if (!loop.RunUntil([&] { return app.State() == AppMain::BootState::LoadingInteractive; },
-                       kBootTimeLimit)) {
-        std::fprintf(stderr, "chat_bench: the game did not reach its title: %s\n",
-                     app.BootError().c_str());
-        return false;
-    }
-    engine::UiRoot::Ins().Tap({540, 960});
+    bench::HeadlessGame booted(dataDir, "chat_bench");
     const auto chatShown = [] {
         const GameUIComponent& game = GameUIComponent::Ins();
         return game.IsVisible() && game.ChatUI() && !game.ChatUI()->SaveChatDataList().empty();
     };
-    if (!loop.RunUntil(chatShown, kBootTimeLimit)) {
-        std::fprintf(stderr, "chat_bench: the tap on the title did not open the chat\n");
-        return false;
-    }
+    if (!booted.ReachTitle() || !booted.TapTitleUntil(chatShown, "the chat")) return false;
     ChatUIComponent& runner = *GameUIComponent::Ins().ChatUI();
     runner.StopPlaying();
     DataManager::SetChatAppearingSpeed(1.0f);

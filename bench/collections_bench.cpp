@@ -16,7 +16,6 @@
 // of repeated openings with its share of a frame (target <= 25 %).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -27,8 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio/audio_manager.h"
-#include "engine/audio/sdl_mixer_backend.h"
+#include "bench_support.h"
 #include "engine/core/context.h"
 #include "engine/listview/list_view.h"
 #include "engine/loop/loop.h"
@@ -37,7 +35,6 @@
 #include "engine/resources/resource_store.h"
 #include "engine/storage/platform_folders.h"
 #include "engine/storage/save_file.h"
-#include "engine/storage/storage_sandbox.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/template_library.h"
 #include "engine/ui/text.h"
@@ -57,11 +54,14 @@
 #include "game/tables/table.h"
 #include "game/ui/widget_templates.h"
 #include "generated_data_set.h"
+#include "headless_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace velmora;
+using bench::Median;
+using bench::ThreadCpuSeconds;
 using engine::Node;
 
 constexpr int kTargetWidth = 540, kTargetHeight = 960;
@@ -73,18 +73,6 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 
 enum TabKind { kAchievements, kAlbum, kCharacters, kTabKinds };
 const char* const kTabNames[] = {"achievements", "album", "characters"};
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> samples) {
-    if (samples.empty()) return 0.0;
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 struct TabSamples {
     std::vector<double> small, large, blockRatios;
@@ -220,17 +208,6 @@ struct Scene {
     }
 };
 
-// Up and down over kDistance from `from`, kStep a frame.
-struct PingPong {
-    float from, at = 0, direction = 1;
-    float Next() {
-        at += direction * kStep;
-        if (at >= kDistance) at = kDistance, direction = -1;
-        if (at <= 0) at = 0, direction = 1;
-        return from + at;
-    }
-};
-
 // One block: `set` in the live tables, the tab shown on it (its list built from the rows and
 // the progress as on a visit), warmed up, then kBlockFrames timed frames scrolling around the
 // list's middle; answers their median and adds them to `out`.
@@ -242,18 +219,10 @@ double ScrollBlock(Scene& scene, TabKind kind, RowSet& set, std::vector<double>&
     tab.OnComponentAppears();
     engine::ListView& list = *tab.scroller;
     const float middle = list.ScrollSize() / 2 - kDistance / 2;
-    PingPong motion{std::max(0.0f, middle)};
-    for (int i = 0; i < kWarmFrames; ++i) {
-        list.SetScrollPosition(motion.Next());
-        engine::Loop::Ins().RunFrame();
-    }
-    std::vector<double> block;
-    for (int i = 0; i < kBlockFrames; ++i) {
-        const double start = ThreadCpuSeconds();
-        list.SetScrollPosition(motion.Next());
-        engine::Loop::Ins().RunFrame();
-        block.push_back(ThreadCpuSeconds() - start);
-    }
+    bench::PingPong motion{std::max(0.0f, middle), kDistance, kStep};
+    const auto scroll = [&] { list.SetScrollPosition(motion.Next()); };
+    bench::RunFrames(kWarmFrames, scroll);
+    const std::vector<double> block = bench::TimeFrames(kBlockFrames, scroll);
     tab.OnComponentDisappears();
     set.SwapIntoLive();
     out.insert(out.end(), block.begin(), block.end());
@@ -296,7 +265,6 @@ BENCHMARK(ScrollCollections)->Unit(benchmark::kMillisecond)->Iterations(9);
 // --- Opening the timeline ----------------------------------------------------------------------
 
 constexpr int kOpenings = 200;
-constexpr double kBootTimeLimit = 60.0;  // game seconds
 
 struct TimelineFigures {
     size_t chapters = 0, checkpoints = 0;
@@ -314,25 +282,13 @@ void UseGeneratedTimeline() {
 // with every chapter reached and times the tab's and chapter `chapter`'s pop-up's openings.
 // False (with the reason printed) when the game does not get there.
 bool OpenTimeline(void (*prepare)(), int chapter, TimelineFigures& out) {
-    engine::testing::StorageSandbox sandbox{engine::testing::StorageSandbox::Preferences::InMemory};
-    const fs::path data = VELMORA_DATA_DIR;
-    engine::ResourceStore::Ins().SetRoot(data);
-    engine::TextEngine::Ins().UseFonts(data / "Fonts");
-    engine::AudioManager::Ins().SetBackend(engine::OpenAudioBackend(true));
-    engine::Loop& loop = engine::Loop::Ins();
-    AppMain app;
-    app.Start();
-    if (!loop.RunUntil([&] { return app.State() == AppMain::BootState::LoadingInteractive; },
-                       kBootTimeLimit)) {
-        std::fprintf(stderr, "collections_bench: no title: %s\n", app.BootError().c_str());
-        return false;
-    }
+    bench::HeadlessGame booted(VELMORA_DATA_DIR, "collections_bench");
+    if (!booted.ReachTitle()) return false;
     if (prepare) prepare();
-    engine::UiRoot::Ins().Tap({540, 960});
-    if (!loop.RunUntil([&] { return app.SceneManager().GameScreenShown(); }, kBootTimeLimit)) {
-        std::fprintf(stderr, "collections_bench: the title tap did not open the game\n");
+    if (!booted.TapTitleUntil([&] { return booted.App().SceneManager().GameScreenShown(); },
+                              "the game screen"))
         return false;
-    }
+    engine::Loop& loop = engine::Loop::Ins();
     GameUIComponent& game = GameUIComponent::Ins();
     game.StopChat();  // only the timeline's own work is timed
     DataManager::SetId(FirstNodeOf(bench::kGeneratedTimeline.chapters));
@@ -377,15 +333,7 @@ void PrintOpening(const char* what, size_t smallCount, double smallMs, size_t la
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string pngFlag = "--frame_png=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind(pngFlag, 0) != 0) continue;
-        WriteFrames(arg.substr(pngFlag.size()));
-        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // the flag is ours, not the library's
-        --argc;
-        break;
-    }
+    bench::TakeFramePngFlag(argc, argv, WriteFrames);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("target %d x %d, lists scrolling %.0f units at %.0f a frame\n\n", kTargetWidth,

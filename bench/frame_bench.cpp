@@ -24,7 +24,6 @@
 // --frame_png=FILE also writes the long list's screen (part-way through it) to FILE.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/core/context.h"
 #include "engine/listview/list_view.h"
 #include "engine/loop/loop.h"
@@ -51,8 +51,11 @@
 
 namespace {
 
+namespace bench = velmora::bench;
 namespace fs = std::filesystem;
 using namespace velmora::engine;
+using bench::Median;
+using bench::ThreadCpuSeconds;
 
 constexpr int kTargetWidth = 540, kTargetHeight = 960;
 constexpr float kListTop = 300, kListHeight = 1300;  // canvas units
@@ -247,12 +250,6 @@ struct Scene {
     void Frame() { Loop::Ins().RunFrame(); }
 };
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 struct Samples {
     std::vector<double> empty, short10, long10000, sweep, credits, settingsSlide, storeSlide;
     std::vector<double> blockRatios;   // per pair of blocks: median 10,000-entry / 10-entry frame
@@ -266,17 +263,6 @@ struct Samples {
 };
 Samples g;
 
-// Up and down between `from` and `from + amplitude`, kStep a frame.
-struct PingPong {
-    float from, amplitude, at = 0, direction = 1;
-    float Next() {
-        at += direction * kStep;
-        if (at >= amplitude) at = amplitude, direction = -1;
-        if (at <= 0) at = 0, direction = 1;
-        return from + at;
-    }
-};
-
 void EmptyFrame(benchmark::State& state) {
     Scene scene(-1);
     for (int i = 0; i < 10; ++i) scene.Frame();
@@ -286,8 +272,6 @@ void EmptyFrame(benchmark::State& state) {
         g.empty.push_back(ThreadCpuSeconds() - start);
     }
 }
-
-double Median(std::vector<double> samples);
 
 constexpr int kBlockFrames = 100;  // timed frames per block
 constexpr int kWarmFrames = 200;   // one round trip and more: every text on the way is cached
@@ -299,19 +283,11 @@ double ScrollBlock(Scene& scene, IListViewDataSource& source, int entries, std::
     scene.list->SetDataSource(&source);
     scene.list->ReloadData(ReloadPosition::Start);
     const float from = entries > 10 ? scene.list->EntryTop(entries / 2) : 0.0f;
-    PingPong motion{from, g.amplitude};
-    for (int i = 0; i < kWarmFrames; ++i) {
-        scene.list->Scroller().SetScrollPosition(motion.Next());
-        scene.Frame();
-    }
+    bench::PingPong motion{from, g.amplitude, kStep};
+    const auto scroll = [&] { scene.list->Scroller().SetScrollPosition(motion.Next()); };
+    bench::RunFrames(kWarmFrames, scroll);
     const size_t before = TextEngine::Ins().RasterizeCount();
-    std::vector<double> block;
-    for (int i = 0; i < kBlockFrames; ++i) {
-        const double start = ThreadCpuSeconds();
-        scene.list->Scroller().SetScrollPosition(motion.Next());
-        scene.Frame();
-        block.push_back(ThreadCpuSeconds() - start);
-    }
+    const std::vector<double> block = bench::TimeFrames(kBlockFrames, scroll);
     rasterised += TextEngine::Ins().RasterizeCount() - before;
     out.insert(out.end(), block.begin(), block.end());
     return Median(block);
@@ -471,12 +447,6 @@ double Mean(const std::vector<double>& samples) {
     return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
 }
 
-double Median(std::vector<double> samples) {
-    if (samples.empty()) return 0.0;
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 // The screen of the long list part-way down, for a look at what the frames draw.
 void WriteFrame(const fs::path& path) {
     Scene scene(10000);
@@ -490,15 +460,7 @@ void WriteFrame(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string pngFlag = "--frame_png=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind(pngFlag, 0) != 0) continue;
-        WriteFrame(arg.substr(pngFlag.size()));
-        std::copy(argv + i + 1, argv + argc + 1, argv + i);  // the flag is ours, not the library's
-        --argc;
-        break;
-    }
+    bench::TakeFramePngFlag(argc, argv, [](const std::string& path) { WriteFrame(path); });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
