@@ -1,6 +1,8 @@
 #include "generated_data_set.h"
 
+#include <cstddef>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -193,61 +195,74 @@ const char* const kPortraits[] = {"Images/pf_mira", "Images/pf_theo", "Images/pf
 constexpr int kCollectionTextBase = 500000;
 constexpr int kCollectionImageBase = 500000;
 
-// A Language row with a generated sentence in every column, and its id.
-int AddText(Table& texts, int& next, std::mt19937& rng) {
-    Language row;
-    row.num = next++;
-    FillTexts(row, rng);
-    texts.Language.Insert(row.num, row);
-    return row.num;
-}
+// The Language and SourceList rows the collection rows name, numbered on from their bases.
+class CollectionTexts {
+  public:
+    explicit CollectionTexts(Table& texts) : texts_(texts) {}
 
-int AddPicture(Table& texts, int& next, const char* picture) {
-    SourceList row;
-    row.Num = next++;
-    row.Image = std::string(picture);
-    texts.SourceList.Insert(row.Num, row);
-    return row.Num;
+    // A Language row with a generated sentence in every column; answers its id.
+    int AddText() {
+        Language row;
+        row.num = nextText_++;
+        FillTexts(row, rng_);
+        texts_.Language.Insert(row.num, row);
+        return row.num;
+    }
+
+    // A SourceList row naming `picture`; answers its id.
+    int AddPicture(const char* picture) {
+        SourceList row;
+        row.Num = nextImage_++;
+        row.Image = std::string(picture);
+        texts_.SourceList.Insert(row.Num, row);
+        return row.Num;
+    }
+
+  private:
+    Table& texts_;
+    std::mt19937 rng_{1234};
+    int nextText_ = kCollectionTextBase;
+    int nextImage_ = kCollectionImageBase;
+};
+
+// `count` rows of a picture-and-texts table (achievements, album entries) numbered from
+// `first`: the pictures in turn, then a new text for each of `textCodes`, in that order.
+template <typename Row, size_t N>
+void AddPictureRows(Table::Map<Row>& rows, int first, int count, const char* const (&pictures)[N],
+                    std::initializer_list<int32_t Row::*> textCodes, CollectionTexts& texts) {
+    for (int i = 0; i < count; ++i) {
+        Row row;
+        row.num = first + i;
+        row.imageCode = texts.AddPicture(pictures[static_cast<size_t>(i) % N]);
+        for (int32_t Row::*code : textCodes) row.*code = texts.AddText();
+        rows.Insert(row.num, row);
+    }
 }
 
 }  // namespace
 
 void AddGeneratedCollections(Table& rows, Table& texts, const CollectionSizes& sizes) {
-    std::mt19937 rng(1234);
-    int text = kCollectionTextBase;
-    int image = kCollectionImageBase;
-    for (int i = 0; i < sizes.achievements; ++i) {
-        Achievement row;
-        row.num = kFirstAchievement + i;
-        row.imageCode = AddPicture(texts, image, kAchievementPictures[i % 4]);
-        row.informationCode = AddText(texts, text, rng);
-        row.discriptionCode = AddText(texts, text, rng);
-        row.HintCode = AddText(texts, text, rng);
-        rows.Achievement.Insert(row.num, row);
-    }
-    for (int i = 0; i < sizes.albumEntries; ++i) {
-        History row;
-        row.num = kFirstAlbumEntry + i;
-        row.imageCode = AddPicture(texts, image, kAlbumPictures[i % 4]);
-        row.informationCode = AddText(texts, text, rng);
-        row.titleCode = AddText(texts, text, rng);
-        row.hintCode = AddText(texts, text, rng);
-        rows.History.Insert(row.num, row);
-    }
+    CollectionTexts generated(texts);
+    AddPictureRows(
+        rows.Achievement, kFirstAchievement, sizes.achievements, kAchievementPictures,
+        {&Achievement::informationCode, &Achievement::discriptionCode, &Achievement::HintCode},
+        generated);
+    AddPictureRows(rows.History, kFirstAlbumEntry, sizes.albumEntries, kAlbumPictures,
+                   {&History::informationCode, &History::titleCode, &History::hintCode}, generated);
     int information = 1;
     for (int i = 0; i < sizes.characters; ++i) {
         Character row;
         row.num = i;
         row.type = i == 0 ? 0 : (i % 5 == 0 ? 2 : 1);
-        row.nameCode = AddText(texts, text, rng);
-        row.profileImageCode = AddPicture(texts, image, kPortraits[i % 3]);
+        row.nameCode = generated.AddText();
+        row.profileImageCode = generated.AddPicture(kPortraits[i % 3]);
         row.wallpaperImageCode = row.profileImageCode;
-        row.infoTextID = AddText(texts, text, rng);
+        row.infoTextID = generated.AddText();
         rows.Character.Insert(row.num, row);
         for (int k = 0; k < 3; ++k) {
             Information line;
             line.num = information++;
-            line.content = AddText(texts, text, rng);
+            line.content = generated.AddText();
             line.Character = i;
             line.type = k % 2;
             line.iconCode = row.profileImageCode;
