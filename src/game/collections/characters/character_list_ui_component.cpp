@@ -45,16 +45,23 @@ CharacterStatRange CharacterStatRange::Read() {
     return range;
 }
 
-void ShowCharacterStat(const Character& character, engine::Slider& slider, engine::Text& statText,
-                       engine::Text& maxText) {
+void CharacterStatBar::BindStatBar(engine::Node& root, const std::string& path) {
+    statSlider = &engine::Bind<engine::Slider>(root, path);
+    statText = &engine::Bind<engine::Text>(root, path + "/Value");
+    maxText = &engine::Bind<engine::Text>(root, path + "/Max");
+    statSlider->interactable = false;
+}
+
+void CharacterStatBar::ShowCharacterStat(const Character& character) {
     const bool hasStat = character.type == kStatCharacterType;
-    slider.GetNode().SetActive(hasStat);
+    statSlider->GetNode().SetActive(hasStat);
     if (!hasStat) return;
     const CharacterStatRange range = CharacterStatRange::Read();
-    slider.SetRange(range.min, range.max);
-    slider.SetValueWithoutNotify(static_cast<float>(DataManager::GetCharacterStat(character.num)));
-    statText.text.clear();
-    maxText.text.clear();
+    statSlider->SetRange(range.min, range.max);
+    statSlider->SetValueWithoutNotify(
+        static_cast<float>(DataManager::GetCharacterStat(character.num)));
+    statText->text.clear();
+    maxText->text.clear();
 }
 
 // --- Cells ---------------------------------------------------------------------------------
@@ -109,10 +116,7 @@ void SubCharacterInfoCellView::Awake() {
     CharacterInfoCellView::Awake();
     engine::Node& self = GetNode();
     m_lock = &engine::Bind<engine::ImageView>(self, "Lock");
-    statSlider = &engine::Bind<engine::Slider>(self, "Stat");
-    statText = &engine::Bind<engine::Text>(self, "Stat/Value");
-    maxText = &engine::Bind<engine::Text>(self, "Stat/Max");
-    statSlider->interactable = false;
+    BindStatBar(self, "Stat");
     m_lock->sprite = FindSprite(Define::ACHIVE_LOCK_IMG);
 }
 
@@ -125,7 +129,7 @@ void SubCharacterInfoCellView::SetData(const Character& shown) {
         thumbnail->sprite = SourceSprite(shown.profileImageCode);
         // Locked again by a checkpoint: still named and still opens, only marked.
         m_lock->GetNode().SetActive(DataManager::GetCharacterLock(shown.num));
-        ShowCharacterStat(shown, *statSlider, *statText, *maxText);
+        ShowCharacterStat(shown);
     } else {
         nameText->text = "???";
         statSlider->GetNode().SetActive(false);
@@ -207,11 +211,8 @@ void CharacterInfoUIComponent::Awake() {
     characterInfoState.profileImage = &engine::Bind<engine::ImageView>(self, content + "Profile");
     characterInfoState.thumbnailImage =
         &engine::Bind<engine::ImageView>(self, content + "Summary/Thumbnail");
-    characterInfoState.statSlider = &engine::Bind<engine::Slider>(self, content + "Summary/Stat");
-    characterInfoState.statText = &engine::Bind<engine::Text>(self, content + "Summary/Stat/Value");
-    characterInfoState.maxText = &engine::Bind<engine::Text>(self, content + "Summary/Stat/Max");
+    characterInfoState.BindStatBar(self, content + "Summary/Stat");
     characterInfoState.informationText = &engine::Bind<engine::Text>(self, content + "Information");
-    characterInfoState.statSlider->interactable = false;
     addInfoRoot = &engine::BindNode(self, content + "AddInfoRoot");
     engine::Bind<Button>(self, "Header/Close").onClick.Add([this] { Close(); });
 }
@@ -238,7 +239,7 @@ void CharacterInfoUIComponent::Show(const Character& character) {
     state.informationText->text = LangText(character.infoTextID);
     engine::Node& information = state.informationText->GetNode();
     information.SetHeight(state.informationText->PreferredHeight());
-    ShowCharacterStat(character, *state.statSlider, *state.statText, *state.maxText);
+    state.ShowCharacterStat(character);
 
     ReturnLines();
     const auto rows = DataBaseManager::Ins().GetInformationsByChar(character.num);

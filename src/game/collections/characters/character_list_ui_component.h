@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,10 +35,18 @@ struct CharacterStatRange {
     static CharacterStatRange Read();  // a missing setting is reported and keeps its default
 };
 
-// Shows the stat of a type 1 character on `slider` (its texts emptied); hides the bar for any
-// other type.
-void ShowCharacterStat(const Character& character, engine::Slider& slider, engine::Text& statText,
-                       engine::Text& maxText);
+// A character's stat bar, in the sub cells and in the info panel: the Slider (read-only) and
+// its two texts, at `path`, `path`/Value and `path`/Max.
+struct CharacterStatBar {
+    engine::Slider* statSlider = nullptr;
+    engine::Text* statText = nullptr;
+    engine::Text* maxText = nullptr;
+
+    void BindStatBar(engine::Node& root, const std::string& path);
+    // Shows the stat of a type 1 character (the texts emptied); hides the bar for any other
+    // type.
+    void ShowCharacterStat(const Character& character);
+};
 
 // The base cell. Parts (below the cell's root, which carries its Button): Thumbnail, Name.
 class CharacterInfoCellView : public engine::Component {
@@ -68,16 +77,13 @@ class MainCharacterInfoCellView final : public CharacterInfoCellView {
     void SwitchToAchievementTab();
 };
 
-// Any other character's cell; adds Lock (Image), Stat (Slider), Stat/Value, Stat/Max (Texts).
-class SubCharacterInfoCellView final : public CharacterInfoCellView {
+// Any other character's cell; adds Lock (Image) and the stat bar at Stat.
+class SubCharacterInfoCellView final : public CharacterInfoCellView, public CharacterStatBar {
   public:
     static constexpr std::string_view kTypeName = "SubCharacterInfoCellView";
     std::string_view TypeName() const override { return kTypeName; }
 
     engine::ImageView* m_lock = nullptr;
-    engine::Slider* statSlider = nullptr;
-    engine::Text* statText = nullptr;
-    engine::Text* maxText = nullptr;
 
     void Awake() override;
     void SetData(const Character& shown) override;
@@ -126,12 +132,9 @@ class CharacterInfoAddItem final : public engine::Component {
 };
 
 // The picture, portrait, stat and profile block of the info panel.
-struct CharacterInfoState {
+struct CharacterInfoState : CharacterStatBar {
     engine::ImageView* profileImage = nullptr;
     engine::ImageView* thumbnailImage = nullptr;
-    engine::Slider* statSlider = nullptr;
-    engine::Text* statText = nullptr;
-    engine::Text* maxText = nullptr;
     engine::Text* informationText = nullptr;
 };
 
