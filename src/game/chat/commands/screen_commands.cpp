@@ -6,6 +6,7 @@
 
 #include "game/chat/commands/command_values.h"
 #include "game/chat/commands/commands.h"
+#include "game/chat/runner/chat_log.h"
 #include "game/story/data_error.h"
 #include "game/story/value_parsers.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 // The node's own delay, seconds; 0 without a node.
 float NodeDelay(const ChatData* node) { return node ? std::max(0.0f, node->delay) : 0.0f; }
-
-// Height of the last entry plus the speaker header right above it, if there is one.
-float LastMessageHeight(const std::vector<SavedChatData>& list) {
-    if (list.empty()) return 0.0f;
-    float height = list.back().height;
-    if (list.size() >= 2 && list[list.size() - 2].isNameCell)
-        height += list[list.size() - 2].height;
-    return height;
-}
 
 }  // namespace
 

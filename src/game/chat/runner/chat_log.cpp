@@ -21,4 +21,12 @@ void ChatLog::Clear() {
     unchanged_ = 0;
 }
 
+float LastMessageHeight(const std::vector<SavedChatData>& entries) {
+    if (entries.empty()) return 0.0f;
+    float height = entries.back().height;
+    if (entries.size() >= 2 && entries[entries.size() - 2].isNameCell)
+        height += entries[entries.size() - 2].height;
+    return height;
+}
+
 }  // namespace velmora

@@ -2,7 +2,8 @@
 // entry of its own). The chat runner appends and removes entries, the progress store saves
 // and restores the list, and the chat view shows it, writing each entry's measured height.
 // It also keeps how many leading entries are unchanged since the view last read the heights,
-// so a relayout after appends reads only the new ones. Main loop only.
+// so a relayout after appends reads only the new ones, and answers the height of the last
+// message with its header, which the snap to the top keeps in or out of sight. Main loop only.
 #pragma once
 
 #include <cstddef>
@@ -36,5 +37,9 @@ class ChatLog {
     std::vector<SavedChatData> entries_;
     size_t unchanged_ = 0;  // leading entries unchanged since MarkRead; appends keep it
 };
+
+// The height of the last entry plus that of the speaker header right above it, if there is
+// one; 0 for an empty list.
+float LastMessageHeight(const std::vector<SavedChatData>& entries);
 
 }  // namespace velmora

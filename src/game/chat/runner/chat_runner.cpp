@@ -503,12 +503,7 @@ void ChatRunner::SnapToTop(bool lastCell) {
     float height = presenter_.ViewHeight();
     const ChatData* node = FindNode(DataManager::Id());
     const bool onBlank = node && node->type == static_cast<int>(NodeType::Blank);
-    const std::vector<SavedChatData>& entries = log_.Entries();
-    const size_t count = entries.size();
-    if (!onBlank && count > 0 && lastCell) {
-        height -= entries[count - 1].height;
-        if (count >= 2 && entries[count - 2].isNameCell) height -= entries[count - 2].height;
-    }
+    if (!onBlank && lastCell) height -= LastMessageHeight(log_.Entries());
     presenter_.SetBottomPadding(static_cast<int>(std::ceil(height)));
     presenter_.ReloadAtEnd();
 }
