@@ -19,16 +19,20 @@ constexpr float kItemSpacing = 24.0f;  // canvas units between the notice's item
 
 // --- GameLinkItem ------------------------------------------------------------------------------
 
-void GameLinkItem::ReadTemplate(const engine::TemplateValues& props) {
-    m_type = static_cast<TYPE>(props.Choice("kind", {"big", "normal", "empty"}, 1));
-    picturePath_ = props.String("picture", picturePath_);
-    textPath_ = props.String("text", textPath_);
+std::span<const engine::ChildBinding<GameLinkItem>> GameLinkItem::Children() {
+    static constexpr engine::ChildBinding<GameLinkItem> kChildren[] = {
+        engine::Child<&GameLinkItem::m_adImage>("picture", "Picture"),
+        engine::Child<&GameLinkItem::m_text>("text", "Text"),
+    };
+    return kChildren;
 }
 
-void GameLinkItem::Awake() {
-    m_adImage = &engine::Bind<engine::ImageView>(GetNode(), picturePath_);
-    m_text = &engine::Bind<engine::Text>(GetNode(), textPath_);
+void GameLinkItem::ReadTemplate(const engine::TemplateValues& props) {
+    m_type = static_cast<TYPE>(props.Choice("kind", {"big", "normal", "empty"}, 1));
+    childPaths_ = engine::ReadChildPaths(props, Children());
 }
+
+void GameLinkItem::Awake() { engine::BindChildren(*this, GetNode(), Children(), childPaths_); }
 
 void GameLinkItem::Init(std::optional<MarketAppData> entry, std::function<void()> onPicture) {
     engine::Node& node = GetNode();
@@ -60,9 +64,16 @@ void GameLinkItem::OnClick() {
 
 // --- GameLinkNotice ----------------------------------------------------------------------------
 
+std::span<const engine::ChildBinding<GameLinkNotice>> GameLinkNotice::Children() {
+    static constexpr engine::ChildBinding<GameLinkNotice> kChildren[] = {
+        engine::Child<&GameLinkNotice::m_contentRect>("list", "Panel/Content"),
+    };
+    return kChildren;
+}
+
 void GameLinkNotice::ReadTemplate(const engine::TemplateValues& props) {
     UI_PopupMain::ReadTemplate(props);
-    listPath_ = props.String("list", listPath_);
+    noticeChildPaths_ = engine::ReadChildPaths(props, Children());
     bigItemPath_ = props.String("bigItem");
     normalItemPath_ = props.String("normalItem");
     emptyItemPath_ = props.String("emptyItem");
@@ -70,7 +81,7 @@ void GameLinkNotice::ReadTemplate(const engine::TemplateValues& props) {
 
 void GameLinkNotice::Awake() {
     UI_PopupMain::Awake();
-    m_contentRect = &engine::BindNode(GetNode(), listPath_);
+    engine::BindChildren(*this, GetNode(), Children(), noticeChildPaths_);
 }
 
 void GameLinkNotice::OnDisable() { ReturnItems(); }

@@ -15,10 +15,12 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/net/http_client.h"
+#include "engine/ui/child_binding.h"
 #include "engine/ui/component.h"
 #include "game/ui/recommendation_games_link.h"
 #include "game/ui/template_pool.h"
@@ -46,6 +48,8 @@ class GameLinkItem : public engine::Component {
 
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
+    // The parts it binds (paths below the item).
+    static std::span<const engine::ChildBinding<GameLinkItem>> Children();
     // Width made positive; the empty item shows its text, an entry's item downloads its
     // picture (shown over the whole item once it arrives). `onPicture` runs when it has.
     void Init(std::optional<MarketAppData> entry, std::function<void()> onPicture = {});
@@ -55,8 +59,7 @@ class GameLinkItem : public engine::Component {
     void OnPointerClick(const engine::PointerEvent&) override { OnClick(); }
 
   private:
-    std::string picturePath_ = "Picture";
-    std::string textPath_ = "Text";
+    std::vector<std::string> childPaths_;  // as the template names them
     engine::HttpRequestHandle download_;
 };
 
@@ -70,6 +73,8 @@ class GameLinkNotice : public UI_PopupMain {
     void ReadTemplate(const engine::TemplateValues& props);
     void Awake() override;
     void OnDisable() override;  // items back to their pools
+    // The parts it binds besides the popup's own (paths below the popup root).
+    static std::span<const engine::ChildBinding<GameLinkNotice>> Children();
 
     // The popup's set-up without the forced-close control, then the list's load with
     // SetBannerBtn as its continuation.
@@ -90,7 +95,7 @@ class GameLinkNotice : public UI_PopupMain {
   private:
     void ReturnItems();
 
-    std::string listPath_ = "Panel/Content";
+    std::vector<std::string> noticeChildPaths_;  // as the template names them
     std::string bigItemPath_, normalItemPath_, emptyItemPath_;
     std::unique_ptr<TemplatePool> bigPool_, normalPool_, emptyPool_;
     std::vector<std::pair<TemplatePool*, engine::Node*>> taken_;
