@@ -21,7 +21,6 @@
 #include "game/storage/data_manager.h"
 #include "game/story/node_id.h"
 #include "game/tables/data_base_manager.h"
-#include "game/tables/table_load.h"
 #include "game/ui/notification_utility.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/widget_templates.h"
@@ -168,7 +167,9 @@ void AppMain::ResetChatDataPoc(int id) {
         return;
     }
     const int chapter = ChapterOf(id);
-    if (!TableLoad::HasEntry("ChatData" + std::to_string(chapter))) {
+    // Checked before anything changes: a chapter named by the loader but missing from the data
+    // folder would otherwise load empty over a wiped chat log.
+    if (!DataBaseManager::Ins().ChapterTablesExist(chapter)) {
         PopupManager::Error(std::to_string(chapter) + " 챕터는 없습니다.");
         return;
     }

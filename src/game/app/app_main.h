@@ -64,7 +64,8 @@ class AppMain {
     void DoChapterLoad();
     // Back on the loading screen: reload the play position and make the title interactive.
     void SetCompleteAndReStart();
-    // Restarts the chat engine at node `id` (99 is the developer chapter).
+    // Restarts the chat engine at node `id` (99 is the developer chapter). Any other chapter
+    // whose tables cannot load is reported, and nothing changes.
     void ResetChatDataPoc(int id);
 
     // The application's focus and quit notifications (main calls them from the window's focus

@@ -160,10 +160,16 @@ TEST_F(AppMainTest, ResetToAChapterWithoutTablesReportsAndKeepsThePosition) {
     EnterChapter(app);
     const int position = DataManager::Id();  // wherever the chat has got to
     DataManager::SaveChatData({{kFirstNode, 80.0f, false}});
-    app.ResetChatDataPoc(17 * 10000000 + 100);
-    EXPECT_TRUE(engine::DiagnosticsLog::Ins().Contains("17 챕터는 없습니다."));
-    EXPECT_EQ(DataManager::Id(), position);
-    EXPECT_EQ(StoredChatRows(), 1);
+    // Chapter 17 has no loader entry; chapter 2 has one, but no file in the data folder.
+    for (const int chapter : {17, 2}) {
+        SCOPED_TRACE(chapter);
+        app.ResetChatDataPoc(chapter * 10000000 + 100);
+        EXPECT_TRUE(
+            engine::DiagnosticsLog::Ins().Contains(std::to_string(chapter) + " 챕터는 없습니다."));
+        EXPECT_EQ(DataManager::Id(), position);
+        EXPECT_EQ(StoredChatRows(), 1);
+        EXPECT_TRUE(GameUIComponent::Ins().ChatUI()->IsRunningOn());  // the chat plays on
+    }
 }
 
 TEST_F(AppMainTest, ResetWithinTheChapterStopsTheRunnerClearsTheLogAndReplays) {
