@@ -236,51 +236,22 @@ void BinaryReader::Fail(Failure failure, std::size_t pos, int64_t value) {
     pos_ = bytes_.size();  // nothing more is read from a broken buffer
 }
 
-bool BinaryReader::Need(std::size_t count) {
-    if (failure_ != Failure::None) return false;
-    if (bytes_.size() - pos_ >= count) return true;
+void BinaryReader::NeedFailed(std::size_t count) {
     Fail(Failure::CutOff, pos_, static_cast<int64_t>(count));
-    return false;
 }
 
-int32_t BinaryReader::ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
-
-uint32_t BinaryReader::ReadUInt32() {
-    if (!Need(4)) return 0;
-    uint32_t value;
-    std::memcpy(&value, bytes_.data() + pos_, 4);
-    pos_ += 4;
-    return value;
-}
-
-float BinaryReader::ReadSingle() { return std::bit_cast<float>(ReadUInt32()); }
-
-bool BinaryReader::ReadBoolean() {
-    if (!Need(1)) return false;
-    return bytes_[pos_++] != 0;
-}
-
-std::string_view BinaryReader::ReadRawText() {
+std::string_view BinaryReader::ReadLongRawText() {
     const std::size_t start = pos_;
     uint64_t length = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
-    if (failure_ == Failure::None && bytes_.size() - pos_ >= 2 && p[0] < 0x80) {
-        length = p[0];  // texts up to 127 bytes: a one-byte prefix
-        pos_ += 1;
-    } else if (failure_ == Failure::None && bytes_.size() - pos_ >= 2 && p[1] < 0x80) {
-        length = (p[0] & 0x7Fu) | static_cast<uint64_t>(p[1]) << 7;  // up to 16383 bytes
-        pos_ += 2;
-    } else {
-        for (int shift = 0;; shift += 7) {
-            if (shift == 35) {
-                Fail(Failure::LongStringPrefix, start, 0);
-                return {};
-            }
-            if (!Need(1)) return {};
-            const auto b = static_cast<unsigned char>(bytes_[pos_++]);
-            length |= static_cast<uint64_t>(b & 0x7F) << shift;
-            if ((b & 0x80) == 0) break;
+    for (int shift = 0;; shift += 7) {
+        if (shift == 35) {
+            Fail(Failure::LongStringPrefix, start, 0);
+            return {};
         }
+        if (!Need(1)) return {};
+        const auto b = static_cast<unsigned char>(bytes_[pos_++]);
+        length |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) break;
     }
     if (length > bytes_.size() - pos_) {
         Fail(Failure::BadStringLength, start, static_cast<int64_t>(length));
@@ -296,11 +267,7 @@ void BinaryReader::ReadString(std::string& out) {
     AppendUtf8Sanitized(ReadRawText(), out);
 }
 
-TableText BinaryReader::ReadText() {
-    const std::size_t start = pos_;
-    const std::string_view raw = ReadRawText();
-    if (raw.empty()) return {};
-    if (texts_ == Texts::View) return TableText::View(bytes_.data() + start);
+TableText BinaryReader::RepairedCopy(std::string_view raw) {
     std::string repaired;
     AppendUtf8Sanitized(raw, repaired);
     return TableText(repaired);

@@ -8,8 +8,10 @@
 // Used by the record types (records.h) through their field lists and by storyc's dump.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +43,28 @@ class BinaryReader {
     std::size_t Length() const { return bytes_.size(); }
     bool HasMore() const { return pos_ < bytes_.size(); }
 
-    int32_t ReadInt32();
-    uint32_t ReadUInt32();
-    float ReadSingle();
-    bool ReadBoolean();
+    int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
+    uint32_t ReadUInt32() {
+        if (!Need(4)) return 0;
+        uint32_t value;
+        std::memcpy(&value, bytes_.data() + pos_, 4);
+        pos_ += 4;
+        return value;
+    }
+    float ReadSingle() { return std::bit_cast<float>(ReadUInt32()); }
+    bool ReadBoolean() {
+        if (!Need(1)) return false;
+        return bytes_[pos_++] != 0;
+    }
     std::string ReadString();
     void ReadString(std::string& out);  // reuses out's storage
-    TableText ReadText();
+    TableText ReadText() {
+        const std::size_t start = pos_;
+        const std::string_view raw = ReadRawText();
+        if (raw.empty()) return {};
+        if (texts_ == Texts::View) return TableText::View(bytes_.data() + start);
+        return RepairedCopy(raw);
+    }
     std::vector<uint32_t> ReadUInt32Array();
     std::vector<int32_t> ReadInt32Array();
     void ReadArray(std::vector<uint32_t>& out);
@@ -62,9 +79,45 @@ class BinaryReader {
     std::string FailureText() const;
 
   private:
-    bool Need(std::size_t count);  // true when count bytes are left, else records CutOff
-    // Reads a length prefix and answers the text after it; empty on a failure.
-    std::string_view ReadRawText();
+    // True when count bytes are left, else records CutOff.
+    bool Need(std::size_t count) {
+        if (failure_ == Failure::None && bytes_.size() - pos_ >= count) return true;
+        NeedFailed(count);
+        return false;
+    }
+    void NeedFailed(std::size_t count);
+    // Reads a length prefix and answers the text after it; empty on a failure. Prefixes of one
+    // and two bytes (texts up to 16383 bytes) are read here, the rest and every failure by
+    // ReadLongRawText.
+    std::string_view ReadRawText() {
+        const std::size_t left = bytes_.size() - pos_;
+        if (failure_ == Failure::None && left >= 2) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+            PrefetchAhead(p);
+            std::size_t prefix = 1, length = p[0];
+            if (p[0] >= 0x80) {
+                prefix = 2;
+                length = (p[0] & 0x7Fu) | static_cast<std::size_t>(p[1]) << 7;
+            }
+            if (p[prefix - 1] < 0x80 && length <= left - prefix) {
+                const std::string_view raw(bytes_.data() + pos_ + prefix, length);
+                pos_ += prefix + length;
+                return raw;
+            }
+        }
+        return ReadLongRawText();
+    }
+    std::string_view ReadLongRawText();
+    // Each text's length prefix says where the next one starts, so walking a text table waits
+    // on memory at every text. Texts run to one or two hundred bytes: loading the three cache
+    // lines a kilobyte ahead at each text keeps the bytes arriving before the walk needs them.
+    // A prefetch never faults, so running past the end of the bytes is harmless.
+    static void PrefetchAhead(const unsigned char* at) {
+        const auto ahead = reinterpret_cast<uintptr_t>(at) + 1024;
+        for (uintptr_t line = 0; line < 3 * 64; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + line));
+    }
+    static TableText RepairedCopy(std::string_view raw);
     void Fail(Failure failure, std::size_t pos, int64_t value);
     template <typename T>
     void ReadArrayOf(std::vector<T>& out);

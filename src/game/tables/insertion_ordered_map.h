@@ -46,6 +46,11 @@ class InsertionOrderedMap {
         return slot.row == 0 ? nullptr : &Row(slot.row - 1).second;
     }
     bool contains(const K& key) const { return Find(key) != nullptr; }
+    // Starts loading the index slot where `key` is looked up, so that a TryEmplace or Find of it
+    // a little later does not wait on memory. Changes nothing.
+    void Prefetch(const K& key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)]);
+    }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     // Makes room in the index for `count` rows, so inserting them never re-indexes.
@@ -99,18 +104,23 @@ class InsertionOrderedMap {
     // spread by a multiplicative mix, so ids in steps of 100 do not pile up.
     std::size_t Probe(const K& key) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i =
-            static_cast<std::size_t>(
-                (static_cast<uint64_t>(std::hash<K>{}(key)) * 0x9E3779B97F4A7C15ull) >> 32) &
-            mask;
+        std::size_t i = Home(key);
         while (slots_[i].row != 0 && !(slots_[i].key == key)) i = (i + 1) & mask;
         return i;
     }
 
+    std::size_t Home(const K& key) const {
+        return static_cast<std::size_t>(
+                   (static_cast<uint64_t>(std::hash<K>{}(key)) * 0x9E3779B97F4A7C15ull) >> 32) &
+               (slots_.size() - 1);
+    }
+
+    // Re-indexes from the old slots, which hold every key, so the rows are not read.
     void Rehash(std::size_t slotCount) {  // slotCount: a power of two
-        slots_.assign(slotCount, Slot{});
-        for (std::size_t r = 0; r < size_; ++r)
-            slots_[Probe(Row(r).first)] = {Row(r).first, static_cast<uint32_t>(r + 1)};
+        std::vector<Slot> old(slotCount);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.row != 0) slots_[Probe(slot.key)] = slot;
     }
 
     static constexpr std::size_t kChunkRows = 64;

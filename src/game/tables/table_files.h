@@ -63,7 +63,10 @@ std::size_t ParseTableBytes(std::string bytes, std::string_view fileName) {
     while (reader.HasMore()) {
         const std::size_t rowStart = reader.Position();
         Row row;
-        if (!ReadFields<Layout>(row, reader, fields)) {
+        // The key first, so that its index slot loads while the rest of the row is read.
+        row.*key = reader.ReadInt32();
+        map.Prefetch(row.*key);
+        if (!ReadFields<Layout>(row, reader, fields.subspan(1))) {
             table_files_detail::ReportBadRow(fileName, rows, rowStart, reader);
             break;
         }

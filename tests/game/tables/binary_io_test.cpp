@@ -291,6 +291,8 @@ TEST(BinaryReaderFailure, BadFramingIsReportedOnceAndReadsStopSafely) {
          "cut off"},
         {"string longer than the data", Bytes({5, 'a', 'b'}),
          [](BinaryReader& r) { r.ReadString(); }, F::BadStringLength, 0, "string length 5"},
+        {"two-byte length longer than the data", Bytes({0xC8, 0x01, 'a'}),
+         [](BinaryReader& r) { r.ReadString(); }, F::BadStringLength, 0, "string length 200"},
         {"huge string length", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 'a'}),
          [](BinaryReader& r) { r.ReadString(); }, F::BadStringLength, 0,
          "string length 4294967295"},
