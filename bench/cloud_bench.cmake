@@ -9,7 +9,7 @@ target_link_libraries(cloud_bench PRIVATE velmora_game velmora_engine CURL::libc
 target_include_directories(cloud_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(cloud_bench PRIVATE VELMORA_DATA_DIR="${PROJECT_BINARY_DIR}/data")
 add_dependencies(cloud_bench velmora_data)
-# Part (a) needs the test tree's throw-away PostgreSQL server.
+# Case (a) needs the test tree's throw-away PostgreSQL server.
 if(TARGET velmora_test_postgres_server)
   target_sources(cloud_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cloud_bench_service.cpp)
   target_link_libraries(cloud_bench PRIVATE velmora_saved_lib velmora_test_postgres_server)

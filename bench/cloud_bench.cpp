@@ -1,4 +1,4 @@
-// Cloud-save speed on loopback. Part (a), the save service under many clients, is in
+// Cloud-save speed on loopback. Case (a), the save service under many clients, is in
 // cloud_bench_service.cpp. The client's parts run against a small HTTP server in this process
 // that answers every request with a fixed reply:
 //   (b) the game's frame while a cloud request is in flight: the demo game booted and playing
@@ -8,7 +8,8 @@
 //       frame of each kind;
 //   (c) the client's whole save, from UserGameDataContainer::Save with a 40 KB save copy to its
 //       reply on the main thread (request key, JSON, the worker and the hand-over included),
-//       against a bare libcurl POST of the same bytes on one reused handle (target <= 1.5 x).
+//       against a bare libcurl POST on one reused handle of the very bytes the client sent,
+//       with the same headers (target <= 1.5 x).
 // Wall times, many runs each, interleaved; medians.
 #include <curl/curl.h>
 #include <httplib.h>
@@ -30,7 +31,6 @@
 #include "engine/loop/clock.h"
 #include "engine/loop/loop.h"
 #include "engine/net/http_client.h"
-#include "engine/platform/device_info.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/storage_sandbox.h"
 #include "engine/text/text_engine.h"
@@ -61,13 +61,17 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The fixed-reply server; "/hold" keeps a request open until the server stops.
+// The fixed-reply server; "/hold" keeps a request open until the server stops. It keeps the
+// first save body it receives.
 class Server {
   public:
     Server() {
-        server_.Post("/v1/userGameData/save/", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kReply, "application/json");
-        });
+        server_.Post("/v1/userGameData/save/",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         std::lock_guard lock(saveMutex_);
+                         if (firstSave_.empty()) firstSave_ = req.body;
+                         res.set_content(kReply, "application/json");
+                     });
         server_.Post("/hold", [this](const httplib::Request&, httplib::Response&) {
             std::unique_lock lock(mutex_);
             released_.wait(lock, [this] { return stopping_; });
@@ -89,8 +93,15 @@ class Server {
     std::string Url(const std::string& path = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    // The body of the first save request.
+    std::string FirstSave() {
+        std::lock_guard lock(saveMutex_);
+        return firstSave_;
+    }
 
   private:
+    std::mutex saveMutex_;
+    std::string firstSave_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -124,19 +135,26 @@ size_t Discard(char*, size_t size, size_t count, void* sink) {
 }
 
 // (c): one client save against one bare POST of the same body, interleaved.
-void MeasureSave(const Server& server) {
+void MeasureSave(Server& server) {
     engine::testing::StorageSandbox sandbox(engine::testing::StorageSandbox::Preferences::InMemory);
     ApiConfig::Ins().Set(DemoValues(server.Url()));
     const std::string payload = ToPayload(SaveCopy());
-
-    // The bytes the client sends, for the bare POST.
-    RequestSaveData request;
-    request.GameServiceId = DemoValues("").GAME_SERVICE_ID;
-    request.AppUUID = engine::DeviceInfo::Ins().UniqueIdentifier();
-    request.GameData = payload;
-    request.Key = RequestKey(DemoValues("")).value_or("");
-    request.KeyID = 13;
-    const std::string body = request.ToJson();
+    engine::Loop& loop = engine::Loop::Ins();
+    // One save first, so the bare POST sends the very bytes the client does.
+    auto save = [&loop](std::string copy) {
+        UserGameDataContainer container;
+        std::optional<ResponseData> reply;
+        container.Save(std::move(copy), [&](const ResponseData& r) { reply = r; });
+        loop.RunUntil([&] { return reply.has_value(); }, 60.0);
+        return reply;
+    };
+    const auto first = save(payload);
+    if (!first || !first->IsSuccess()) {
+        std::fprintf(stderr, "cloud_bench: the client's save failed (%d %s)\n",
+                     first ? first->ResultCode : 0, first ? first->Description.c_str() : "");
+        return;
+    }
+    const std::string body = server.FirstSave();
 
     CURL* bare = curl_easy_init();
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
@@ -150,15 +168,13 @@ void MeasureSave(const Server& server) {
     curl_easy_setopt(bare, CURLOPT_WRITEFUNCTION, &Discard);
     curl_easy_setopt(bare, CURLOPT_WRITEDATA, &sink);
 
-    engine::Loop& loop = engine::Loop::Ins();
     std::vector<double> client, baseline;
-    constexpr int kRuns = 400;
+    constexpr int kRuns = 2000;
     for (int run = -20; run < kRuns; ++run) {  // the first twenty warm both up
+        // The game hands its freshly made payload over; the copy is made before the clock runs.
+        std::string copy = payload;
         auto start = Clock::now();
-        UserGameDataContainer container;
-        std::optional<ResponseData> reply;
-        container.Save(payload, [&](const ResponseData& r) { reply = r; });
-        loop.RunUntil([&] { return reply.has_value(); }, 60.0);
+        const auto reply = save(std::move(copy));
         const double clientMs = Ms(Clock::now() - start);
         if (!reply || !reply->IsSuccess()) {
             std::fprintf(stderr, "cloud_bench: the client's save failed (%d %s)\n",

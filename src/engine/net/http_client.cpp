@@ -290,6 +290,7 @@ void HttpRequestHandle::Core::Run() {
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
+        std::vector<Transfer*> ended;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* transfer = nullptr;
@@ -298,8 +299,7 @@ void HttpRequestHandle::Core::Run() {
             curl_multi_remove_handle(multi, message->easy_handle);
             if (auto response = Finish(*transfer, code)) {
                 done.emplace_back(transfer->id, std::move(*response));
-                release(*transfer);
-                std::erase_if(active, [transfer](const auto& t) { return t.get() == transfer; });
+                ended.push_back(transfer);
             }
         }
         if (!done.empty()) {
@@ -309,6 +309,11 @@ void HttpRequestHandle::Core::Run() {
             }
             finishedReady.notify_all();
             loop->WakeFromAnyThread();
+        }
+        // The replies are on their way before their handles are cleaned up.
+        for (Transfer* transfer : ended) {
+            release(*transfer);
+            std::erase_if(active, [transfer](const auto& t) { return t.get() == transfer; });
         }
         curl_multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
     }

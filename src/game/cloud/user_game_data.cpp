@@ -1,10 +1,14 @@
 #include "game/cloud/user_game_data.h"
 
 #include <charconv>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/crypto/encryption.h"
 #include "engine/loop/scheduler.h"
@@ -46,32 +50,39 @@ ResponseData Failure(ResultCode code, std::string description) {
 // The requests and the payload are written by hand: a save copy is some 150 KB of JSON, and
 // building a document tree first costs several times the round trip to the service.
 
-// Whether any of eight bytes needs more than copying: a control character, a quote, a
-// backslash or a byte of a multi-byte character (checked one by one then).
-bool AnySpecial(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-    const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-    return ((word & kHigh) | ((word - kOnes * 0x20) & ~word & kHigh) |
-            zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '\\'))) != 0;
+// Whether a byte needs more than copying into a JSON string: a control character, a quote, a
+// backslash or a byte of a multi-byte character (checked for UTF-8 then).
+bool IsSpecial(unsigned char byte) {
+    return byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
+}
+
+// The first byte at or after `from` that needs more than copying, or the end of `text`; sixteen
+// bytes at a time where the processor has SSE2.
+size_t NextSpecial(std::string_view text, size_t from) {
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'),
+                  backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        // Compared as signed bytes, 0x80 and up are below a blank too.
+        const __m128i special = _mm_or_si128(
+            _mm_cmplt_epi8(bytes, blank),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special)))
+            return i + static_cast<size_t>(__builtin_ctz(mask));
+    }
+#endif
+    while (i < text.size() && !IsSpecial(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
 }
 
 // `text` as a JSON string; malformed UTF-8 becomes U+FFFD, as the JSON library would write it.
 void AppendString(std::string& out, std::string_view text) {
     out += '"';
     size_t run = 0;  // start of the stretch of bytes copied as they are
-    for (size_t i = 0; i < text.size();) {
-        if (uint64_t word = 0; i + sizeof word <= text.size()) {
-            std::memcpy(&word, text.data() + i, sizeof word);
-            if (!AnySpecial(word)) {
-                i += sizeof word;
-                continue;
-            }
-        }
+    for (size_t i = NextSpecial(text, 0); i < text.size(); i = NextSpecial(text, i)) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
-            ++i;
-            continue;
-        }
         out.append(text.substr(run, i - run));
         if (byte >= 0x80) {
             const size_t start = i;
@@ -258,10 +269,38 @@ void UserGameDataContainer::SetAccount(std::string myEmail, std::string myPasswo
     password_ = std::move(myPassword);
 }
 
+namespace {
+
+// The request key of the configuration in force, kept by the context: deriving it takes two
+// ciphers, and the configuration rarely changes between requests.
+class RequestKeyCache {
+  public:
+    static RequestKeyCache& Ins() { return engine::Context::Current().Service<RequestKeyCache>(); }
+
+    const std::optional<std::string>& For(const ApiValues& config) {
+        if (!filled_ || encryptionKey_ != config.ENCRYPTION_KEY || password_ != config.PASSWORD ||
+            serviceId_ != config.GAME_SERVICE_ID) {
+            key_ = RequestKey(config);
+            encryptionKey_ = config.ENCRYPTION_KEY;
+            password_ = config.PASSWORD;
+            serviceId_ = config.GAME_SERVICE_ID;
+            filled_ = true;
+        }
+        return key_;
+    }
+
+  private:
+    bool filled_ = false;
+    std::string encryptionKey_, password_, serviceId_;
+    std::optional<std::string> key_;
+};
+
+}  // namespace
+
 template <typename Request>
 bool UserGameDataContainer::FillIdentity(Request& request, OnResponse& onResponse) {
     const ApiValues& config = ApiConfig::Ins().Values();
-    auto key = RequestKey(config);
+    const std::optional<std::string>& key = RequestKeyCache::Ins().For(config);
     if (!key) {
         engine::DiagnosticsLog::Ins().Report(
             "cloud save: ENCRYPTION_KEY does not decrypt with PASSWORD; nothing sent");
@@ -276,7 +315,7 @@ bool UserGameDataContainer::FillIdentity(Request& request, OnResponse& onRespons
     request.AppUUID = device.UniqueIdentifier();
     request.Email = email_;
     request.Password = password_;
-    request.Key = std::move(*key);
+    request.Key = *key;
     request.KeyID = config.ENCRYPTION_KEY_ID;
     request.DeviceInfo = {device.Model(), device.DeviceName(), device.OperatingSystem()};
     return true;

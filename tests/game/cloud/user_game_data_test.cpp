@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/context.h"
 #include "engine/loop/loop.h"
@@ -62,6 +63,25 @@ TEST(UserGameData, AnyTextTravelsAsValidJsonAndReadsBackAsSent) {
     const nlohmann::json read = nlohmann::json::parse(load.ToJson());
     EXPECT_EQ(read["Email"], load.Email);
     EXPECT_EQ(read["Password"], "bad \xEF\xBF\xBD byte");  // malformed UTF-8 repaired
+    // Each kind of character at every place of a long text (the scan takes sixteen bytes at a
+    // time), with what it reads back as.
+    const std::pair<std::string, std::string> kinds[] = {{"\"", "\""},
+                                                         {"\\", "\\"},
+                                                         {"\x01", "\x01"},
+                                                         {"\n", "\n"},
+                                                         {"\x7f", "\x7f"},
+                                                         {"\xED\x95\x9C", "\xED\x95\x9C"},
+                                                         {"\xFF", "\xEF\xBF\xBD"}};
+    for (const auto& [sent, read_as] : kinds) {
+        for (size_t at = 0; at <= 40; ++at) {
+            RequestSaveData save;
+            save.GameData = std::string(at, 'a') + sent + std::string(40 - at, 'b');
+            const nlohmann::json json = nlohmann::json::parse(save.ToJson(), nullptr, false);
+            ASSERT_TRUE(json.is_object()) << at;
+            EXPECT_EQ(json["GameData"], std::string(at, 'a') + read_as + std::string(40 - at, 'b'))
+                << ::testing::PrintToString(sent) << " at " << at;
+        }
+    }
 }
 
 TEST(UserGameData, TheRequestKeyIsTheGameIdUnderTheDecryptedPassPhrase) {
