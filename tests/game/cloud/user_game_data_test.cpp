@@ -234,14 +234,22 @@ TEST_F(ContainerTest, SaveAndLoadPostTheirRecordToTheirEndpointWithTheIdentity) 
 }
 
 TEST_F(ContainerTest, AKeyThatDoesNotDecryptSendsNothingAndFailsAtTheNextFrame) {
+    // The key of an earlier configuration is never sent once the configuration changes.
+    UserGameDataContainer container;
+    ASSERT_TRUE(Run(container, true));
+    EXPECT_EQ(body_["Key"], kDemoKey);
     ApiValues values = DemoValues(stub_.Url());
     values.PASSWORD = "wrongwrong";
     ApiConfig::Ins().Set(values);
-    UserGameDataContainer container;
+    path_.clear();
     const auto reply = Run(container, true);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->ResultCode, static_cast<int>(ResultCode::UNKNOWN_ERROR));
     EXPECT_EQ(path_, "");  // nothing reached the service
+    ApiConfig::Ins().Set(DemoValues(stub_.Url()));
+    ASSERT_TRUE(Run(container, true));
+    EXPECT_EQ(path_, "/v1/userGameData/save/");
+    EXPECT_EQ(body_["Key"], kDemoKey);
 }
 
 TEST_F(ContainerTest, AContainerGoneBeforeTheReplyAnswersInternalError) {
