@@ -236,10 +236,13 @@ TEST_F(StoryCheck, AnAnimationWithoutTheBackdropSpriteIsAnError) {
     EXPECT_EQ(with.errors, 0) << with.Lines();
 }
 
-// Per language column: the texts left empty and those still carrying the English text (for
-// English, the Korean one). A picture's name is no text to translate and is not counted.
+// Per language column, apart for the interface rows and the chat: the texts left empty and those
+// still carrying the English text (for English, the Korean one), with the interface rows named.
+// A picture's name is no text to translate and is not counted.
 TEST_F(StoryCheck, CountsPerLanguageTheTextsLeftEmptyOrInEnglish) {
     story.tables["LanguageKOR"] = {
+        Row("LanguageKOR",
+            {{"num", "0"}, {"kor", "터치"}, {"eng", "Tap"}, {"jpn", "タップ"}, {"tha", "Tap"}}),
         Row("LanguageKOR",
             {{"num", "1"}, {"kor", "미라"}, {"eng", "Mira"}, {"jpn", "ミラ"}, {"tha", "Mira"}})};
     story.tables["ChatData1"][2] =
@@ -266,17 +269,30 @@ TEST_F(StoryCheck, CountsPerLanguageTheTextsLeftEmptyOrInEnglish) {
     const storyc::StoryFolder loaded = storyc::StoryFolder::Load(folder, findings);
     const storyc::StoryCheckReport report = storyc::CheckStory(loaded);
     struct Expected {
-        int empty, borrowed;
+        storyc::TextCounts interfaceTexts, chatTexts;
+        std::vector<int> borrowedInterfaceRows;
     };
-    const std::map<std::string_view, Expected> expected{
-        {"kor", {0, 0}}, {"eng", {0, 0}}, {"jpn", {1, 0}}, {"tha", {0, 3}}, {"cnt", {4, 0}}};
+    const std::map<std::string_view, Expected> expected{{"kor", {{0, 0}, {0, 0}, {}}},
+                                                        {"eng", {{0, 0}, {0, 0}, {}}},
+                                                        {"jpn", {{0, 0}, {1, 0}, {}}},
+                                                        {"tha", {{0, 2}, {0, 2}, {0, 1}}},
+                                                        {"cnt", {{2, 0}, {3, 0}, {}}}};
     for (const storyc::LanguageCompleteness& language : report.languages) {
         const auto it = expected.find(language.column);
         if (it == expected.end()) continue;
-        EXPECT_EQ(language.empty, it->second.empty) << language.column;
-        EXPECT_EQ(language.borrowed, it->second.borrowed) << language.column;
+        const Expected& want = it->second;
+        EXPECT_EQ(language.interfaceTexts.empty, want.interfaceTexts.empty) << language.column;
+        EXPECT_EQ(language.interfaceTexts.borrowed, want.interfaceTexts.borrowed)
+            << language.column;
+        EXPECT_EQ(language.chatTexts.empty, want.chatTexts.empty) << language.column;
+        EXPECT_EQ(language.chatTexts.borrowed, want.chatTexts.borrowed) << language.column;
+        EXPECT_EQ(language.borrowedInterfaceRows, want.borrowedInterfaceRows) << language.column;
     }
     EXPECT_EQ(report.languages.size(), storyc::LanguageColumns().size() - 1);  // not content
+
+    std::ostringstream out, err;
+    storyc::Run(std::vector<std::string>{"check", folder.string()}, out, err);
+    EXPECT_NE(out.str().find("  tha  0 / 2  0 / 2  (rows 0, 1)\n"), std::string::npos) << out.str();
 }
 
 TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {

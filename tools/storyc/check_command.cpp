@@ -1,12 +1,27 @@
 #include "tools/storyc/check_command.h"
 
 #include <ostream>
+#include <vector>
 
 #include "engine/core/context.h"
 #include "tools/storyc/story_check.h"
 #include "tools/storyc/subcommand.h"
 
 namespace velmora::storyc {
+
+namespace {
+
+// "  (rows 22, 101, ...)": the first few interface rows still in English, where to look first.
+void PrintSomeRows(std::ostream& out, const std::vector<int>& rows) {
+    constexpr std::size_t kShown = 8;
+    if (rows.empty()) return;
+    out << "  (rows";
+    for (std::size_t i = 0; i < rows.size() && i < kShown; ++i) out << (i ? ", " : " ") << rows[i];
+    if (rows.size() > kShown) out << ", ... " << rows.size() - kShown << " more";
+    out << ")";
+}
+
+}  // namespace
 
 int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) return kWrongArguments;
@@ -17,10 +32,15 @@ int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostr
     report.findings.insert(report.findings.begin(), loading.begin(), loading.end());
     for (const Finding& finding : report.findings) err << finding.ToString() << "\n";
     if (!report.languages.empty()) {
-        out << "texts per language (empty / same as the English column, for English the Korean):\n";
-        for (const LanguageCompleteness& language : report.languages)
-            out << "  " << language.column << "  " << language.empty << " / " << language.borrowed
-                << "\n";
+        out << "texts per language (empty / same as the English column, for English the "
+               "Korean), interface rows then chat:\n";
+        for (const LanguageCompleteness& language : report.languages) {
+            out << "  " << language.column << "  " << language.interfaceTexts.empty << " / "
+                << language.interfaceTexts.borrowed << "  " << language.chatTexts.empty << " / "
+                << language.chatTexts.borrowed;
+            PrintSomeRows(out, language.borrowedInterfaceRows);
+            out << "\n";
+        }
     }
     out << "storyc: " << report.chapters << " chapters, " << report.nodes
         << " nodes: " << report.Errors() << " errors, " << report.Warnings() << " warnings\n";

@@ -480,10 +480,11 @@ class Checker {
         std::vector<const LanguageColumn*> columns;
         for (const LanguageColumn& column : kLanguageColumns)
             if (column.member != &LocalizedText::content) {
-                counts.push_back({column.name});
+                counts.push_back({column.name, {}, {}, {}});
                 columns.push_back(&column);
             }
-        auto countRow = [&](const LocalizedText& row) {
+        // `interfaceRow` is the Language row's id; none for a chat text.
+        auto countRow = [&](const LocalizedText& row, std::optional<int> interfaceRow) {
             const std::string_view english = row.eng.view(), korean = row.kor.view();
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const TableText LocalizedText::*member = columns[c]->member;
@@ -491,20 +492,25 @@ class Checker {
                                               : member == &LocalizedText::kor
                                                   ? korean
                                                   : (row.*member).view();
-                if (text.empty())
-                    ++counts[c].empty;
-                else if (text == (member == &LocalizedText::eng ? korean : english))
-                    ++counts[c].borrowed;
+                TextCounts& count = interfaceRow ? counts[c].interfaceTexts : counts[c].chatTexts;
+                if (text.empty()) {
+                    ++count.empty;
+                } else if (text == (member == &LocalizedText::eng ? korean : english)) {
+                    ++count.borrowed;
+                    if (interfaceRow) counts[c].borrowedInterfaceRows.push_back(*interfaceRow);
+                }
             }
         };
-        for (const auto& [id, row] : t_.Language) countRow(row);
+        for (const auto& [id, row] : t_.Language) countRow(row, id);
         for (const auto& [id, row] : t_.ChatLanguage) {
             // Silent nodes and picture or clip names are never read as text.
             const ChatData* node = t_.ChatData.Find(id);
             if (!node ||
                 (!IsSilent(ToNodeType(node->type)) && !NamesAResource(ToNodeType(node->type))))
-                countRow(row);
+                countRow(row, std::nullopt);
         }
+        for (LanguageCompleteness& language : counts)
+            std::sort(language.borrowedInterfaceRows.begin(), language.borrowedInterfaceRows.end());
         report_.languages = std::move(counts);
     }
 

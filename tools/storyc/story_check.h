@@ -27,12 +27,20 @@ struct LanguageColumn {
 };
 std::span<const LanguageColumn> LanguageColumns();
 
-// Per language column: texts left empty, and texts equal to the English column (the Korean
-// one for English itself), over the interface and chat texts that are shown.
-struct LanguageCompleteness {
-    std::string_view column;
+// Texts left empty, and texts equal to the English column (the Korean one for English itself).
+struct TextCounts {
     int empty = 0;
     int borrowed = 0;
+};
+
+// Per language column, counted apart for the interface rows (the Language table) and the chat
+// texts a player reads; the interface rows equal to the English one are named, since a few of
+// them are the same word on purpose (a name, "OK").
+struct LanguageCompleteness {
+    std::string_view column;
+    TextCounts interfaceTexts;
+    TextCounts chatTexts;
+    std::vector<int> borrowedInterfaceRows;  // ascending
 };
 
 struct StoryCheckReport {

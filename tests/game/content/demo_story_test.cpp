@@ -21,6 +21,7 @@
 #include "engine/loop/loop.h"
 #include "engine/resources/resource_store.h"
 #include "game/chat/chat_text.h"
+#include "game/story/languages.h"
 #include "game/story/node_id.h"
 #include "game/story/value_parsers.h"
 #include "game/story/vocabulary.h"
@@ -139,27 +140,50 @@ TEST(DemoStoryCheck, PassesTheStoryCheckWithoutAnError) {
     EXPECT_GE(report.chapters, 3);
 }
 
-// The languages the demo is written in leave no interface or chat text empty or in another
-// language's words, so an untranslated row shows up here. Japanese buttons say "OK" (row 22),
-// as English ones do.
-TEST(DemoStoryCheck, WrittenLanguagesHaveEveryTextTranslated) {
+// Every language the settings offer has each interface row in its own words, except the rows
+// listed, which are the same on purpose: names, and words the language shares with English. The
+// languages the story is written in have every chat text too. A row left in English, or a
+// listed row no longer alike, fails here with the rows named.
+TEST(DemoStoryCheck, OfferedLanguagesHaveTheInterfaceTranslated) {
     ASSERT_TRUE(fs::exists(kData / "ChatData1.bytes")) << "build the velmora_data target first";
     engine::Context context;
     std::vector<storyc::Finding> findings;
     const storyc::StoryFolder story = storyc::StoryFolder::Load(kData, findings);
     const storyc::StoryCheckReport report = storyc::CheckStory(story);
-    const std::map<std::string_view, int> alikeOnPurpose{
-        {"kor", 0}, {"eng", 0}, {"jpn", 1}, {"tha", 0}};
-    int checked = 0;
+    // 3 Album, 8 MAX, 22 OK, 25 No, 48 Tickets, 51 "{0} tickets", 62/73 Checkpoint(s),
+    // 71 Version, 77 Standard, 101 Mira, 102 Theo, 171 E-mail, 630 Velmora.
+    const std::map<std::string_view, std::vector<int>> alikeOnPurpose{
+        {"jpn", {22}},
+        {"esp", {25, 101, 102, 630}},
+        {"ger", {3, 8, 22, 48, 62, 71, 73, 101, 102, 630}},
+        {"fre", {3, 8, 22, 48, 51, 71, 77, 101, 171, 630}},
+        {"tur", {101, 102, 630}},
+        {"prt", {22, 62, 73, 101, 102, 171, 630}},
+        {"idn", {3, 22, 62, 101, 102, 630}},
+        {"vnm", {3, 22, 101, 102, 630}},
+    };
+    const std::set<std::string_view> storyWritten{"kor", "eng", "jpn", "tha"};
+    std::size_t checked = 0;
     for (const storyc::LanguageCompleteness& language : report.languages) {
-        const auto it = alikeOnPurpose.find(language.column);
-        if (it == alikeOnPurpose.end()) continue;
+        const std::optional<Languages> parsed = ParseLanguageCode(language.column);
+        ASSERT_TRUE(parsed) << language.column;
+        if (!LANGUAGE_DISPLAY_NAMES[static_cast<size_t>(*parsed)].shown) continue;
         ++checked;
-        EXPECT_EQ(language.empty, 0) << language.column << " texts left empty";
-        EXPECT_EQ(language.borrowed, it->second)
-            << language.column << " texts still equal to the English (for English, the Korean)";
+        const auto alike = alikeOnPurpose.find(language.column);
+        EXPECT_EQ(language.interfaceTexts.empty, 0) << language.column;
+        EXPECT_EQ(language.borrowedInterfaceRows,
+                  alike == alikeOnPurpose.end() ? std::vector<int>{} : alike->second)
+            << language.column
+            << ": the interface rows equal to the English (for English, the "
+               "Korean)";
+        if (storyWritten.contains(language.column)) {
+            EXPECT_EQ(language.chatTexts.empty, 0) << language.column;
+            EXPECT_EQ(language.chatTexts.borrowed, 0) << language.column;
+        }
     }
-    EXPECT_EQ(checked, static_cast<int>(alikeOnPurpose.size()));
+    EXPECT_EQ(checked, static_cast<size_t>(std::count_if(
+                           LANGUAGE_DISPLAY_NAMES.begin(), LANGUAGE_DISPLAY_NAMES.end(),
+                           [](const LanguageDisplayName& name) { return name.shown; })));
 }
 
 TEST_F(DemoStory, NodeTextsSpeakersAndPicturesResolve) {
