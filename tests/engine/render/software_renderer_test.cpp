@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -315,6 +316,89 @@ TEST_F(SoftwareRendererTest, TranslucentTexelsBlendTheSameOverOpaqueAndMixedRows
             Near(Px(x, 0), {over(s.r, under.r), over(s.g, under.g), over(s.b, under.b), 255}, 1));
     }
     EXPECT_EQ(Px(0, 1), (Rgba8{0, 0, 0, 0}));  // a transparent texel leaves the pixel alone
+}
+
+// Every source alpha, source channel and destination channel: a large picture's texels over
+// opaque rows (blended a row at a time) and over rows whose first pixel is see-through (blended
+// pixel by pixel) give the same bytes. Column 0 is the see-through pixel's; texel column x + 1
+// holds source value x in its red channel (the inverse in green).
+TEST(SoftwareRenderer, LargePicturesBlendEveryValueTheSameOverOpaqueAndMixedRows) {
+    constexpr int kW = 257, kH = 256;
+    SoftwareRenderer renderer(kW, 2 * kH, {kW, 2 * kH});  // one canvas unit a pixel
+    auto image = std::make_shared<Image>(kW, kH);         // row: source alpha
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            image->At(x, y) = {static_cast<uint8_t>(x - 1), static_cast<uint8_t>(256 - x),
+                               static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y)};
+    int differing = 0;
+    for (int d = 0; d < 256; ++d) {
+        const Rgba8 under{static_cast<uint8_t>(d), static_cast<uint8_t>(255 - d),
+                          static_cast<uint8_t>(d * 13), 255};
+        const Color color{under.r / 255.0f, under.g / 255.0f, under.b / 255.0f, 1};
+        DrawList list;
+        list.clearColor = Color::Clear();
+        list.FillRect({0, 0, kW, kH}, color);
+        list.FillRect({1, kH, kW - 1, kH}, color);
+        list.DrawImage(image, {}, {0, 0, kW, kH});
+        list.DrawImage(image, {}, {0, kH, kW, kH});
+        renderer.Render(list);
+        const Image& out = renderer.Target();
+        for (int y = 0; y < kH; ++y)
+            for (int x = 1; x < kW; ++x) differing += out.At(x, y) == out.At(x, y + kH) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// A rasterised credit text stand-in: lines of anti-aliased glyph strokes (every alpha, runs and
+// gaps of many lengths), coloured per line the way styled rows are, transparent between lines.
+ImageRef CreditLikeText(int width, int height) {
+    auto image = std::make_shared<Image>(width, height);
+    const Rgba8 colours[] = {{255, 255, 255, 0}, {242, 196, 80, 0}, {160, 190, 255, 0}};
+    for (int y = 0; y < height; ++y) {
+        const int line = y / 30, inLine = y % 30;
+        if (inLine >= 20) continue;
+        const int margin = 20 + (line * 37) % 120;  // centred lines of different lengths
+        for (int x = margin; x < width - margin; ++x) {
+            const int glyph = (x - margin) % (9 + line % 5),
+                      stroke = (glyph * 53 + inLine * 29) % 256;
+            if (glyph >= 7 || (x + y * 3) % 23 == 0) continue;  // the gaps between glyphs
+            Rgba8 texel = colours[line % 3];
+            texel.a = static_cast<uint8_t>(inLine < 2 || inLine > 17 ? stroke / 3 : stroke);
+            image->At(x, y) = texel;
+        }
+    }
+    return image;
+}
+
+// Frames of a credits roll as the ending screen draws them: a backdrop, a fading logo, the tall
+// text at its own size in a masked view scrolling past both edges, a scaled picture, once on an
+// opaque and once on a see-through target. The digest pins the bytes players see: faster paths
+// through the renderer must give exactly these.
+TEST(SoftwareRenderer, ACreditsRollDrawsTheSameBytesFrameAfterFrame) {
+    SoftwareRenderer renderer(540, 960);
+    const ImageRef text = CreditLikeText(466, 1500);
+    const ImageRef small = CreditLikeText(120, 60);
+    const ImageRef logo = MakeImage(2, 2, {kRed, kGreen, kBlue, kWhite});
+    uint64_t digest = 1469598103934665603ull;
+    for (int frame = 0; frame < 40; ++frame) {
+        DrawList list;
+        list.clearColor = frame % 20 == 19 ? Color::Clear() : Color{0.05f, 0.05f, 0.08f, 1};
+        list.FillRect({0, 0, 1080, 1920}, Color{0.12f, 0.1f, 0.16f, frame % 20 == 19 ? 0.6f : 1});
+        list.FillRect({100, 300, 880, 900}, Color{0.3f, 0.2f, 0.4f, 0.35f});
+        list.DrawImage(logo, {}, {340, 80, 400, 200}, Color{1, 1, 1, 0.1f + 0.02f * frame});
+        list.PushClip({60, 200, 960, 1600});
+        const float top = 1900.0f - static_cast<float>(frame) * 97.5f;
+        list.DrawImage(text, {}, {60.3f, top, 932, 3000});
+        list.DrawImage(text, {}, {60, top + 3100, 932, 3000}, Color{1, 1, 1, 0.5f});
+        list.PopClip();
+        list.DrawImage(small, {}, {800, 1700, 240, 120});
+        list.DrawImage(small, {}, {40, 1700, 300, 150});  // scaled
+        renderer.Render(list);
+        const Image& out = renderer.Target();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(out.Data());
+        for (size_t i = 0; i < out.ByteSize(); ++i) digest = (digest ^ bytes[i]) * 1099511628211ull;
+    }
+    EXPECT_EQ(digest, 6218504214057071493ull);
 }
 
 TEST(NullRenderer, CountsCommandsPerFrameAndInTotal) {
