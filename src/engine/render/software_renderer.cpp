@@ -140,28 +140,42 @@ inline bool AllOpaque(const Rgba8* pixels, int count) {
     return alpha == 0xFF;
 }
 
-// Source-over of straight-alpha texels onto a run of opaque pixels: Premultiply and Blend's
-// opaque case in one branch-free sum (a transparent texel keeps the pixel, an opaque one
-// replaces it, with the same bytes), so the compiler vectorises the loop.
-inline void BlendOntoOpaque(Rgba8* out, const Rgba8* texels, int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t s = Load(texels[i]), d = Load(out[i]);
-        const uint32_t a = Alpha(s), keep = 255 - a;
-        const uint32_t rb = Div255Lanes((s & kLanes) * a) + Div255Lanes((d & kLanes) * keep);
-        const uint32_t ga = (Div255Lanes(((s >> 8) & 0xFFu) * a) | (a << 16)) +
-                            Div255Lanes(((d >> 8) & kLanes) * keep);
-        Store(out[i], rb | (ga << 8));
+// Div255 of a product of two bytes in 16-bit arithmetic, so byte loops vectorise 8 lanes wide.
+inline uint8_t Div255Byte(uint16_t product) {
+    const uint16_t x = product + 128;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+}
+
+// Source-over of premultiplied texels onto opaque pixels, a channel byte at a time: each byte
+// keeps keep/255 of itself and adds the texel's, so alpha comes out 255. Blend's opaque case
+// with the same bytes; branch-free, so the compiler vectorises it.
+inline void BlendOntoOpaque(uint8_t* __restrict out, const uint8_t* __restrict premultiplied,
+                            const uint8_t* __restrict keep, size_t bytes) {
+    for (size_t j = 0; j < bytes; ++j)
+        out[j] = static_cast<uint8_t>(premultiplied[j] +
+                                      Div255Byte(static_cast<uint16_t>(out[j] * keep[j])));
+}
+
+// The same under a tint: Tinted's product per channel (alpha's factor being 255, its own
+// alpha's stays as it is) and a keep from the tinted alpha.
+inline void BlendTintedOntoOpaque(uint8_t* __restrict out, const uint8_t* __restrict premultiplied,
+                                  const uint8_t* __restrict keep, size_t bytes, Rgba8 tint) {
+    const uint8_t factors[4] = {tint.r, tint.g, tint.b, 255};
+    const uint8_t alpha = tint.a;
+    for (size_t j = 0; j < bytes; ++j) {
+        const uint8_t colour = Div255Byte(static_cast<uint16_t>(premultiplied[j] * factors[j & 3]));
+        const uint8_t source = Div255Byte(static_cast<uint16_t>(colour * alpha));
+        const uint8_t tintedAlpha =
+            Div255Byte(static_cast<uint16_t>(static_cast<uint8_t>(255 - keep[j]) * alpha));
+        out[j] = static_cast<uint8_t>(
+            source + Div255Byte(static_cast<uint16_t>(out[j] * (255 - tintedAlpha))));
     }
 }
 
-// One row of an unturned image draw at its own size; texels[x + dx] is the texel of target
-// pixel x.
+// One row of an unturned image draw at its own size, pixel by pixel (onto pixels that need not
+// be opaque); texels[x + dx] is the texel of target pixel x.
 template <bool kTinted>
 void ExactRow(Rgba8* out, int x0, int x1, const Rgba8* texels, int dx, Rgba8 tint) {
-    if (!kTinted && AllOpaque(out + x0, x1 - x0)) {
-        BlendOntoOpaque(out + x0, texels + x0 + dx, x1 - x0);
-        return;
-    }
     for (int x = x0; x < x1; ++x) {
         uint32_t s = Load(texels[x + dx]);
         if (Alpha(s) == 0) continue;
@@ -258,25 +272,46 @@ struct SoftwareRenderer::Cache {
         uint64_t frame = 0;             // last frame drawn
     };
     std::unordered_map<Key, Entry, KeyHash> entries;
-    // Where the rows of a large picture drawn at its own size hold anything: runs of texels
-    // with some alpha, so a draw skips the transparent rest (most of a rasterised text). Kept
-    // and dropped like the scaled entries.
+    // Where the rows of a picture drawn at its own size hold anything: runs of texels with some
+    // alpha, so a draw skips the transparent rest (most of a rasterised text), each with its
+    // texels premultiplied and their keep (255 - alpha) beside them for the byte-wise blend; a
+    // run of opaque texels is copied from the picture instead. Made on a picture's first draw and
+    // kept while it lives, the least recently drawn dropped beyond kMaxRunBytes.
     struct Runs {
+        static constexpr uint32_t kOpaque = UINT32_MAX;  // a run's `at` when every texel is opaque
+        struct Span {
+            int x0, x1;   // texel columns [x0, x1)
+            uint32_t at;  // its first texel's byte in premultiplied and keep, or kOpaque
+        };
         std::weak_ptr<const Image> owner;
-        std::vector<uint32_t> rowStart;          // per row, its first span; then the total
-        std::vector<std::pair<int, int>> spans;  // texel columns [x0, x1)
-        uint64_t frame = 0;                      // last frame drawn
+        std::vector<uint32_t> rowStart;  // per row, its first span; then the total
+        std::vector<Span> spans;
+        std::vector<uint8_t> premultiplied, keep;
+        uint64_t frame = 0;  // last frame drawn
+        size_t Bytes() const {
+            return rowStart.size() * sizeof(uint32_t) + spans.size() * sizeof(Span) +
+                   premultiplied.size() + keep.size();
+        }
     };
+    static constexpr size_t kMaxRunBytes = size_t{32} << 20;
     std::unordered_map<const Image*, Runs> runs;
+    size_t runBytes = 0;  // of every Runs kept
     uint64_t frame = 0;
+
+    // Drops the runs of pictures gone, then the least recently drawn while over kMaxRunBytes
+    // (never this frame's).
+    void TrimRuns();
 };
 
 namespace {
 
 class Rasteriser {
   public:
-    Rasteriser(Image& target, const CanvasMapping& mapping, SoftwareRenderer::Cache& cache)
-        : target_(target), mapping_(mapping), cache_(cache) {
+    // `opaqueTarget`: the target was cleared to an opaque colour, so every pixel stays opaque
+    // (source-over onto an opaque pixel gives one).
+    Rasteriser(Image& target, const CanvasMapping& mapping, SoftwareRenderer::Cache& cache,
+               bool opaqueTarget)
+        : target_(target), mapping_(mapping), cache_(cache), opaqueTarget_(opaqueTarget) {
         const PixelBox whole{0, 0, target.Width(), target.Height()};
         clips_.push_back(PixelsOf(mapping.Viewport()).Intersect(whole));
     }
@@ -343,26 +378,37 @@ class Rasteriser {
                 const int dx = src.x - static_cast<int>(dest.x),
                           dy = src.y - static_cast<int>(dest.y);
                 const PixelBox inside = box.Intersect({sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy});
-                const SoftwareRenderer::Cache::Runs* runs = RunsOf(c.image);
-                auto exact = [&](Rgba8* out, int x0, int x1, const Rgba8* texels) {
-                    if (plainTint)
-                        ExactRow<false>(out, x0, x1, texels, dx, tint);
-                    else
-                        ExactRow<true>(out, x0, x1, texels, dx, tint);
-                };
+                const SoftwareRenderer::Cache::Runs& runs = RunsOf(c.image);
                 for (int y = inside.y0; y < inside.y1; ++y) {
                     const Rgba8* texels = &img.At(0, y + dy);
                     Rgba8* out = &target_.At(0, y);
-                    if (!runs) {
-                        exact(out, inside.x0, inside.x1, texels);
-                        continue;
-                    }
                     const auto texelRow = static_cast<size_t>(y + dy);
-                    for (uint32_t k = runs->rowStart[texelRow]; k < runs->rowStart[texelRow + 1];
+                    for (uint32_t k = runs.rowStart[texelRow]; k < runs.rowStart[texelRow + 1];
                          ++k) {
-                        const int from = std::max(inside.x0, runs->spans[k].first - dx),
-                                  to = std::min(inside.x1, runs->spans[k].second - dx);
-                        if (from < to) exact(out, from, to, texels);
+                        const SoftwareRenderer::Cache::Runs::Span& span = runs.spans[k];
+                        const int from = std::max(inside.x0, span.x0 - dx),
+                                  to = std::min(inside.x1, span.x1 - dx);
+                        if (from >= to) continue;
+                        if (span.at == SoftwareRenderer::Cache::Runs::kOpaque && plainTint) {
+                            std::copy(texels + from + dx, texels + to + dx, out + from);
+                            continue;
+                        }
+                        if (span.at == SoftwareRenderer::Cache::Runs::kOpaque ||
+                            !(opaqueTarget_ || AllOpaque(out + from, to - from))) {
+                            if (plainTint)
+                                ExactRow<false>(out, from, to, texels, dx, tint);
+                            else
+                                ExactRow<true>(out, from, to, texels, dx, tint);
+                            continue;
+                        }
+                        const size_t at = span.at + 4 * static_cast<size_t>(from + dx - span.x0);
+                        auto* bytes = reinterpret_cast<uint8_t*>(out + from);
+                        const size_t count = 4 * static_cast<size_t>(to - from);
+                        if (plainTint)
+                            BlendOntoOpaque(bytes, &runs.premultiplied[at], &runs.keep[at], count);
+                        else
+                            BlendTintedOntoOpaque(bytes, &runs.premultiplied[at], &runs.keep[at],
+                                                  count, tint);
                     }
                 }
                 return;
@@ -460,46 +506,61 @@ class Rasteriser {
 
   private:
     static constexpr long long kMaxCachedPixels =
-        4 << 20;  // larger scaled draws are filtered each frame
-    static constexpr long long kRunsFromPixels = 16384;  // smaller pictures are drawn whole
+        4 << 20;                        // larger scaled draws are filtered each frame
     static constexpr int kRunGap = 16;  // transparent gaps shorter than this stay in a run
 
-    // The runs of `image` (made when first asked in a while), or nullptr for a small picture.
-    const SoftwareRenderer::Cache::Runs* RunsOf(const ImageRef& image) {
+    // The runs of `image`, made when first asked for.
+    const SoftwareRenderer::Cache::Runs& RunsOf(const ImageRef& image) {
+        using Runs = SoftwareRenderer::Cache::Runs;
         const Image& img = *image;
-        if (static_cast<long long>(img.Width()) * img.Height() < kRunsFromPixels) return nullptr;
         auto [it, fresh] = cache_.runs.try_emplace(image.get());
-        SoftwareRenderer::Cache::Runs& runs = it->second;
-        if (!fresh && !SameOwner(runs.owner, image)) fresh = true;  // another picture, same place
-        if (fresh) {
-            runs.owner = image;
-            runs.rowStart.clear();
-            runs.spans.clear();
-            for (int y = 0; y < img.Height(); ++y) {
-                runs.rowStart.push_back(static_cast<uint32_t>(runs.spans.size()));
-                const Rgba8* texels = &img.At(0, y);
-                for (int x = 0; x < img.Width();) {
-                    if (texels[x].a == 0) {
-                        ++x;
-                        continue;
-                    }
-                    int end = x + 1;
-                    for (int gap = 0; end < img.Width() && gap < kRunGap; ++end)
-                        gap = texels[end].a == 0 ? gap + 1 : 0;
-                    while (texels[end - 1].a == 0) --end;  // back to its last visible texel
-                    runs.spans.emplace_back(x, end);
-                    x = end;
-                }
-            }
-            runs.rowStart.push_back(static_cast<uint32_t>(runs.spans.size()));
+        Runs& runs = it->second;
+        if (!fresh && !SameOwner(runs.owner, image)) {  // another picture, same place
+            fresh = true;
+            cache_.runBytes -= runs.Bytes();
+            runs = Runs{};
         }
         runs.frame = cache_.frame;
-        return &runs;
+        if (!fresh) return runs;
+        runs.owner = image;
+        for (int y = 0; y < img.Height(); ++y) {
+            runs.rowStart.push_back(static_cast<uint32_t>(runs.spans.size()));
+            const Rgba8* texels = &img.At(0, y);
+            for (int x = 0; x < img.Width();) {
+                if (texels[x].a == 0) {
+                    ++x;
+                    continue;
+                }
+                int end = x + 1;
+                for (int gap = 0; end < img.Width() && gap < kRunGap; ++end)
+                    gap = texels[end].a == 0 ? gap + 1 : 0;
+                while (texels[end - 1].a == 0) --end;  // back to its last visible texel
+                if (AllOpaque(texels + x, end - x)) {
+                    runs.spans.push_back({x, end, Runs::kOpaque});
+                } else {
+                    runs.spans.push_back({x, end, static_cast<uint32_t>(runs.keep.size())});
+                    for (int i = x; i < end; ++i) {
+                        const uint32_t p = Premultiply(Load(texels[i]));
+                        for (int shift = 0; shift < 32; shift += 8) {
+                            runs.premultiplied.push_back(static_cast<uint8_t>(p >> shift));
+                            runs.keep.push_back(static_cast<uint8_t>(255 - Alpha(p)));
+                        }
+                    }
+                }
+                x = end;
+            }
+        }
+        runs.rowStart.push_back(static_cast<uint32_t>(runs.spans.size()));
+        runs.premultiplied.shrink_to_fit();
+        runs.keep.shrink_to_fit();
+        cache_.runBytes += runs.Bytes();
+        return runs;
     }
 
     Image& target_;
     const CanvasMapping& mapping_;
     SoftwareRenderer::Cache& cache_;
+    const bool opaqueTarget_;
     std::vector<PixelBox> clips_;    // [0]: the canvas viewport
     std::vector<Tap> columns_;       // scratch for scaled draws: the taps of each column,
     std::vector<uint32_t> mixed_;    // the vertically blended source row
@@ -524,12 +585,27 @@ void SoftwareRenderer::Render(const DrawList& list) {
     const Rgba8 clear = ToRgba8(list.clearColor);
     std::fill(target_.Data(), target_.Data() + target_.ByteSize() / sizeof(Rgba8), clear);
     ++cache_->frame;
-    Rasteriser raster(target_, mapping_, *cache_);
+    Rasteriser raster(target_, mapping_, *cache_, clear.a == 255);
     for (const DrawCommand& command : list.Commands()) std::visit(raster, command);
     std::erase_if(cache_->entries,
                   [&](const auto& item) { return item.second.frame != cache_->frame; });
-    std::erase_if(cache_->runs,
-                  [&](const auto& item) { return item.second.frame != cache_->frame; });
+    cache_->TrimRuns();
+}
+
+void SoftwareRenderer::Cache::TrimRuns() {
+    auto drop = [&](auto where) {
+        runBytes -= where->second.Bytes();
+        return runs.erase(where);
+    };
+    for (auto it = runs.begin(); it != runs.end();)
+        it = it->second.owner.expired() ? drop(it) : std::next(it);
+    while (runBytes > kMaxRunBytes) {
+        auto oldest = std::min_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+            return a.second.frame < b.second.frame;
+        });
+        if (oldest == runs.end() || oldest->second.frame == frame) break;
+        drop(oldest);
+    }
 }
 
 size_t SoftwareRenderer::CachedPictures() const { return cache_->entries.size(); }

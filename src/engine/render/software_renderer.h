@@ -1,8 +1,9 @@
 // The offscreen renderer: executes a DrawList on the CPU into an RGBA Image of any size, canvas
 // letterboxed (canvas_mapping.h). Source-over fills; images scaled bilinearly within their source
 // rectangle (no atlas bleeding), tinted, turned, snapped to whole pixels at their own size; a
-// clip stack. Scaled pictures that stay put are filtered once and kept (an Image must not change
-// once drawn). Integer arithmetic: the same list gives the same bytes on every run. Used for
+// clip stack. Scaled pictures that stay put are filtered once and kept, pictures at their own size
+// keep a table of their visible runs, premultiplied (an Image must not change once drawn). Integer
+// arithmetic: the same list gives the same bytes on every run. Used for
 // --screenshot, script screenshots and tests; main thread only.
 #pragma once
 

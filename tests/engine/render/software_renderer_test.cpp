@@ -318,10 +318,10 @@ TEST_F(SoftwareRendererTest, TranslucentTexelsBlendTheSameOverOpaqueAndMixedRows
     EXPECT_EQ(Px(0, 1), (Rgba8{0, 0, 0, 0}));  // a transparent texel leaves the pixel alone
 }
 
-// Every source alpha, source channel and destination channel: a large picture's texels over
-// opaque rows (blended a row at a time) and over rows whose first pixel is see-through (blended
-// pixel by pixel) give the same bytes. Column 0 is the see-through pixel's; texel column x + 1
-// holds source value x in its red channel (the inverse in green).
+// Every source alpha, source channel and destination channel, plain and under a tint: a large
+// picture's texels over opaque rows (blended a row at a time) and over rows whose first pixel is
+// see-through (blended pixel by pixel) give the same bytes. Column 0 is the see-through pixel's;
+// texel column x + 1 holds source value x in its red channel (the inverse in green).
 TEST(SoftwareRenderer, LargePicturesBlendEveryValueTheSameOverOpaqueAndMixedRows) {
     constexpr int kW = 257, kH = 256;
     SoftwareRenderer renderer(kW, 2 * kH, {kW, 2 * kH});  // one canvas unit a pixel
@@ -330,23 +330,24 @@ TEST(SoftwareRenderer, LargePicturesBlendEveryValueTheSameOverOpaqueAndMixedRows
         for (int x = 0; x < kW; ++x)
             image->At(x, y) = {static_cast<uint8_t>(x - 1), static_cast<uint8_t>(256 - x),
                                static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y)};
-    int differing = 0;
-    for (int d = 0; d < 256; ++d) {
-        const Rgba8 under{static_cast<uint8_t>(d), static_cast<uint8_t>(255 - d),
-                          static_cast<uint8_t>(d * 13), 255};
-        const Color color{under.r / 255.0f, under.g / 255.0f, under.b / 255.0f, 1};
-        DrawList list;
-        list.clearColor = Color::Clear();
-        list.FillRect({0, 0, kW, kH}, color);
-        list.FillRect({1, kH, kW - 1, kH}, color);
-        list.DrawImage(image, {}, {0, 0, kW, kH});
-        list.DrawImage(image, {}, {0, kH, kW, kH});
-        renderer.Render(list);
-        const Image& out = renderer.Target();
-        for (int y = 0; y < kH; ++y)
-            for (int x = 1; x < kW; ++x) differing += out.At(x, y) == out.At(x, y + kH) ? 0 : 1;
+    for (const Color tint : {Color::White(), Color{0.9f, 0.5f, 0.2f, 0.7f}}) {
+        SCOPED_TRACE(tint.r);
+        int differing = 0;
+        for (int d = 0; d < 256; ++d) {
+            const Color under{d / 255.0f, (255 - d) / 255.0f, (d * 13 % 256) / 255.0f, 1};
+            DrawList list;
+            list.clearColor = Color::Clear();
+            list.FillRect({0, 0, kW, kH}, under);
+            list.FillRect({1, kH, kW - 1, kH}, under);
+            list.DrawImage(image, {}, {0, 0, kW, kH}, tint);
+            list.DrawImage(image, {}, {0, kH, kW, kH}, tint);
+            renderer.Render(list);
+            const Image& out = renderer.Target();
+            for (int y = 0; y < kH; ++y)
+                for (int x = 1; x < kW; ++x) differing += out.At(x, y) == out.At(x, y + kH) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0);
     }
-    EXPECT_EQ(differing, 0);
 }
 
 // A rasterised credit text stand-in: lines of anti-aliased glyph strokes (every alpha, runs and
