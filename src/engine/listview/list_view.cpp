@@ -7,6 +7,7 @@
 
 #include "engine/core/diagnostics.h"
 #include "engine/tween/ease.h"
+#include "engine/ui/canvas_group.h"
 
 namespace velmora::engine {
 namespace {
@@ -15,6 +16,16 @@ constexpr int kMaxPasses = 8;          // measuring rounds per refresh before th
 constexpr float kEndTolerance = 0.5f;  // canvas units from the end that still count as at the end
 
 float NonNegative(float value) { return value >= 0.0f && std::isfinite(value) ? value : 0.0f; }
+
+// The opacity of a cell the list shows: its root CanvasGroup, made only when it is first needed.
+void SetCellAlpha(Node& cell, float alpha) {
+    CanvasGroup* group = cell.GetComponent<CanvasGroup>();
+    if (!group) {
+        if (alpha >= 1.0f) return;
+        group = &cell.AddComponent<CanvasGroup>();
+    }
+    group->alpha = alpha;
+}
 
 }  // namespace
 
@@ -38,6 +49,8 @@ void ListView::EnsureSetup() {
         scroll_ = node.GetComponent<ScrollView>();
         if (!scroll_) scroll_ = &node.AddComponent<ScrollView>();
         scroll_->onValueChanged.Add([this](float) { OnScrollMoved(); });
+        // The player's drag or wheel turn takes over from an animated scroll.
+        scroll_->onPlayerMoved.Add([this] { StopScrollAnimation(); });
     }
     Node* content = scroll_->content.Get();
     if (!content) {
@@ -76,6 +89,7 @@ void ListView::SetDataSource(IListViewDataSource* source) {
     RecycleAll();
     refreshing_ = false;
     source_ = source;
+    entrances_.clear();
     heights_.clear();
     index_.Clear();
     SyncContent();
@@ -253,7 +267,22 @@ void ListView::ScrollToEnd(bool animated, double seconds) {
         scroll_->SetScrollPosition(ScrollSize());
         return;
     }
-    const float from = ScrollPosition();
+    StartGlide(ScrollPosition(), seconds);
+}
+
+void ListView::GlideToEndFrom(float from, double seconds) {
+    EnsureSetup();
+    StopScrollAnimation();
+    from = std::clamp(from, 0.0f, ScrollSize());
+    if (!(seconds > 0.0)) {
+        scroll_->SetScrollPosition(ScrollSize());
+        return;
+    }
+    StartGlide(from, seconds);
+    scroll_->SetScrollPosition(from);
+}
+
+void ListView::StartGlide(float from, double seconds) {
     // Eases a share of the way rather than towards a fixed point, so the animation still lands
     // on the end when entries arrive while it runs.
     scrollTween_ = TweenManager::Ins()
@@ -282,6 +311,38 @@ bool ListView::ScrollEnabled() const { return !scroll_ || scroll_->Enabled(); }
 void ListView::OnScrollMoved() {
     if (scroll_->IsDragging()) StopScrollAnimation();
     Refresh();
+}
+
+// --- Entrances ----------------------------------------------------------------------------------
+
+void ListView::AnimateEntrance(int index, double seconds, float rise) {
+    if (index < 0 || index >= Count() || !(seconds > 0.0)) return;
+    std::erase_if(entrances_, [index](const Entrance& e) { return e.index == index; });
+    entrances_.push_back({index, 0.0, seconds, std::isfinite(rise) ? rise : 0.0f});
+    if (Node* cell = CellForIndex(index)) PlaceCell(index, *cell);
+}
+
+bool ListView::IsEntering(int index) const { return EntranceOf(index) != nullptr; }
+
+void ListView::FinishEntrances() {
+    if (entrances_.empty()) return;
+    entrances_.clear();
+    PlaceCells();
+}
+
+const ListView::Entrance* ListView::EntranceOf(int index) const {
+    for (const Entrance& e : entrances_)
+        if (e.index == index) return &e;
+    return nullptr;
+}
+
+void ListView::Update(double dt) {
+    if (entrances_.empty()) return;
+    for (Entrance& e : entrances_) {
+        e.elapsed += dt;
+        if (Node* cell = CellForIndex(e.index)) PlaceCell(e.index, *cell);  // the end exactly
+    }
+    std::erase_if(entrances_, [](const Entrance& e) { return e.elapsed >= e.seconds; });
 }
 
 void ListView::Layout() {
@@ -314,6 +375,7 @@ void ListView::ReloadData(ReloadPosition position, ReloadScope scope) {
     RecycleAll();
     suspended_ = false;
     ReadHeights(scope);
+    std::erase_if(entrances_, [this](const Entrance& e) { return e.index >= Count(); });
     SyncContent();
     if (position != ReloadPosition::Keep) StopScrollAnimation();
     const float size = ScrollSize();
@@ -411,9 +473,17 @@ void ListView::PlaceCell(int index, Node& cell) {
     t.anchorMin = {0.0f, 1.0f};  // across the content's width, hanging from its top
     t.anchorMax = {1.0f, 1.0f};
     t.pivot.y = 1.0f;
-    t.anchoredPosition = {0.0f, -EntryTop(index)};
+    float below = 0.0f, alpha = 1.0f;
+    if (const Entrance* entrance = EntranceOf(index)) {
+        const auto progress =
+            static_cast<float>(EaseValue(Ease::OutCubic, entrance->elapsed / entrance->seconds));
+        below = entrance->rise * (1.0f - progress);
+        alpha = progress;
+    }
+    t.anchoredPosition = {0.0f, -EntryTop(index) - below};
     t.sizeDelta = {0.0f, heights_[static_cast<size_t>(index)]};
     cell.SetTransform(t);
+    SetCellAlpha(cell, alpha);
 }
 
 void ListView::PlaceCells() {
@@ -449,6 +519,7 @@ void ListView::Retire(int index, const Slot& slot) {
     if (slot.announced && slot.cell) onCellVisibilityChanged.Invoke(index, *slot.cell.Get(), false);
     Node* cell = slot.cell.Get();  // the notification may have destroyed it
     if (!cell) return;
+    SetCellAlpha(*cell, 1.0f);
     cell->SetActive(false);
     pool_[identifiers_[cell]].push_back(slot.cell);
 }

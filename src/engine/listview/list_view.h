@@ -2,8 +2,8 @@
 // cells that scroll out wait in pools by template identifier for other entries. The data
 // source answers the count, each entry's height and its cell; heights sit in a prefix-sum
 // index, so scrolling costs what the visible entries cost, whatever the list's length.
-// Moves the node's ScrollView (made, with a "Content" child, when missing) and tweens
-// animated scrolls. Used by the chat screen.
+// Moves the node's ScrollView (made, with a "Content" child, when missing), tweens animated
+// scrolls and lets new entries come in with a fade and a rise. Used by the chat screen.
 #pragma once
 
 #include <deque>
@@ -119,17 +119,32 @@ class ListView final : public Component {
     // To the bottom at once or over `seconds` (out-cubic), following the end if it moves; a
     // drag, an explicit position or a reload at the start or end stops the animation.
     void ScrollToEnd(bool animated, double seconds = 0.3);
+    // Shows `from` and glides from there to the end over `seconds` like ScrollToEnd; the
+    // animation already runs when the list moves to `from`, so onScrolled hears a glide.
+    void GlideToEndFrom(float from, double seconds);
     bool IsScrollAnimating() const { return scrollTween_.IsActive(); }
     // Whether the player may drag or wheel the list (the position can still be set in code).
     void SetScrollEnabled(bool enabled);
     bool ScrollEnabled() const;
     ScrollView& Scroller();
 
+    // --- Entrances -----------------------------------------------------------------------------
+    // Entry `index` comes in: the cell showing it fades in from transparent and rises from
+    // `rise` canvas units below its place over `seconds` (out-cubic), whichever cell shows it
+    // meanwhile. Drawing only: heights, entry positions and scrolling are as without it. Asked
+    // again for the same entry it starts over; an entry that goes away ends it. A cell's root
+    // CanvasGroup belongs to the list while the cell shows an entry: each placement sets its
+    // alpha (1 unless the entry is entering), so a reused or pooled cell is never left faded.
+    void AnimateEntrance(int index, double seconds, float rise);
+    bool IsEntering(int index) const;
+    void FinishEntrances();  // every entering cell at once in its place, opaque
+
     // Entries intersecting the viewport (overscan not counted); -1 when none is.
     int FirstVisibleIndex() const;
     int LastVisibleIndex() const;
 
     // --- Component hooks ----------------------------------------------------------------------
+    void Update(double dt) override;                      // advances the entrances
     void Layout() override;                               // follows viewport size changes
     bool ClipsChildren() const override { return true; }  // also while the scroll view is off
 
@@ -138,6 +153,12 @@ class ListView final : public Component {
         NodeRef cell;            // empty: no cell (the entry shows as empty space)
         bool built = false;      // CellAt has been asked
         bool announced = false;  // the visible notification went out
+    };
+    struct Entrance {
+        int index = 0;
+        double elapsed = 0.0;
+        double seconds = 0.0;
+        float rise = 0.0f;
     };
     struct PendingReload {
         bool requested = false;
@@ -170,6 +191,8 @@ class ListView final : public Component {
     void PlaceCells();
     void Announce();
     void StopScrollAnimation();
+    void StartGlide(float from, double seconds);
+    const Entrance* EntranceOf(int index) const;
     void OnScrollMoved();
 
     IListViewDataSource* source_ = nullptr;
@@ -202,6 +225,7 @@ class ListView final : public Component {
     float lastViewport_ = -1.0f;
     float announcedPosition_ = 0.0f;
     Tween scrollTween_;
+    std::vector<Entrance> entrances_;
 };
 
 }  // namespace velmora::engine

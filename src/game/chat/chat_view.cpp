@@ -127,6 +127,7 @@ void ChatView::Initialize() {
     engine::ListView& list = *parts_.listView;
     list.GetNode().SetAnchoredPosition(chatViewOrigin_);
     list.SetDataSource(this);
+    list.FinishEntrances();
     readingBack_ = false;
     ShowNewMessagesMarker(false);
     SetTypingIndicator(0);
@@ -199,13 +200,16 @@ void ChatView::SetScrollEnabled(bool enabled) { parts_.listView->SetScrollEnable
 
 // --- Layout -------------------------------------------------------------------------------------
 
+bool ChatView::GlidingToEnd() const { return parts_.listView->IsScrollAnimating(); }
+
 bool ChatView::ShowsLastEntry() const {
-    return static_cast<int>(log_.Size()) == parts_.listView->LastVisibleIndex() + 1;
+    return GlidingToEnd() ||
+           static_cast<int>(log_.Size()) == parts_.listView->LastVisibleIndex() + 1;
 }
 
 bool ChatView::IsScrolled() const {
     const engine::ListView& list = *parts_.listView;
-    return list.ScrollSize() - list.ScrollPosition() > SCROLLED_THRESHOLD;
+    return !GlidingToEnd() && list.ScrollSize() - list.ScrollPosition() > SCROLLED_THRESHOLD;
 }
 
 void ChatView::ReloadList(engine::ReloadPosition position) {
@@ -215,8 +219,13 @@ void ChatView::ReloadList(engine::ReloadPosition position) {
     const size_t kept = std::min(static_cast<size_t>(list.Count()), log_.Size());
     const engine::ReloadScope scope =
         log_.Unchanged(kept) ? engine::ReloadScope::Tail : engine::ReloadScope::All;
+    const size_t appended = std::min(log_.Appended(), log_.Size());
     log_.MarkRead();
     list.ReloadData(position, scope);
+    // Only what has just come in enters; a restored list and rows scrolled back to never do.
+    if (ComfortOptions::ReducedMotion()) return;
+    for (size_t i = log_.Size() - appended; i < log_.Size(); ++i)
+        list.AnimateEntrance(static_cast<int>(i), kEntranceSeconds, kEntranceRise);
 }
 
 bool ChatView::TrimBottomPadding() {
@@ -238,7 +247,7 @@ bool ChatView::ReadingBack() const {
 
 void ChatView::Relayout(bool snapToBottom) {
     if (snapToBottom && !ReadingBack()) {
-        JumpToEnd();
+        FollowToEnd();
         return;
     }
     RelayoutInPlace();
@@ -318,6 +327,15 @@ void ChatView::JumpToEnd() {
     // them when the padding was trimmed (otherwise it would build the same cells again).
     ReloadList(engine::ReloadPosition::End);
     if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::End);
+}
+
+void ChatView::FollowToEnd() {
+    engine::ListView& list = *parts_.listView;
+    const float from = list.ScrollPosition();
+    const bool arrived = log_.Appended() > 0;  // a padding change alone jumps
+    JumpToEnd();  // measures the new cells and settles the padding, so the end is known
+    if (!arrived || ComfortOptions::ReducedMotion() || list.ScrollPosition() <= from) return;
+    list.GlideToEndFrom(from, kGlideSeconds);
 }
 
 void ChatView::RelayoutInPlace() {

@@ -1,7 +1,7 @@
 // The chat tab's view: the recycling list of cells (it is the list view's data source and
 // builds each entry's cell through the cell factory), the four popovers laid over it, the
 // background, and the list's layout (the bottom padding that lets messages fill the view from
-// the top, relayouts, scrolling). It presents the chat for the runner (IChatPresenter) and
+// the top, relayouts, scrolling, the entrance of new messages). It presents the chat for the runner (IChatPresenter) and
 // reads the chat log the runner writes. Owned by ChatUIComponent, which cells and popovers
 // know as their chat screen; main loop only.
 #pragma once
@@ -50,6 +50,11 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     static constexpr float SCROLLED_THRESHOLD = 25.0f;         // units above the end: scrolled away
     static constexpr int _defaultScrollerBottomPadding = 100;  // units below the last entry
     static constexpr int m_defaultScrollerTopPadding = 130;    // units above the first entry
+    // New messages fade in while rising this far into place, and the list glides after them,
+    // unless motion is reduced.
+    static constexpr double kEntranceSeconds = 0.18;
+    static constexpr float kEntranceRise = 24.0f;
+    static constexpr double kGlideSeconds = 0.2;
 
     // `screen` is what cells and popovers are given as their chat screen.
     ChatView(ChatUIComponent& screen, ChatLog& log);
@@ -102,6 +107,10 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     // The player scrolled away from the end and is still there, or holds the list in a drag.
     bool ReadingBack() const;
     void RelayoutInPlace();
+    // Relayouts at the end, gliding there from where the list was.
+    void FollowToEnd();
+    // The list's animated scroll to its end is under way: it counts as being at the end.
+    bool GlidingToEnd() const;
     void ShowNewMessagesMarker(bool show);
     void ReloadList(engine::ReloadPosition position);
     // Puts the typing dots below the last entry, shown only while that place is in view.

@@ -9,16 +9,19 @@ void ChatLog::RemoveLast() {
     if (entries_.empty()) return;
     entries_.pop_back();
     unchanged_ = std::min(unchanged_, entries_.size());
+    if (appended_ > 0) --appended_;
 }
 
 void ChatLog::Replace(std::vector<SavedChatData> entries) {
     entries_ = std::move(entries);
     unchanged_ = 0;
+    appended_ = 0;
 }
 
 void ChatLog::Clear() {
     entries_.clear();
     unchanged_ = 0;
+    appended_ = 0;
 }
 
 float LastMessageHeight(const std::vector<SavedChatData>& entries) {

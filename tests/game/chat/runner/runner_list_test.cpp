@@ -210,6 +210,7 @@ TEST_F(RunnerScrollTest, ReadingBackPausesAndTheMessageInProgressDoesNotPullTheL
     LoadScript(rows);
     Open(N(100));
     ASSERT_TRUE(RunUntilEntries(14));  // the header and 13 messages: more than one view
+    Loop().RunFor(0.5);                // the list has glided to the newest one
     engine::ListView& list = tab_->List();
     ASSERT_FALSE(Runner().IsScrolled());
 
