@@ -89,7 +89,7 @@ void ListView::SetDataSource(IListViewDataSource* source) {
     RecycleAll();
     refreshing_ = false;
     source_ = source;
-    entrances_.clear();
+    DropEntrances([](const Entrance&) { return true; });
     heights_.clear();
     index_.Clear();
     SyncContent();
@@ -317,8 +317,25 @@ void ListView::OnScrollMoved() {
 
 void ListView::AnimateEntrance(int index, double seconds, float rise) {
     if (index < 0 || index >= Count() || !(seconds > 0.0)) return;
-    std::erase_if(entrances_, [index](const Entrance& e) { return e.index == index; });
-    entrances_.push_back({index, 0.0, seconds, std::isfinite(rise) ? rise : 0.0f});
+    DropEntrances([index](const Entrance& e) { return e.index == index; });
+    entrances_.push_back({index, 0.0f, std::isfinite(rise) ? rise : 0.0f, Tween()});
+    // The tween runs on game time whether or not the tree is updated; the frame that ends it
+    // places the cell exactly at its end.
+    entrances_.back().tween =
+        TweenManager::Ins()
+            .FromTo<float>(
+                [this, index](float progress) {
+                    Entrance* entrance = EntranceOf(index);
+                    if (!entrance) return;
+                    entrance->progress = progress;
+                    if (Node* cell = CellForIndex(index)) PlaceCell(index, *cell);
+                },
+                0.0f, 1.0f, seconds)
+            .SetEase(Ease::OutCubic)
+            .SetOwner(this)
+            .OnComplete([this, index] {
+                std::erase_if(entrances_, [index](const Entrance& e) { return e.index == index; });
+            });
     if (Node* cell = CellForIndex(index)) PlaceCell(index, *cell);
 }
 
@@ -326,8 +343,14 @@ bool ListView::IsEntering(int index) const { return EntranceOf(index) != nullptr
 
 void ListView::FinishEntrances() {
     if (entrances_.empty()) return;
-    entrances_.clear();
+    DropEntrances([](const Entrance&) { return true; });
     PlaceCells();
+}
+
+ListView::Entrance* ListView::EntranceOf(int index) {
+    for (Entrance& e : entrances_)
+        if (e.index == index) return &e;
+    return nullptr;
 }
 
 const ListView::Entrance* ListView::EntranceOf(int index) const {
@@ -336,13 +359,12 @@ const ListView::Entrance* ListView::EntranceOf(int index) const {
     return nullptr;
 }
 
-void ListView::Update(double dt) {
-    if (entrances_.empty()) return;
-    for (Entrance& e : entrances_) {
-        e.elapsed += dt;
-        if (Node* cell = CellForIndex(e.index)) PlaceCell(e.index, *cell);  // the end exactly
-    }
-    std::erase_if(entrances_, [](const Entrance& e) { return e.elapsed >= e.seconds; });
+void ListView::DropEntrances(const std::function<bool(const Entrance&)>& which) {
+    std::erase_if(entrances_, [&](Entrance& e) {
+        if (!which(e)) return false;
+        if (e.tween.IsActive()) e.tween.Kill();
+        return true;
+    });
 }
 
 void ListView::Layout() {
@@ -375,7 +397,7 @@ void ListView::ReloadData(ReloadPosition position, ReloadScope scope) {
     RecycleAll();
     suspended_ = false;
     ReadHeights(scope);
-    std::erase_if(entrances_, [this](const Entrance& e) { return e.index >= Count(); });
+    DropEntrances([this](const Entrance& e) { return e.index >= Count(); });
     SyncContent();
     if (position != ReloadPosition::Keep) StopScrollAnimation();
     const float size = ScrollSize();
@@ -475,10 +497,8 @@ void ListView::PlaceCell(int index, Node& cell) {
     t.pivot.y = 1.0f;
     float below = 0.0f, alpha = 1.0f;
     if (const Entrance* entrance = EntranceOf(index)) {
-        const auto progress =
-            static_cast<float>(EaseValue(Ease::OutCubic, entrance->elapsed / entrance->seconds));
-        below = entrance->rise * (1.0f - progress);
-        alpha = progress;
+        below = entrance->rise * (1.0f - entrance->progress);
+        alpha = entrance->progress;
     }
     t.anchoredPosition = {0.0f, -EntryTop(index) - below};
     t.sizeDelta = {0.0f, heights_[static_cast<size_t>(index)]};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -144,7 +145,6 @@ class ListView final : public Component {
     int LastVisibleIndex() const;
 
     // --- Component hooks ----------------------------------------------------------------------
-    void Update(double dt) override;                      // advances the entrances
     void Layout() override;                               // follows viewport size changes
     bool ClipsChildren() const override { return true; }  // also while the scroll view is off
 
@@ -156,9 +156,9 @@ class ListView final : public Component {
     };
     struct Entrance {
         int index = 0;
-        double elapsed = 0.0;
-        double seconds = 0.0;
+        float progress = 0.0f;  // eased, 0..1
         float rise = 0.0f;
+        Tween tween;
     };
     struct PendingReload {
         bool requested = false;
@@ -192,7 +192,9 @@ class ListView final : public Component {
     void Announce();
     void StopScrollAnimation();
     void StartGlide(float from, double seconds);
+    Entrance* EntranceOf(int index);
     const Entrance* EntranceOf(int index) const;
+    void DropEntrances(const std::function<bool(const Entrance&)>& which);
     void OnScrollMoved();
 
     IListViewDataSource* source_ = nullptr;

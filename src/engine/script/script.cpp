@@ -12,6 +12,9 @@ namespace velmora::engine {
 
 namespace {
 
+constexpr double kTapTextSettleSeconds =
+    1.0;  // how long tap-text waits for a text to come in sight
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
@@ -206,9 +209,15 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
             case K::TapNode:
                 error = host.TapNode(command.text);
                 break;
-            case K::TapText:
+            case K::TapText: {
+                // A text still gliding into view is tapped once it is in sight.
+                const double deadline = Scheduler::Ins().Now() + kTapTextSettleSeconds;
+                while (host.IsTextVisible(command.text) && !host.IsTextInSight(command.text) &&
+                       Scheduler::Ins().Now() < deadline)
+                    co_await NextFrame();
                 error = host.TapText(command.text);
                 break;
+            }
             case K::WaitFor:
             case K::WaitNode: {
                 // Looked at once a frame until it shows or the game time runs out.

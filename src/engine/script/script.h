@@ -3,7 +3,8 @@
 //   wait SECONDS          game seconds
 //   tap X Y               press and release at canvas coordinates (1080 x 1920)
 //   tap-node PATH         tap the centre of the node at PATH below the canvas root
-//   tap-text TEXT         tap the centre of the last visible text that contains TEXT
+//   tap-text TEXT         tap the centre of the last visible text that contains TEXT, once
+//                         it is in sight (up to 1 s for one gliding into view)
 //   key NAME              escape | space | enter (press and release)
 //   drag X1 Y1 X2 Y2 SECONDS  press at (X1, Y1), move steadily to (X2, Y2) over SECONDS, release
 //   wheel X Y NOTCHES     turn the mouse wheel over (X, Y); NOTCHES > 0 scrolls up
@@ -92,6 +93,9 @@ class ScriptHost {
     virtual std::string Screenshot(const std::string& file) = 0;
     virtual std::string Transcript() = 0;
     virtual bool IsTextVisible(std::string_view text) = 0;
+    // Whether the text tap-text would tap lies in sight (not clipped away, as a new chat entry
+    // still gliding into view is); hosts without clipping answer IsTextVisible.
+    virtual bool IsTextInSight(std::string_view text) { return IsTextVisible(text); }
     virtual bool IsNodeActive(std::string_view path) = 0;
     virtual void Print(std::string_view text) = 0;
     // An outside service reports `name` (with `argument`); a host without services refuses.

@@ -7,6 +7,7 @@
 #include "engine/render/software_renderer.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/ui_tree.h"
 
 namespace velmora::engine {
 
@@ -28,6 +29,15 @@ std::vector<Text*> ActiveTexts() {
     return texts;
 }
 
+// The last active text containing `text`: the one drawn on top, and in the chat list the
+// newest entry.
+Text* LastTextWith(std::string_view text) {
+    const std::vector<Text*> texts = ActiveTexts();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+        if ((*it)->text.find(text) != std::string::npos) return *it;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string UiScriptHost::TapNode(std::string_view path) {
@@ -39,14 +49,18 @@ std::string UiScriptHost::TapNode(std::string_view path) {
 }
 
 std::string UiScriptHost::TapText(std::string_view text) {
-    // The last match is the one drawn on top, and in the chat list the newest entry.
-    const std::vector<Text*> texts = ActiveTexts();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
-        if ((*it)->text.find(text) != std::string::npos) {
-            TapCentre((*it)->GetNode());
-            return {};
-        }
-    return "no visible text contains '" + std::string(text) + "'";
+    Text* found = LastTextWith(text);
+    if (!found) return "no visible text contains '" + std::string(text) + "'";
+    TapCentre(found->GetNode());
+    return {};
+}
+
+bool UiScriptHost::IsTextInSight(std::string_view text) {
+    const Text* found = LastTextWith(text);
+    if (!found) return false;
+    UiRoot::Ins().Layout();
+    const Rect rect = found->GetNode().WorldRect();
+    return InsideClips(found->GetNode(), {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
 }
 
 void UiScriptHost::PressKey(Key key) {

@@ -79,4 +79,11 @@ Node* RaycastTree(Node& node, Vec2 point, const Rect& clip) {
     return nullptr;
 }
 
+bool InsideClips(const Node& node, Vec2 point) {
+    for (const Node* above = node.Parent(); above; above = above->Parent())
+        if (AnyLive(*above, &Component::ClipsChildren) && !above->WorldRect().Contains(point))
+            return false;
+    return true;
+}
+
 }  // namespace velmora::engine

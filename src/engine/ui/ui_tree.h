@@ -16,5 +16,8 @@ void DrawTree(Node& node, DrawList& list, const DrawContext& ctx = {});
 // The node drawn last among those under `point` whose live components take hits (graphics),
 // or nullptr. `clip` limits where hits count (canvas units).
 Node* RaycastTree(Node& node, Vec2 point, const Rect& clip = DrawContext{}.clip);
+// Whether `point` lies inside every rectangle that clips the drawing of `node` (those of its
+// ancestors with a live component clipping their children): where the node can be seen.
+bool InsideClips(const Node& node, Vec2 point);
 
 }  // namespace velmora::engine

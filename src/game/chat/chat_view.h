@@ -1,9 +1,9 @@
 // The chat tab's view: the recycling list of cells (it is the list view's data source and
 // builds each entry's cell through the cell factory), the four popovers laid over it, the
 // background, and the list's layout (the bottom padding that lets messages fill the view from
-// the top, relayouts, scrolling, the entrance of new messages). It presents the chat for the runner (IChatPresenter) and
-// reads the chat log the runner writes. Owned by ChatUIComponent, which cells and popovers
-// know as their chat screen; main loop only.
+// the top, relayouts, scrolling, the entrance of new messages). It presents the chat for the runner
+// (IChatPresenter) and reads the chat log the runner writes. Owned by ChatUIComponent, which cells
+// and popovers know as their chat screen; main loop only.
 #pragma once
 
 #include <array>

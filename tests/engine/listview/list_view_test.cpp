@@ -17,6 +17,7 @@
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
 #include "engine/loop/loop.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_test_support.h"
@@ -511,6 +512,63 @@ TEST_F(ListViewTest, AnimatedScrollToTheEndFollowsEntriesArrivingMeanwhile) {
     list->SetScrollPosition(100);
     Loop::Ins().RunFor(0.5);
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 100);
+}
+
+// The opacity the list gives a cell (1 when it gave none).
+float CellAlpha(const Node& cell) {
+    const CanvasGroup* group = cell.GetComponent<CanvasGroup>();
+    return group ? group->alpha : 1.0f;
+}
+
+TEST_F(ListViewTest, AnEntranceEndsOpaqueExactlyWhereTheEntryStandsWithoutIt) {
+    for (int i = 0; i < 10; ++i) source.heights.push_back(100);
+    list->ReloadData(ReloadPosition::End);
+    const Rect still = CellRect(9);
+    list->AnimateEntrance(9, 0.2, 24);
+    EXPECT_EQ(CellAlpha(*list->CellForIndex(9)), 0.0f);
+    EXPECT_FLOAT_EQ(CellRect(9).y, still.y + 24) << "it starts below its place";
+    Loop::Ins().RunFor(0.1);
+    const float halfway = CellAlpha(*list->CellForIndex(9));
+    EXPECT_GT(halfway, 0.0f);
+    EXPECT_LT(halfway, 1.0f);
+    EXPECT_GT(CellRect(9).y, still.y);
+    EXPECT_LT(CellRect(9).y, still.y + 24);
+    EXPECT_EQ(list->ScrollPosition(), list->ScrollSize()) << "the layout is as without it";
+
+    // A reload builds the cell anew; the entrance goes on from where it was.
+    list->ReloadData(ReloadPosition::End, ReloadScope::All);
+    EXPECT_EQ(CellAlpha(*list->CellForIndex(9)), halfway);
+    Loop::Ins().RunFor(0.15);
+    EXPECT_FALSE(list->IsEntering(9));
+    EXPECT_EQ(CellAlpha(*list->CellForIndex(9)), 1.0f);
+    EXPECT_EQ(CellRect(9), still);
+}
+
+TEST_F(ListViewTest, ACellTakenOffAnEntranceIsWholeInThePoolAndForTheNextEntry) {
+    for (int i = 0; i < 30; ++i) source.heights.push_back(100);
+    list->ReloadData(ReloadPosition::End);
+    list->AnimateEntrance(29, 0.2, 24);
+    Loop::Ins().RunFor(0.05);
+    Node* entering = list->CellForIndex(29);
+    ASSERT_LT(CellAlpha(*entering), 1.0f);
+
+    list->SetScrollPosition(1000);  // entry 29 leaves the view before its entrance is over
+    ASSERT_EQ(list->CellForIndex(29), nullptr);
+    EXPECT_EQ(CellAlpha(*entering), 1.0f) << "pooled or reused, whole";
+    list->SetScrollPosition(0);
+    const std::vector<int> shown = CellIndices();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](int i) {
+        return list->CellForIndex(i) == entering;
+    })) << "the cell is reused";
+    for (const int i : shown) {
+        EXPECT_EQ(CellAlpha(*list->CellForIndex(i)), 1.0f) << "entry " << i;
+        EXPECT_FLOAT_EQ(CellRect(i).y, list->EntryTop(i)) << "entry " << i;
+    }
+    // An entry that goes away takes its entrance with it.
+    list->AnimateEntrance(0, 0.2, 24);
+    source.heights.clear();
+    list->ReloadData(ReloadPosition::Start);
+    EXPECT_FALSE(list->IsEntering(0));
 }
 
 TEST_F(ListViewTest, AViewportThatChangesSizeKeepsTheEndInView) {

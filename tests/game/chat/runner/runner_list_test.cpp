@@ -10,6 +10,7 @@
 #include "engine/resources/atlas.h"
 #include "engine/storage/save_file.h"
 #include "engine/ui/input_router.h"
+#include "game/storage/comfort_options.h"
 #include "game/story/node_id.h"
 #include "runner_fixture.h"
 
@@ -247,6 +248,45 @@ TEST_F(RunnerScrollTest, ADragOnAPausedChatIsNoTapAndLeavesItPaused) {
     Loop().RunFor(1.0);
     Tap();  // a tap at the end resumes
     EXPECT_TRUE(Runner().IsRunningOn());
+}
+
+TEST_F(RunnerTest, ANewMessageEntersAndTheListGlidesAfterItWhileTheChatPlaysOn) {
+    std::vector<ScriptRow> rows = Messages(16);
+    for (ScriptRow& row : rows) row.delay = 1.0f;
+    LoadScript(rows);
+    Open(N(100));
+    ASSERT_TRUE(RunUntilEntries(14));  // more than one view
+    engine::ListView& list = tab_->List();
+    const int last = static_cast<int>(List().size()) - 1;
+    EXPECT_TRUE(list.IsEntering(last));
+    EXPECT_FALSE(list.IsEntering(last - 1)) << "the message before came in a second ago";
+    EXPECT_LT(list.ScrollPosition(), list.ScrollSize()) << "on its way to the end";
+    EXPECT_FALSE(Runner().IsScrolled()) << "a glide to the end is no reading back";
+    Loop().RunFor(0.1);
+    EXPECT_TRUE(Runner().IsRunningOn());
+
+    Loop().RunFor(0.2);
+    EXPECT_FALSE(list.IsEntering(last));
+    EXPECT_EQ(list.ScrollPosition(), list.ScrollSize());
+    EXPECT_EQ(List().size(), 14u) << "the runner kept its own time";
+}
+
+TEST_F(RunnerTest, ARestoredChatAndReducedMotionShowEveryEntryInPlaceAtOnce) {
+    LoadScript(Messages(30));
+    Runner().Initialize();
+    Runner().SetSaveChatDataList(std::vector<SavedChatData>(20, {N(100), 0, false}));
+    Runner().ResizeScrollRect(true);
+    engine::ListView& list = tab_->List();
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(list.IsEntering(i)) << "restored entry " << i;
+    EXPECT_EQ(list.ScrollPosition(), list.ScrollSize());
+
+    ComfortOptions::SetReducedMotion(true);
+    DataManager::SetId(N(100));
+    Runner().ProcessChatData(false);
+    ASSERT_TRUE(RunUntilEntries(21));
+    EXPECT_FALSE(list.IsEntering(20));
+    EXPECT_FALSE(list.IsScrollAnimating());
+    EXPECT_EQ(list.ScrollPosition(), list.ScrollSize());
 }
 
 TEST_F(RunnerTest, SnapToTopOnAMessageKeepsItAtTheTopAndTheNextMessagesFillTheViewDownwards) {
