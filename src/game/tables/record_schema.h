@@ -2,7 +2,7 @@
 // {name, member pointer}; the kind follows from the member's type. That one description drives
 // reading rows (ReadFields), writing them (WriteFields, used by storyc and tests), the header
 // row of table sources and storyc's dump (through the type-erased FieldInfo view).
-// Depends on the binary reader and writer; used by records.cpp, the loader and storyc.
+// Depends on the binary reader and writer; used by records.h, the loader and storyc.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/tables/binary_reader.h"
@@ -64,32 +65,33 @@ struct Field {
         : name(n), kind(FieldKind::Int32Array), member{.i32s = m} {}
 };
 
-// Reads every field of `row` in order. False when the reader failed (row cut off or bad
-// framing); the reader then holds the reason.
-template <typename R>
-bool ReadFields(R& row, BinaryReader& reader, std::span<const Field<R>> fields) {
-    for (const Field<R>& f : fields) {
-        switch (f.kind) {
-            case FieldKind::Int32:
-                row.*f.member.i32 = reader.ReadInt32();
-                break;
-            case FieldKind::Single:
-                row.*f.member.f32 = reader.ReadSingle();
-                break;
-            case FieldKind::Boolean:
-                row.*f.member.b = reader.ReadBoolean();
-                break;
-            case FieldKind::String:
-                row.*f.member.str = reader.ReadText();
-                break;
-            case FieldKind::UInt32Array:
-                reader.ReadArray(row.*f.member.u32s);
-                break;
-            case FieldKind::Int32Array:
-                reader.ReadArray(row.*f.member.i32s);
-                break;
-        }
+// Reads field I of R's field list into `row`, the read for its kind chosen when compiling.
+template <typename R, std::size_t I>
+void ReadField(R& row, BinaryReader& reader) {
+    constexpr Field<R> f = R::Fields()[I];
+    if constexpr (f.kind == FieldKind::Int32)
+        row.*f.member.i32 = reader.ReadInt32();
+    else if constexpr (f.kind == FieldKind::Single)
+        row.*f.member.f32 = reader.ReadSingle();
+    else if constexpr (f.kind == FieldKind::Boolean)
+        row.*f.member.b = reader.ReadBoolean();
+    else if constexpr (f.kind == FieldKind::String)
+        row.*f.member.str = reader.ReadText();
+    else if constexpr (f.kind == FieldKind::UInt32Array)
+        reader.ReadArray(row.*f.member.u32s);
+    else
+        reader.ReadArray(row.*f.member.i32s);
+}
+
+// Reads the fields of R's field list from the First on, in order. False when the reader
+// failed (row cut off or bad framing); the reader then holds the reason.
+template <typename R, std::size_t First = 0>
+bool ReadFields(R& row, BinaryReader& reader) {
+    constexpr std::size_t count = R::Fields().size();
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (ReadField<R, First + I>(row, reader), ...);
     }
+    (std::make_index_sequence<count - First>());
     return !reader.Failed();
 }
 
@@ -121,7 +123,7 @@ void WriteFields(const R& row, BinaryWriter& writer, std::span<const Field<R>> f
 
 // True when at least half of R's fields are texts, so that texts make up most of its rows.
 template <typename R>
-bool MostlyTexts(std::span<const Field<R>> fields) {
+constexpr bool MostlyTexts(std::span<const Field<R>> fields) {
     std::size_t texts = 0;
     for (const Field<R>& f : fields) texts += f.kind == FieldKind::String;
     return texts * 2 >= fields.size();
@@ -134,7 +136,7 @@ using LayoutOf = typename std::remove_cv_t<typename decltype(R::Fields())::eleme
 // Reads a whole row of any record type, per-file types included.
 template <typename R>
 bool ReadRecord(R& row, BinaryReader& reader) {
-    return ReadFields<LayoutOf<R>>(row, reader, R::Fields());
+    return ReadFields<LayoutOf<R>>(row, reader);
 }
 
 // Writes a whole row of any record type, per-file types included (ChatData3 writes the

@@ -45,7 +45,7 @@ struct Achievement : TableRow<Achievement> {
     int32_t discriptionCode = 0;     // text id of the description
     int32_t HintCode = 0;            // text id of the hint
 
-    static std::span<const Field<Achievement>> Fields();
+    static constexpr std::span<const Field<Achievement>> Fields();
 };
 
 struct Character : TableRow<Character> {
@@ -58,7 +58,7 @@ struct Character : TableRow<Character> {
     int32_t wallpaperImageCode = 0;  // image id of the large picture
     int32_t infoTextID = 0;          // text id of the description
 
-    static std::span<const Field<Character>> Fields();
+    static constexpr std::span<const Field<Character>> Fields();
 };
 
 // One chat node. First row with a key wins; DataBaseManager indexes its music and background.
@@ -93,7 +93,7 @@ struct ChatData : TableRow<ChatData> {
     Slot CommandSlot(int index) const;
 
     int Num() const { return num; }
-    static std::span<const Field<ChatData>> Fields();
+    static constexpr std::span<const Field<ChatData>> Fields();
 };
 
 // The layout shared by Language and ChatLanguage: one text in every language column.
@@ -115,7 +115,7 @@ struct LocalizedText {
     TableText vnm;
     TableText cns;  // Chinese (simplified); read, never shown
 
-    static std::span<const Field<LocalizedText>> Fields();
+    static constexpr std::span<const Field<LocalizedText>> Fields();
 };
 
 // Interface and data texts (text ids). First row with a key wins.
@@ -142,7 +142,7 @@ struct Checkpoint : TableRow<Checkpoint> {
     // The eight (char, stat) pairs in order.
     std::array<std::pair<int32_t, int32_t>, 8> CharStats() const;
 
-    static std::span<const Field<Checkpoint>> Fields();
+    static constexpr std::span<const Field<Checkpoint>> Fields();
 };
 
 struct Credit : TableRow<Credit> {
@@ -151,7 +151,7 @@ struct Credit : TableRow<Credit> {
     int32_t type = 0;  // 0 section heading, 1 plain line, 2 large title
     TableText content;
 
-    static std::span<const Field<Credit>> Fields();
+    static constexpr std::span<const Field<Credit>> Fields();
 };
 
 // Endings, dreams and deaths.
@@ -163,7 +163,7 @@ struct End : TableRow<End> {
     int32_t resetID = 0;       // chat node id where play resumes afterwards
     TableText bgm;             // kept, unused
 
-    static std::span<const Field<End>> Fields();
+    static constexpr std::span<const Field<End>> Fields();
 };
 
 struct Events : TableRow<Events> {
@@ -171,7 +171,7 @@ struct Events : TableRow<Events> {
     int32_t num = 0;              // event id
     int32_t informationCode = 0;  // text id
 
-    static std::span<const Field<Events>> Fields();
+    static constexpr std::span<const Field<Events>> Fields();
 };
 
 // An album entry.
@@ -183,7 +183,7 @@ struct History : TableRow<History> {
     int32_t titleCode = 0;        // text id
     int32_t hintCode = 0;         // text id
 
-    static std::span<const Field<History>> Fields();
+    static constexpr std::span<const Field<History>> Fields();
 };
 
 // One line of character information, hidden until unlocked.
@@ -195,7 +195,7 @@ struct Information : TableRow<Information> {
     int32_t type = 0;       // 0 shows its icon, other values no icon
     int32_t iconCode = 0;   // image id
 
-    static std::span<const Field<Information>> Fields();
+    static constexpr std::span<const Field<Information>> Fields();
 };
 
 struct Notification : TableRow<Notification> {
@@ -204,7 +204,7 @@ struct Notification : TableRow<Notification> {
     int32_t iconCode = 0;               // image id
     std::vector<int32_t> contentCodes;  // text ids
 
-    static std::span<const Field<Notification>> Fields();
+    static constexpr std::span<const Field<Notification>> Fields();
 };
 
 struct Prologue : TableRow<Prologue> {
@@ -215,7 +215,7 @@ struct Prologue : TableRow<Prologue> {
     int32_t imageCode = 0;     // image id
     TableText bgm;             // music item
 
-    static std::span<const Field<Prologue>> Fields();
+    static constexpr std::span<const Field<Prologue>> Fields();
 };
 
 struct Route : TableRow<Route> {
@@ -225,7 +225,7 @@ struct Route : TableRow<Route> {
     int32_t imageID = 0;  // image id
     int32_t titleID = 0;  // text id
 
-    static std::span<const Field<Route>> Fields();
+    static constexpr std::span<const Field<Route>> Fields();
 };
 
 // One configuration value, looked up by `key`.
@@ -237,7 +237,7 @@ struct SettingValue : TableRow<SettingValue> {
     float floatValue = 0.0f;
     TableText stringValue;
 
-    static std::span<const Field<SettingValue>> Fields();
+    static constexpr std::span<const Field<SettingValue>> Fields();
 };
 
 struct SourceList : TableRow<SourceList> {
@@ -245,7 +245,7 @@ struct SourceList : TableRow<SourceList> {
     int32_t Num = 0;
     TableText Image;  // resource path of a picture, e.g. under "Images/"
 
-    static std::span<const Field<SourceList>> Fields();
+    static constexpr std::span<const Field<SourceList>> Fields();
 };
 
 // The script vocabulary as text. No file of it is read and it registers nothing.
@@ -256,7 +256,7 @@ struct Tag : TableRow<Tag> {
     TableText Command;
     TableText Parameter;
 
-    static std::span<const Field<Tag>> Fields();
+    static constexpr std::span<const Field<Tag>> Fields();
 };
 
 // One chapter entry of the chapter timeline.
@@ -268,8 +268,193 @@ struct Timeline : TableRow<Timeline> {
     int32_t imageID = 0;  // image id
     int32_t type = 0;     // layout: 0 and 2 one side, 1 the other
 
-    static std::span<const Field<Timeline>> Fields();
+    static constexpr std::span<const Field<Timeline>> Fields();
 };
+
+// Field lists, in read order: the only layout descriptions of the table files. They live in
+// the header so that the parse reads each field with its kind known when compiling.
+
+inline constexpr Field<Achievement> kAchievementFields[] = {
+    {"num", &Achievement::num},
+    {"exclusiveThumbnail", &Achievement::exclusiveThumbnail},
+    {"imageCode", &Achievement::imageCode},
+    {"informationCode", &Achievement::informationCode},
+    {"discriptionCode", &Achievement::discriptionCode},
+    {"HintCode", &Achievement::HintCode},
+};
+constexpr std::span<const Field<Achievement>> Achievement::Fields() { return kAchievementFields; }
+
+inline constexpr Field<Character> kCharacterFields[] = {
+    {"num", &Character::num},
+    {"type", &Character::type},
+    {"nameCode", &Character::nameCode},
+    {"notiTextID", &Character::notiTextID},
+    {"profileImageCode", &Character::profileImageCode},
+    {"wallpaperImageCode", &Character::wallpaperImageCode},
+    {"infoTextID", &Character::infoTextID},
+};
+constexpr std::span<const Field<Character>> Character::Fields() { return kCharacterFields; }
+
+inline constexpr Field<ChatData> kChatDataFields[] = {
+    {"num", &ChatData::num},
+    {"position", &ChatData::position},
+    {"type", &ChatData::type},
+    {"thumbnail", &ChatData::thumbnail},
+    {"nameCode", &ChatData::nameCode},
+    {"selectIndexRandom", &ChatData::selectIndexRandom},
+    {"nextIndices", &ChatData::nextIndices},
+    {"command1", &ChatData::command1},
+    {"param1", &ChatData::param1},
+    {"value1", &ChatData::value1},
+    {"command2", &ChatData::command2},
+    {"param2", &ChatData::param2},
+    {"value2", &ChatData::value2},
+    {"command3", &ChatData::command3},
+    {"param3", &ChatData::param3},
+    {"value3", &ChatData::value3},
+    {"command4", &ChatData::command4},
+    {"param4", &ChatData::param4},
+    {"value4", &ChatData::value4},
+    {"delay", &ChatData::delay},
+};
+constexpr std::span<const Field<ChatData>> ChatData::Fields() { return kChatDataFields; }
+
+inline constexpr Field<LocalizedText> kLocalizedTextFields[] = {
+    {"num", &LocalizedText::num}, {"content", &LocalizedText::content},
+    {"kor", &LocalizedText::kor}, {"eng", &LocalizedText::eng},
+    {"cnt", &LocalizedText::cnt}, {"jpn", &LocalizedText::jpn},
+    {"tha", &LocalizedText::tha}, {"esp", &LocalizedText::esp},
+    {"rus", &LocalizedText::rus}, {"ger", &LocalizedText::ger},
+    {"fre", &LocalizedText::fre}, {"tur", &LocalizedText::tur},
+    {"prt", &LocalizedText::prt}, {"idn", &LocalizedText::idn},
+    {"vnm", &LocalizedText::vnm}, {"cns", &LocalizedText::cns},
+};
+constexpr std::span<const Field<LocalizedText>> LocalizedText::Fields() {
+    return kLocalizedTextFields;
+}
+
+inline constexpr Field<Checkpoint> kCheckpointFields[] = {
+    {"num", &Checkpoint::num},
+    {"routeID", &Checkpoint::routeID},
+    {"resetID", &Checkpoint::resetID},
+    {"titleID", &Checkpoint::titleID},
+    {"char1", &Checkpoint::char1},
+    {"stat1", &Checkpoint::stat1},
+    {"char2", &Checkpoint::char2},
+    {"stat2", &Checkpoint::stat2},
+    {"char3", &Checkpoint::char3},
+    {"stat3", &Checkpoint::stat3},
+    {"char4", &Checkpoint::char4},
+    {"stat4", &Checkpoint::stat4},
+    {"char5", &Checkpoint::char5},
+    {"stat5", &Checkpoint::stat5},
+    {"char6", &Checkpoint::char6},
+    {"stat6", &Checkpoint::stat6},
+    {"char7", &Checkpoint::char7},
+    {"stat7", &Checkpoint::stat7},
+    {"char8", &Checkpoint::char8},
+    {"stat8", &Checkpoint::stat8},
+    {"events", &Checkpoint::events},
+    {"charaterDisable", &Checkpoint::charaterDisable},
+    {"historyDisable", &Checkpoint::historyDisable},
+};
+constexpr std::span<const Field<Checkpoint>> Checkpoint::Fields() { return kCheckpointFields; }
+
+inline constexpr Field<Credit> kCreditFields[] = {
+    {"num", &Credit::num},
+    {"type", &Credit::type},
+    {"content", &Credit::content},
+};
+constexpr std::span<const Field<Credit>> Credit::Fields() { return kCreditFields; }
+
+inline constexpr Field<End> kEndFields[] = {
+    {"num", &End::num},
+    {"subtitleCode", &End::subtitleCode},
+    {"imageCode", &End::imageCode},
+    {"resetID", &End::resetID},
+    {"bgm", &End::bgm},
+};
+constexpr std::span<const Field<End>> End::Fields() { return kEndFields; }
+
+inline constexpr Field<Events> kEventsFields[] = {
+    {"num", &Events::num},
+    {"informationCode", &Events::informationCode},
+};
+constexpr std::span<const Field<Events>> Events::Fields() { return kEventsFields; }
+
+inline constexpr Field<History> kHistoryFields[] = {
+    {"num", &History::num},
+    {"imageCode", &History::imageCode},
+    {"informationCode", &History::informationCode},
+    {"titleCode", &History::titleCode},
+    {"hintCode", &History::hintCode},
+};
+constexpr std::span<const Field<History>> History::Fields() { return kHistoryFields; }
+
+inline constexpr Field<Information> kInformationFields[] = {
+    {"num", &Information::num},
+    {"content", &Information::content},
+    {"Character", &Information::Character},
+    {"type", &Information::type},
+    {"iconCode", &Information::iconCode},
+};
+constexpr std::span<const Field<Information>> Information::Fields() { return kInformationFields; }
+
+inline constexpr Field<Notification> kNotificationFields[] = {
+    {"num", &Notification::num},
+    {"iconCode", &Notification::iconCode},
+    {"contentCodes", &Notification::contentCodes},
+};
+constexpr std::span<const Field<Notification>> Notification::Fields() {
+    return kNotificationFields;
+}
+
+inline constexpr Field<Prologue> kPrologueFields[] = {
+    {"num", &Prologue::num},
+    {"titleCode", &Prologue::titleCode},
+    {"subtitleCode", &Prologue::subtitleCode},
+    {"imageCode", &Prologue::imageCode},
+    {"bgm", &Prologue::bgm},
+};
+constexpr std::span<const Field<Prologue>> Prologue::Fields() { return kPrologueFields; }
+
+inline constexpr Field<Route> kRouteFields[] = {
+    {"num", &Route::num},
+    {"chapter", &Route::chapter},
+    {"imageID", &Route::imageID},
+    {"titleID", &Route::titleID},
+};
+constexpr std::span<const Field<Route>> Route::Fields() { return kRouteFields; }
+
+inline constexpr Field<SettingValue> kSettingValueFields[] = {
+    {"num", &SettingValue::num},
+    {"key", &SettingValue::key},
+    {"intValue", &SettingValue::intValue},
+    {"floatValue", &SettingValue::floatValue},
+    {"stringValue", &SettingValue::stringValue},
+};
+constexpr std::span<const Field<SettingValue>> SettingValue::Fields() {
+    return kSettingValueFields;
+}
+
+inline constexpr Field<SourceList> kSourceListFields[] = {
+    {"Num", &SourceList::Num},
+    {"Image", &SourceList::Image},
+};
+constexpr std::span<const Field<SourceList>> SourceList::Fields() { return kSourceListFields; }
+
+inline constexpr Field<Tag> kTagFields[] = {
+    {"Num", &Tag::Num},         {"Type", &Tag::Type},           {"NodeType", &Tag::NodeType},
+    {"Command", &Tag::Command}, {"Parameter", &Tag::Parameter},
+};
+constexpr std::span<const Field<Tag>> Tag::Fields() { return kTagFields; }
+
+inline constexpr Field<Timeline> kTimelineFields[] = {
+    {"num", &Timeline::num},         {"chapter", &Timeline::chapter},
+    {"titleID", &Timeline::titleID}, {"imageID", &Timeline::imageID},
+    {"type", &Timeline::type},
+};
+constexpr std::span<const Field<Timeline>> Timeline::Fields() { return kTimelineFields; }
 
 // Per-file types: one file per chapter script and per chapter text table. They add nothing
 // but the file name; every chapter's rows land in the one ChatData / ChatLanguage map.

@@ -52,11 +52,12 @@ std::size_t ParseTableBytes(std::string bytes, std::string_view fileName) {
     using Layout = LayoutOf<Row>;
     Table& table = Table::Ins();
     Table::Map<Row>& map = table.*Registration<Row>::map;
-    const std::span<const Field<Layout>> fields = Row::Fields();
-    const auto key = fields.front().member.i32;  // every table's first field is its key
+    constexpr std::span<const Field<Layout>> fields = Row::Fields();
+    static_assert(fields.front().kind == FieldKind::Int32, "every table's first field is its key");
+    constexpr auto key = fields.front().member.i32;
     // Where texts make up most of the rows (the text tables), rows view them in the file's
     // bytes, which the registry keeps; elsewhere the few texts are copied and the bytes go.
-    const bool view = MostlyTexts(fields);
+    constexpr bool view = MostlyTexts(fields);
     const std::string_view kept = view ? table.KeepFile(std::move(bytes)) : bytes;
     BinaryReader reader(kept, view ? BinaryReader::Texts::View : BinaryReader::Texts::Copy);
     std::size_t rows = 0;
@@ -66,7 +67,7 @@ std::size_t ParseTableBytes(std::string bytes, std::string_view fileName) {
         // The key first, so that its index slot loads while the rest of the row is read.
         row.*key = reader.ReadInt32();
         map.Prefetch(row.*key);
-        if (!ReadFields<Layout>(row, reader, fields.subspan(1))) {
+        if (!ReadFields<Layout, 1>(row, reader)) {
             table_files_detail::ReportBadRow(fileName, rows, rowStart, reader);
             break;
         }
