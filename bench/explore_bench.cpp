@@ -4,7 +4,8 @@
 // line while it holds, each chapter leading into the next, an ending after the last). Measures
 //   (a) states explored per CPU second by storyc explore's search (the real chat runner),
 //   (b) the CPU time of that search against loading the same story's tables in the same run,
-//   (c) storyc check's CPU time (load and every check) against the table load (target <= 3).
+//   (c) storyc check's CPU time (load, every check, and the chat texts measured in the build's
+//       fonts with the demo's templates) against the table load (target <= 3).
 // Usage: explore_bench [STATES]  (the search's budget, default 20000)
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "game/tables/records.h"
 #include "generated_data_set.h"
 #include "tools/storyc/engine/explore.h"
+#include "tools/storyc/engine/text_fit.h"
 #include "tools/storyc/story_check.h"
 #include "tools/storyc/story_folder.h"
 
@@ -135,9 +137,14 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     bench::WriteGeneratedTables(folder);
     WriteExploreChapters(folder);
+    // The templates the texts are measured with, as a data folder ships them.
+    fs::copy(fs::path(VELMORA_DATA_DIR) / "Prefabs", folder / "Prefabs",
+             fs::copy_options::recursive);
+    const fs::path fonts = fs::path(VELMORA_DATA_DIR) / "Fonts";
 
     std::vector<double> loads, checks, explores, rates;
     std::size_t states = 0, errors = 0;
+    std::vector<std::string> notes;
     for (int sample = 0; sample < kSamples; ++sample) {
         loads.push_back(CpuOf([&] {
             engine::Context context;
@@ -148,7 +155,10 @@ int main(int argc, char** argv) {
             engine::Context context;
             std::vector<storyc::Finding> findings;
             const storyc::StoryFolder story = storyc::StoryFolder::Load(folder, findings);
-            errors = static_cast<std::size_t>(storyc::CheckStory(story).Errors());
+            storyc::StoryCheckReport report = storyc::CheckStory(story);
+            storyc::CheckTextFit(story, fonts, report);
+            errors = static_cast<std::size_t>(report.Errors());
+            notes = report.notes;
         }));
         storyc::ExploreReport report;
         std::string error;
@@ -171,5 +181,6 @@ int main(int argc, char** argv) {
                 explore / load);
     std::printf("(c) check: %.1f ms CPU = %.2f x the table load (target <= 3; %zu errors)\n",
                 check * 1e3, check / load, errors);
+    for (const std::string& note : notes) std::printf("    %s\n", note.c_str());
     return 0;
 }

@@ -295,6 +295,41 @@ TEST_F(StoryCheck, CountsPerLanguageTheTextsLeftEmptyOrInEnglish) {
     EXPECT_NE(out.str().find("  tha  0 / 2  0 / 2  (rows 0, 1)\n"), std::string::npos) << out.str();
 }
 
+// With cell templates beside the tables, every entry a node puts in the chat list and the
+// speaker line above a side message has its template; a missing one is named once, at the
+// first node that needs it.
+TEST_F(StoryCheck, ACellTemplateThatNoTemplateNamesIsAnError) {
+    story.Write(folder);
+    const fs::path templates = folder / "Prefabs" / "ChatCellPrefabs";
+    fs::create_directories(templates);
+    const auto addTemplate = [&](const std::string& name) {
+        std::ofstream(templates / (name + ".json")) << R"({"name": ")" << name << R"("})";
+    };
+    // Named by the "name" inside, not by the file name.
+    std::ofstream(templates / "Select.json") << R"({"name": "ChatCell_Select_2"})";
+    for (const char* name : {"ChatCell_NormalDialog_Center", "ChatCell_NormalDialog_Left",
+                             "ChatCell_SystemMessage_1", "ChatCell_Thumbnail_Left"})
+        addTemplate(name);
+    const Checked complete = Check(folder);
+    EXPECT_EQ(complete.errors, 0) << complete.Lines();
+
+    fs::remove(templates / "ChatCell_NormalDialog_Center.json");
+    fs::remove(templates / "ChatCell_Thumbnail_Left.json");
+    const Checked missing = Check(folder);
+    EXPECT_EQ(missing.errors, 2) << missing.Lines();
+    EXPECT_NE(missing.Lines().find("ChatData1.tsv:2: error: node 10000100: no cell template "
+                                   "'ChatCell_Thumbnail_Left' in Prefabs/ChatCellPrefabs/ for "
+                                   "its speaker line"),
+              std::string::npos)
+        << missing.Lines();
+    // Node 10000300 sits in the centre (position 0); its entry is the first to need the template.
+    EXPECT_NE(missing.Lines().find("ChatData1.tsv:4: error: node 10000300: no cell template "
+                                   "'ChatCell_NormalDialog_Center' in Prefabs/ChatCellPrefabs/ "
+                                   "for its entry"),
+              std::string::npos)
+        << missing.Lines();
+}
+
 TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {
     std::ostringstream out, err;
     story.Write(folder);

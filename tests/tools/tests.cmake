@@ -3,6 +3,7 @@ velmora_add_tests(velmora_tests_tools
   ${CMAKE_CURRENT_LIST_DIR}/story_check_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/explore_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/story_map_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_fit_test.cpp
 )
 target_link_libraries(velmora_tests_tools PRIVATE velmora_storyc velmora_storyc_engine)
 # Fixture tables compiled by the build, read back through the game's loader.

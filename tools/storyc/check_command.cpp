@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/context.h"
-#include "tools/storyc/story_check.h"
 #include "tools/storyc/subcommand.h"
 
 namespace velmora::storyc {
@@ -23,12 +22,17 @@ void PrintSomeRows(std::ostream& out, const std::vector<int>& rows) {
 
 }  // namespace
 
-int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+             const MoreChecks& more) {
     if (args.size() != 2) return kWrongArguments;
     engine::Context context;  // the story's tables, apart from any other
     std::vector<Finding> loading;
     const StoryFolder story = StoryFolder::Load(args[1], loading);
-    StoryCheckReport report = story.Loaded() ? CheckStory(story) : StoryCheckReport{};
+    StoryCheckReport report;
+    if (story.Loaded()) {
+        report = CheckStory(story);
+        if (more) more(story, report);
+    }
     report.findings.insert(report.findings.begin(), loading.begin(), loading.end());
     for (const Finding& finding : report.findings) err << finding.ToString() << "\n";
     if (!report.languages.empty()) {
@@ -42,9 +46,18 @@ int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostr
             out << "\n";
         }
     }
+    for (const std::string& note : report.notes) out << "storyc: " << note << "\n";
     out << "storyc: " << report.chapters << " chapters, " << report.nodes
         << " nodes: " << report.Errors() << " errors, " << report.Warnings() << " warnings\n";
     return report.Errors() > 0 ? 1 : 0;
+}
+
+int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) return kWrongArguments;
+    if (!StorycEngineProgram().empty()) return RunInStorycEngine(args, out, err);
+    return RunCheck(args, out, err, [](const StoryFolder&, StoryCheckReport& report) {
+        report.notes.push_back("texts not measured: storyc-engine is not built beside storyc");
+    });
 }
 
 }  // namespace velmora::storyc

@@ -47,8 +47,10 @@ add_library(velmora_storyc_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/engine/explore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/explore_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/graph_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/measured_check_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/story_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/subcommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/text_fit.cpp
 )
 target_link_libraries(velmora_storyc_engine PUBLIC velmora_storyc velmora_game velmora_engine
                       PRIVATE nlohmann_json::nlohmann_json velmora_warnings)

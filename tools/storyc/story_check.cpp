@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/storage/file_read.h"
+#include "game/config/define.h"
 #include "game/story/node_id.h"
 #include "game/story/value_parsers.h"
 #include "game/tables/table.h"
@@ -67,6 +68,8 @@ struct Assets {
     std::set<std::string> sounds;   // audio ids
     std::set<std::string> sprites;  // atlas frame names
     std::size_t transitionPresets = 0;
+    bool haveCellTemplates = false;
+    std::set<std::string, std::less<>> cellTemplates;  // by the name each template gives itself
 
     explicit Assets(const fs::path& folder) {
         if (const auto audio = ReadJson(folder / "AudioController" / "AudioController.json")) {
@@ -88,6 +91,15 @@ struct Assets {
         }
         for (const auto& entry : fs::directory_iterator(folder / "Transition Data", ec))
             transitionPresets += entry.path().extension() == ".json";
+        for (const auto& entry :
+             fs::directory_iterator(folder / Define::CHAT_CELL_VIEW_PREFAB_PATH, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            haveCellTemplates = true;
+            const auto description = ReadJson(entry.path());
+            if (description && description->is_object() && description->contains("name") &&
+                (*description)["name"].is_string())
+                cellTemplates.insert((*description)["name"].get<std::string>());
+        }
     }
 };
 
@@ -102,6 +114,7 @@ class Checker {
     void Run() {
         for (const auto& [id, node] : t_.ChatData) {
             CheckNode(node);
+            CheckCellTemplates(node);
             CheckNodeText(node);
             CheckCommands(node);
         }
@@ -135,11 +148,21 @@ class Checker {
         if (!HasSprite(path)) return "'" + path + "' is in no atlas";
         return std::nullopt;
     }
-    void ImageIdMustExist(std::string_view table, int key, int imageId, std::string_view what) {
-        if (!HasImage(imageId))
-            RowError(
-                table, key,
-                std::string(what) + " image " + std::to_string(imageId) + " is not in SourceList");
+    // A row's picture (a SourceList id) and text (a Language id) must exist.
+    template <typename Row>
+    void PictureAndTextMustExist(std::string_view table, const Table::Map<Row>& rows,
+                                 int32_t Row::*image, std::string_view imageWhat,
+                                 int32_t Row::*text, std::string_view textWhat) {
+        for (const auto& [key, row] : rows) {
+            if (!HasImage(row.*image))
+                RowError(table, key,
+                         std::string(imageWhat) + " image " + std::to_string(row.*image) +
+                             " is not in SourceList");
+            if (!HasText(row.*text))
+                RowError(table, key,
+                         std::string(textWhat) + " text " + std::to_string(row.*text) +
+                             " is not in Language");
+        }
     }
     void TextIdMustExist(std::string_view table, int key, int textId, std::string_view what) {
         if (!HasText(textId))
@@ -198,6 +221,25 @@ class Checker {
                                   std::to_string(OptionCount(type)) + "), it has '" +
                                   std::string(node.value1) + "'");
         }
+    }
+
+    // The templates the chat builds the node's entry and the speaker line above it from (a
+    // side node with a portrait and a name may get one).
+    void CheckCellTemplates(const ChatData& node) {
+        if (!assets_.haveCellTemplates || node.position < 0 || node.position > 2) return;
+        const NodeType type = ToNodeType(node.type);
+        if (DisplayOf(type).entersChatList)
+            CellTemplateMustExist(node.num, EntryCellOf(type, node.position), "its entry");
+        if (node.thumbnail != 0 && node.nameCode != 0 && node.position != 0)
+            CellTemplateMustExist(node.num, SpeakerCellOf(type, node.position), "its speaker line");
+    }
+    void CellTemplateMustExist(int id, CellTemplate cell, std::string_view what) {
+        const std::string_view name = ChatCellViewPrefabName(cell.Kind());
+        if (assets_.cellTemplates.contains(name) || !missingTemplates_.emplace(name).second) return;
+        NodeError(id, "no cell template '" + std::string(name) + "' in " +
+                          std::string(Define::CHAT_CELL_VIEW_PREFAB_PATH) + " for " +
+                          std::string(what) +
+                          " (the chat shows no such entry; named for the first node only)");
     }
 
     void CheckNodeText(const ChatData& node) {
@@ -437,26 +479,16 @@ class Checker {
                     RowError("Checkpoint", id,
                              "event " + std::to_string(event) + " does not exist");
         }
-        for (const auto& [id, row] : t_.Route) {
-            ImageIdMustExist("Route", id, row.imageID, "route");
-            TextIdMustExist("Route", id, row.titleID, "title");
-        }
-        for (const auto& [id, row] : t_.Timeline) {
-            ImageIdMustExist("Timeline", id, row.imageID, "chapter");
-            TextIdMustExist("Timeline", id, row.titleID, "title");
-        }
-        for (const auto& [id, row] : t_.Achievement) {
-            ImageIdMustExist("Achievement", id, row.imageCode, "achievement");
-            TextIdMustExist("Achievement", id, row.informationCode, "information");
-        }
-        for (const auto& [id, row] : t_.History) {
-            ImageIdMustExist("History", id, row.imageCode, "album");
-            TextIdMustExist("History", id, row.informationCode, "information");
-        }
-        for (const auto& [id, row] : t_.Character) {
-            TextIdMustExist("Character", id, row.nameCode, "name");
-            ImageIdMustExist("Character", id, row.profileImageCode, "profile");
-        }
+        PictureAndTextMustExist("Route", t_.Route, &Route::imageID, "route", &Route::titleID,
+                                "title");
+        PictureAndTextMustExist("Timeline", t_.Timeline, &Timeline::imageID, "chapter",
+                                &Timeline::titleID, "title");
+        PictureAndTextMustExist("Achievement", t_.Achievement, &Achievement::imageCode,
+                                "achievement", &Achievement::informationCode, "information");
+        PictureAndTextMustExist("History", t_.History, &History::imageCode, "album",
+                                &History::informationCode, "information");
+        PictureAndTextMustExist("Character", t_.Character, &Character::profileImageCode, "profile",
+                                &Character::nameCode, "name");
         for (const auto& [id, row] : t_.Information)
             if (!t_.Character.contains(row.Character))
                 RowError("Information", id,
@@ -521,6 +553,7 @@ class Checker {
     std::set<std::string> imageNames_;
     std::set<int> chapters_;
     std::set<std::string> checkedClips_;
+    std::set<std::string, std::less<>> missingTemplates_;
     bool backdropReported_ = false;
 };
 

@@ -4,13 +4,15 @@
 // clips and the chat's animation backdrop); every node can be reached from its chapter's first
 // node or a restart point; choices have their options, next ids and costs; every command and
 // condition value reads the way its command reads it; the "{0}" placeholders agree across the
-// language columns; and, per language, how many texts are still empty or carry another
+// language columns; each node's chat entry and speaker line has its cell template (when the
+// folder holds templates); and, per language, how many texts are still empty or carry another
 // column's text. The demo's story test runs the same checks. No presentation library.
 #pragma once
 
 #include <array>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +48,7 @@ struct LanguageCompleteness {
 struct StoryCheckReport {
     std::vector<Finding> findings;  // in check order
     std::vector<LanguageCompleteness> languages;
+    std::vector<std::string> notes;  // what was left unchecked, and why
     int nodes = 0;
     int chapters = 0;
 

@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <system_error>
 
+#include "engine/storage/atomic_file.h"
 #include "engine/storage/file_read.h"
 #include "game/story/vocabulary.h"
 #include "game/tables/binary_reader.h"
@@ -344,26 +344,6 @@ void AppendList(const std::vector<T>& values, std::string& out) {
     }
 }
 
-// Writes through a temporary file so a failed or interrupted build leaves no half table.
-bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& error) {
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!file) {
-            error = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot replace " + path.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
-}
-
 constexpr std::string_view kIntro =
     "Table sources are tab-separated text named after their table (ChatData1.tsv,\n"
     "Chat1KOR.tsv, LanguageKOR.tsv, SettingValue.tsv, ...). The first line that is neither\n"
@@ -400,7 +380,7 @@ int Build(const fs::path& source, const fs::path& outDir, std::ostream& out, std
     }
     std::size_t failed = 0, rows = 0;
     for (const fs::path& path : files) {
-        std::string text, error;
+        std::string text;
         if (const std::error_code readError = engine::ReadWholeFile(path, text)) {
             err << "storyc: cannot read " << path.string() << " (" << readError.message() << ")\n";
             ++failed;
@@ -413,8 +393,13 @@ int Build(const fs::path& source, const fs::path& outDir, std::ostream& out, std
             continue;
         }
         const fs::path target = outDir / (path.stem().string() + std::string(kBytesSuffix));
-        if (!WriteWholeFile(target, result.bytes, error)) {
-            err << "storyc: " << error << "\n";
+        try {
+            // Atomic, so a failed or interrupted build leaves no half table.
+            engine::WriteFileAtomically(
+                target,
+                {reinterpret_cast<const uint8_t*>(result.bytes.data()), result.bytes.size()});
+        } catch (const engine::SaveFileError& e) {
+            err << "storyc: " << e.what() << "\n";
             ++failed;
             continue;
         }

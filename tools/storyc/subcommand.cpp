@@ -56,13 +56,19 @@ int RunSubcommand(std::span<const Subcommand> table, std::string_view intro,
     return 2;
 }
 
-int RunInStorycEngine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+fs::path StorycEngineProgram() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     const fs::path program = (ec ? fs::path(".") : self.parent_path()) / "storyc-engine";
-    if (!fs::exists(program, ec)) {
-        err << "storyc: " << args[0] << " needs " << program.string()
-            << ", which is not built (cmake --build ... --target storyc-engine)\n";
+    return fs::exists(program, ec) ? program : fs::path();
+}
+
+int RunInStorycEngine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    const fs::path program = StorycEngineProgram();
+    if (program.empty()) {
+        err << "storyc: " << args[0]
+            << " needs storyc-engine beside storyc, which is not built (cmake --build ... "
+               "--target storyc-engine)\n";
         return 1;
     }
     std::vector<std::string> argv{program.string()};

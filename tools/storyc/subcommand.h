@@ -3,6 +3,7 @@
 // the command line and the help text.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ int RunSubcommand(std::span<const Subcommand> table, std::string_view intro,
 // storyc's own table, and storyc-engine's (engine/subcommands.cpp).
 std::span<const Subcommand> StorycSubcommands();
 std::span<const Subcommand> EngineSubcommands();
+
+// The storyc-engine program beside the running one; empty when it is not built.
+std::filesystem::path StorycEngineProgram();
 
 // The tools that need the engine (rendering, fonts, the chat runner) live in the storyc-engine
 // program beside storyc, so storyc itself links no presentation library. Runs it with `args`

@@ -44,27 +44,16 @@ ChatCellClass ExpectedCellClass(NodeType type) {
     }
 }
 
-// Which template an entry is built from: the kind's first member, the side added to it, and
-// the cell class it must have.
+// Which template an entry is built from and the cell class it must have.
 struct CellChoice {
-    eChatCellViewPrefab base;
-    int position;  // 0 for kinds without sides
+    CellTemplate cell;
     ChatCellClass expected;
-    eChatCellViewPrefab Kind() const {
-        return static_cast<eChatCellViewPrefab>(static_cast<int>(base) + position);
-    }
 };
 
 CellChoice ChooseCell(const SavedChatData& entry, const ChatData& node) {
     const NodeType type = ToNodeType(node.type);
-    if (entry.isNameCell) {
-        if (type == NodeType::Monolog)
-            return {eChatCellViewPrefab::ChatCell_Blank, 0, ChatCellClass::ChatCellView};
-        return {eChatCellViewPrefab::ChatCell_Thumbnail_Center, node.position,
-                ChatCellClass::ChatCellView};
-    }
-    const NodeDisplay display = DisplayOf(type);
-    return {display.cell, display.cellByPosition ? node.position : 0, ExpectedCellClass(type)};
+    if (entry.isNameCell) return {SpeakerCellOf(type, node.position), ChatCellClass::ChatCellView};
+    return {EntryCellOf(type, node.position), ExpectedCellClass(type)};
 }
 
 }  // namespace
@@ -369,7 +358,7 @@ ChatCellView* ChatView::LastEntryCell() const {
 std::optional<eChatCellViewPrefab> ChatView::CellKindOf(const SavedChatData& entry) {
     const ChatData* node = FindNode(entry.id);
     if (!node) return std::nullopt;
-    return ChooseCell(entry, *node).Kind();
+    return ChooseCell(entry, *node).cell.Kind();
 }
 
 float ChatView::CellHeight(int index) {
@@ -383,11 +372,11 @@ engine::Node* ChatView::CellAt(engine::ListView& listView, int index) {
     const ChatData* node = FindNode(entry.id);
     if (!node || !parts_.cells) return nullptr;
     const CellChoice choice = ChooseCell(entry, *node);
-    const std::string_view identifier = ChatCellViewPrefabName(choice.Kind());
+    const std::string_view identifier = ChatCellViewPrefabName(choice.cell.Kind());
     engine::Node* cellNode = listView.DequeueCell(identifier);
     if (!cellNode) {
         std::unique_ptr<engine::Node> made =
-            parts_.cells->MakeChatCell(screen_, choice.base, choice.position);
+            parts_.cells->MakeChatCell(screen_, choice.cell.base, choice.cell.position);
         if (!made) return nullptr;
         cellNode = listView.AddCell(std::move(made), std::string(identifier));
         if (!cellNode) return nullptr;

@@ -46,25 +46,32 @@ void PrefabManager::Load() {
 
 std::unique_ptr<engine::Node> PrefabManager::GetChatCellView(ChatUIComponent& component,
                                                              eChatCellViewPrefab id, int position) {
-    if (!loaded_) Load();
     const std::string_view name =
         ChatCellViewPrefabName(static_cast<eChatCellViewPrefab>(static_cast<int>(id) + position));
-    const auto found = name.empty() ? m_ChatCellViewDic.end() : m_ChatCellViewDic.find(name);
-    if (found == m_ChatCellViewDic.end()) {
+    if (!loaded_) Load();
+    if (name.empty() || !HasTemplate(name)) {
         ReportDataError("ChatCellViewPrefab null!!  id:" + std::string(ChatCellViewPrefabName(id)) +
                         "/positon:" + std::to_string(position));
         return nullptr;
     }
+    std::unique_ptr<engine::Node> cell = BuildCell(name);
+    if (!cell) return nullptr;
+    cell->GetComponent<ChatCellView>()->Initialize(component);
+    TextScale::Apply(*cell, ComfortOptions::TextScale());
+    return cell;
+}
+
+std::unique_ptr<engine::Node> PrefabManager::BuildCell(std::string_view name) {
+    if (!loaded_) Load();
+    const auto found = m_ChatCellViewDic.find(name);
+    if (found == m_ChatCellViewDic.end()) return nullptr;
     std::unique_ptr<engine::Node> cell =
         engine::TemplateLibrary::Ins().Build(*found->second.description, found->second.path);
     if (!cell) return nullptr;  // reported by the library
-    ChatCellView* view = cell->GetComponent<ChatCellView>();
-    if (!view) {
+    if (!cell->GetComponent<ChatCellView>()) {
         ReportDataError("template " + found->second.path + ": the root has no chat cell component");
         return nullptr;
     }
-    view->Initialize(component);
-    TextScale::Apply(*cell, ComfortOptions::TextScale());
     return cell;
 }
 

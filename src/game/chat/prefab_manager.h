@@ -41,6 +41,12 @@ class PrefabManager final : public IChatCellFactory {
         return GetChatCellView(component, kind, position);
     }
 
+    // A new cell from the template filed under `name`, its ChatCellView not yet initialised and
+    // its texts at the template's size; nullptr when there is no such template, or (reported)
+    // when it does not build or has no chat cell component. Loads the templates first if that
+    // has not been done.
+    std::unique_ptr<engine::Node> BuildCell(std::string_view name);
+
     bool HasTemplate(std::string_view name) const { return m_ChatCellViewDic.contains(name); }
     size_t TemplateCount() const { return m_ChatCellViewDic.size(); }
 

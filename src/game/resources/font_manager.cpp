@@ -26,7 +26,7 @@ FontManager::FontManager() {
 void FontManager::ChangeAllFonts() {
     ++changeCount_;
     if (DoIsSameFont()) return;
-    _currentFontName = DoGetFontName(DataManager::LanguageSetting());
+    UseFontOf(DataManager::LanguageSetting());
     engine::UiRoot& ui = engine::UiRoot::Ins();
     for (const char* tag :
          {Define::TAG_MAIN_CANVAS, Define::TAG_SUB_CANVAS, Define::TAG_OBJECT_POOL})

@@ -56,6 +56,9 @@ class FontManager {
     // also when there is none (nullptr, for good).
     const engine::FontEntry* GetFont(std::string_view name);
 
+    // Makes `language`'s font the one in use, the font ChangeFont and ChangeTextFont give, without
+    // walking the interface (for measuring texts in each language).
+    void UseFontOf(Languages language) { _currentFontName = DoGetFontName(language); }
     // The font of `language`, DefaultFont when the table does not list it.
     std::string DoGetFontName(Languages language) const;
     // Whether the font in use is the current language's font.

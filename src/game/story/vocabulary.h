@@ -344,4 +344,24 @@ inline constexpr NodeDisplay DisplayOf(NodeType type) {
     return {false, C::ChatCell_Blank, false, P::BLANK};
 }
 
+// The cell template a chat list entry is built from: the kind's first member and the side
+// added to it (0 for kinds without sides).
+struct CellTemplate {
+    eChatCellViewPrefab base;
+    int position;
+    constexpr eChatCellViewPrefab Kind() const {
+        return static_cast<eChatCellViewPrefab>(static_cast<int>(base) + position);
+    }
+};
+// The entry of a node of `type` at `position`.
+inline constexpr CellTemplate EntryCellOf(NodeType type, int position) {
+    const NodeDisplay display = DisplayOf(type);
+    return {display.cell, display.cellByPosition ? position : 0};
+}
+// The speaker line above a side node with a portrait and a name (a blank one for monologues).
+inline constexpr CellTemplate SpeakerCellOf(NodeType type, int position) {
+    if (type == NodeType::Monolog) return {eChatCellViewPrefab::ChatCell_Blank, 0};
+    return {eChatCellViewPrefab::ChatCell_Thumbnail_Center, position};
+}
+
 }  // namespace velmora

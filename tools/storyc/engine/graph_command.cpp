@@ -6,26 +6,13 @@
 
 #include "engine/core/context.h"
 #include "tools/storyc/engine/story_map.h"
+#include "tools/storyc/engine/text_fit.h"
 #include "tools/storyc/story_folder.h"
 #include "tools/storyc/subcommand.h"
 
 namespace velmora::storyc {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The fonts of the story's data folder, else those of the build storyc comes from.
-fs::path FontsFor(const fs::path& story) {
-    std::error_code ec;
-    if (fs::is_directory(story / "Fonts", ec)) return story / "Fonts";
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(self.parent_path() / "data" / "Fonts", ec))
-        return self.parent_path() / "data" / "Fonts";
-    return {};
-}
-
-}  // namespace
 
 int GraphCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     if (args.size() != 5 || args[3] != "-o") return kWrongArguments;

@@ -1,0 +1,14 @@
+#include "tools/storyc/engine/measured_check_command.h"
+
+#include "tools/storyc/check_command.h"
+#include "tools/storyc/engine/text_fit.h"
+
+namespace velmora::storyc {
+
+int MeasuredCheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    return RunCheck(args, out, err, [](const StoryFolder& story, StoryCheckReport& report) {
+        CheckTextFit(story, FontsFor(story.Path()), report);
+    });
+}
+
+}  // namespace velmora::storyc

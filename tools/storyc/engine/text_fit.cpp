@@ -1,0 +1,243 @@
+#include "tools/storyc/engine/text_fit.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/diagnostics.h"
+#include "engine/listview/list_view.h"
+#include "engine/listview/list_view_template.h"
+#include "engine/resources/resource_store.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/node.h"
+#include "engine/ui/template_library.h"
+#include "game/chat/chat_cell_views.h"
+#include "game/chat/chat_popovers.h"
+#include "game/chat/chat_view_templates.h"
+#include "game/chat/prefab_manager.h"
+#include "game/resources/font_manager.h"
+#include "game/screens/game_ui_component.h"
+#include "game/story/languages.h"
+#include "game/tables/data_base_manager.h"
+#include "game/tables/table.h"
+
+namespace velmora::storyc {
+
+namespace {
+
+// Bounds of the fonts a chat uses, in ems of the text's size: no glyph advances further, no line
+// (before its spacing) stands taller.
+constexpr float kGlyphBoundEm = 2.0f;
+constexpr float kLineBoundEm = 2.0f;
+
+// An upper bound of the height of `text` wrapped at `width` in `text`'s style, or a negative
+// number when none is cheap (markup may change the size; a box too narrow for a glyph). In a
+// paragraph, a line and the next one together are wider than `width` less a glyph (else the
+// next line's first word would have fitted), so a paragraph of glyphs g wraps in at most
+// 2 + 2 g a / (width - a) lines, a being the widest glyph. ';' counts as a line break.
+float HeightBound(std::string_view text, const engine::Text& style, float width) {
+    std::size_t breaks = 0, glyphs = 0;
+    bool markup = false;
+    for (const char c : text) {
+        breaks += c == '\n' || c == ';';
+        glyphs += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        markup |= c == '<';
+    }
+    const float glyph = kGlyphBoundEm * style.fontSize;
+    if (markup || width <= glyph) return -1.0f;
+    const float lines = 2.0f * static_cast<float>(breaks + 1) +
+                        std::ceil(2.0f * static_cast<float>(glyphs) * glyph / (width - glyph));
+    return lines * kLineBoundEm * style.fontSize * std::max(1.0f, style.lineSpacing);
+}
+
+int LinesOf(const engine::Text& text) {
+    const auto layout =
+        engine::TextEngine::Ins().Layout(text.Spec(), text.wrap ? text.GetNode().Size().x : 0.0f);
+    return layout ? static_cast<int>(layout->lines.size()) : 0;
+}
+
+std::string Pixels(float value) { return std::to_string(static_cast<int>(std::lround(value))); }
+
+// The column name ("eng") of each language, as the text lookups pick the columns.
+std::string_view ColumnOf(Languages language) {
+    static const LocalizedText probe;
+    const TableText* picked = &TextInLanguage(probe, language);
+    for (const LanguageColumn& column : LanguageColumns())
+        if (&(probe.*column.member) == picked) return column.name;
+    return "content";
+}
+
+struct Measured {
+    float height = 0.0f;  // the bubble, or how far the focused box reaches above the tab
+    int lines = 0;
+};
+
+class TextFit {
+  public:
+    TextFit(const StoryFolder& story, StoryCheckReport& report) : story_(story), report_(report) {}
+
+    void Run(const std::filesystem::path& fonts) {
+        if (fonts.empty() || !engine::TextEngine::Ins().UseFonts(fonts)) {
+            report_.notes.push_back("texts not measured: no fonts (a data folder's Fonts/, or "
+                                    "the build's data/Fonts beside storyc)");
+            return;
+        }
+        engine::DiagnosticsLog::Ins().SetEcho(false);  // template faults are the game's to report
+        engine::ResourceStore::Ins().SetRoot(story_.Path());
+        EnsureChatViewComponents();
+        engine::RegisterListViewTemplateType(engine::TemplateLibrary::Ins());
+        if (!BuildScreen()) {
+            report_.notes.push_back("texts not measured: no game screen template " +
+                                    std::string(GameUIComponent::kTemplatePath) +
+                                    " with a chat list");
+            return;
+        }
+        Languages current = Languages::ENG;
+        DataBaseManager::Ins().SetLanguageSource([&current] { return current; });
+        std::set<std::pair<std::string_view, std::string>> done;  // column and font
+        for (const Languages language : ENABLE_LANGUAGES) {
+            // A language shown from another's column in the same font looks the same.
+            fonts_.UseFontOf(language);
+            if (!done.emplace(ColumnOf(language), fonts_.CurrentFontName()).second) continue;
+            current = language;
+            for (auto& [name, cell] : cells_)
+                if (cell) fonts_.ChangeFont(cell.get());
+            if (focused_) fonts_.ChangeFont(&focused_->GetNode());
+            for (const auto& [id, node] : Table::Ins().ChatData)
+                CheckNode(node, language);
+        }
+        DataBaseManager::Ins().SetLanguageSource({});
+    }
+
+  private:
+    // The game screen gives the chat list's height and the focused popover.
+    bool BuildScreen() {
+        engine::TemplateLibrary& library = engine::TemplateLibrary::Ins();
+        const auto description = library.Load(std::string(GameUIComponent::kTemplatePath));
+        if (!description) return false;
+        screen_ = library.Build(*description, GameUIComponent::kTemplatePath);
+        if (!screen_) return false;
+        std::vector<FocusedChatPopoverUIComponent*> focused;
+        screen_->GetComponentsInChildren(focused);
+        std::vector<engine::ListView*> lists;
+        if (!focused.empty() && focused.front()->chatBackground && focused.front()->text) {
+            focused_ = focused.front();
+            if (engine::Node* tab = focused_->GetNode().Parent())
+                tab->GetComponentsInChildren(lists);
+        }
+        if (lists.empty()) return false;
+        listHeight_ = lists.front()->GetNode().Size().y;
+        return true;
+    }
+
+    NormalDialogCell* CellFor(std::string_view name) {
+        auto found = cells_.find(name);
+        if (found == cells_.end()) {
+            std::unique_ptr<engine::Node> cell = PrefabManager::Ins().BuildCell(name);
+            if (cell) fonts_.ChangeFont(cell.get());
+            found = cells_.emplace(std::string(name), std::move(cell)).first;
+        }
+        if (!found->second) return nullptr;
+        NormalDialogCell* view = found->second->GetComponent<NormalDialogCell>();
+        return view && view->text && view->imageTransform ? view : nullptr;
+    }
+
+    void CheckNode(const ChatData& node, Languages language) {
+        const NodeType type = ToNodeType(node.type);
+        if (!DisplayOf(type).entersChatList || node.position < 0 || node.position > 2) return;
+        const ChatLanguage* row = Table::Ins().ChatLanguage.Find(node.num);
+        if (!row) return;
+        const TableText& text = TextInLanguage(*row, language);
+        const std::string_view column = ColumnOf(language);
+        if (text.empty()) return;
+        const std::string_view cellName = ChatCellViewPrefabName(EntryCellOf(type, node.position).Kind());
+        if (NormalDialogCell* cell = CellFor(cellName)) {
+            const float bound = HeightBound(text.view(), *cell->text, cell->maxWidth);
+            if (bound < 0.0f || bound + cell->textPadding.y > listHeight_) {
+                const Measured bubble = Cached(cellName, *cell->text, text.view(), [&] {
+                    float height = 0.0f;
+                    cell->SetData(node.num, height);
+                    return Measured{cell->imageTransform->Size().y, LinesOf(*cell->text)};
+                });
+                if (bubble.height > listHeight_)
+                    Warn(node.num, std::string(column) + " text makes a bubble " +
+                                       Pixels(bubble.height) + " high (" +
+                                       std::to_string(bubble.lines) +
+                                       " lines), taller than the chat list (" +
+                                       Pixels(listHeight_) + "): it is never seen whole");
+            }
+        }
+        if (type == NodeType::NormalDialog_Focused && focused_) CheckFocused(node, text, column);
+    }
+
+    void CheckFocused(const ChatData& node, const TableText& text, std::string_view column) {
+        FocusedChatPopoverUIComponent& popover = *focused_;
+        const engine::Rect tab = popover.GetNode().WorldRect();
+        const engine::Rect background = popover.chatBackground->WorldRect();
+        // Its box grows upwards from where its bottom stays.
+        const float room = background.y + background.h - tab.y;
+        const float bound = HeightBound(text.view(), *popover.text, popover.textMaxWidth);
+        if (bound >= 0.0f && bound + popover.textPadding.y <= room) return;
+        const Measured above = Cached("FocusedChatPopover", *popover.text, text.view(), [&] {
+            popover.Activate(node.num, false);
+            const engine::Rect box = popover.chatBackground->WorldRect();
+            return Measured{tab.y - box.y, LinesOf(*popover.text)};
+        });
+        if (above.height > 0.0f)
+            Warn(node.num, std::string(column) + " text's focused box (" +
+                               std::to_string(above.lines) + " lines) reaches " +
+                               Pixels(above.height) + " above the top of the chat tab");
+    }
+
+    template <typename Measure>
+    Measured Cached(std::string_view where, const engine::Text& style, std::string_view text,
+                    Measure measure) {
+        std::string key(where);
+        key += '\x1f';
+        key += style.font;
+        key += '\x1f';
+        key += text;
+        const auto found = measured_.find(key);
+        if (found != measured_.end()) return found->second;
+        return measured_.emplace(std::move(key), measure()).first->second;
+    }
+
+    void Warn(int id, std::string message) {
+        report_.findings.push_back({Severity::Warning, story_.NodeText(id),
+                                    "node " + std::to_string(id) + ": the " + std::move(message)});
+    }
+
+    const StoryFolder& story_;
+    StoryCheckReport& report_;
+    FontManager fonts_;
+    std::unique_ptr<engine::Node> screen_;
+    FocusedChatPopoverUIComponent* focused_ = nullptr;  // in screen_
+    float listHeight_ = 0.0f;
+    std::map<std::string, std::unique_ptr<engine::Node>, std::less<>> cells_;  // by template name
+    std::unordered_map<std::string, Measured> measured_;
+};
+
+}  // namespace
+
+std::filesystem::path FontsFor(const std::filesystem::path& story) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(story / "Fonts", ec)) return story / "Fonts";
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(self.parent_path() / "data" / "Fonts", ec))
+        return self.parent_path() / "data" / "Fonts";
+    return {};
+}
+
+void CheckTextFit(const StoryFolder& story, const std::filesystem::path& fonts,
+                  StoryCheckReport& report) {
+    TextFit(story, report).Run(fonts);
+}
+
+}  // namespace velmora::storyc
