@@ -51,8 +51,8 @@ class TextFit : public ::testing::Test {
              {"Chat1KOR",
               {Text(10000100, "Are you awake? I keep hearing the radio downstairs."),
                Text(10000200, Repeated("The tide came in past the lighthouse again. ", 60)),
-               Text(10000300, Repeated("a;", 40)),
-               Text(10000400, Repeated("Listen to me. ", 150)), Text(10000500, "The end.")}},
+               Text(10000300, Repeated("a;", 40)), Text(10000400, Repeated("Listen to me. ", 150)),
+               Text(10000500, "The end.")}},
              {"End", {Row("End", {{"num", "5001"}, {"resetID", "10000100"}})}}});
         fs::copy(fs::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" / "demo" / "Prefabs",
                  folder_ / "Prefabs", fs::copy_options::recursive);

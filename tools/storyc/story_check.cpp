@@ -1,10 +1,10 @@
 #include "tools/storyc/story_check.h"
 
 #include <algorithm>
-#include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "engine/storage/file_read.h"
 #include "game/config/define.h"
@@ -192,9 +192,11 @@ class Checker {
         if (tests && IsChoice(type)) NodeError(id, "a choice tests no conditions");
         if (tests && !IsChoice(type) && !node.selectIndexRandom && node.nextIndices.size() < 2)
             NodeError(id, "a condition can fail but there is no second next id");
-        for (int next : NextCandidates(node)) {
+        const std::vector<int> candidates = NextCandidates(node);
+        const bool endsChapter = OpensChapterEndPanel(node);
+        for (int next : candidates) {
             if (next == NO_CHAT_NODE) {
-                if (!OpensChapterEndPanel(node))
+                if (!endsChapter)
                     NodeError(
                         id,
                         "the chat stops here (next id 0) with no ending, dream or death to show");
@@ -206,8 +208,8 @@ class Checker {
                                   " is in another chapter but not its first node");
             }
         }
-        if (OpensChapterEndPanel(node))
-            for (int next : NextCandidates(node))
+        if (endsChapter)
+            for (int next : candidates)
                 if (next != NO_CHAT_NODE) {
                     Add(Severity::Warning, story_.Node(id),
                         NodeName(id) + ": opens a chapter-end panel but the chat goes on to " +
@@ -330,9 +332,10 @@ class Checker {
         const NodeType type = ToNodeType(node.type);
         for (int slot = 0; slot < 4; ++slot) {
             const auto s = node.CommandSlot(slot);
-            const std::string where = "slot " + std::to_string(slot + 1);
+            // Built only for a finding: most slots are empty or fine.
+            const auto where = [slot] { return "slot " + std::to_string(slot + 1); };
             if (s.command < 0 || s.command >= static_cast<int>(Command::Param)) {
-                NodeError(id, where + ": command " + std::to_string(s.command) + " does nothing");
+                NodeError(id, where() + ": command " + std::to_string(s.command) + " does nothing");
                 continue;
             }
             const Command command = ToCommand(s.command);
@@ -340,24 +343,25 @@ class Checker {
             if (command == Command::None) {
                 if (!s.value.empty() && !(slot == 0 && IsChoice(type)))
                     NodeError(id,
-                              where + ": value '" + std::string(s.value) + "' without a command");
+                              where() + ": value '" + std::string(s.value) + "' without a command");
                 continue;
             }
             if (IsChoice(type) && slot == 0) {
-                NodeError(id,
-                          where + ": a choice's first slot holds the option costs, not a command");
+                NodeError(
+                    id, where() + ": a choice's first slot holds the option costs, not a command");
                 continue;
             }
-            const std::string what = where + " (" + std::string(CommandName(s.command)) + " " +
-                                     std::string(ParameterName(s.param)) + " '" +
-                                     std::string(s.value) + "'): ";
+            const auto what = [&] {
+                return where() + " (" + std::string(CommandName(s.command)) + " " +
+                       std::string(ParameterName(s.param)) + " '" + std::string(s.value) + "'): ";
+            };
             if (!CommandTargets().at(command).contains(param)) {
-                NodeError(id, what + std::string(CommandName(s.command)) + " does nothing with " +
+                NodeError(id, what() + std::string(CommandName(s.command)) + " does nothing with " +
                                   std::string(ParameterName(s.param)));
                 continue;
             }
             if (auto problem = ValueProblem(id, slot, command, param, s.value))
-                NodeError(id, what + *problem);
+                NodeError(id, what() + *problem);
         }
     }
 
@@ -437,17 +441,18 @@ class Checker {
     // Every node can be reached from its chapter's first node or from a node the game restarts
     // at (a checkpoint, an ending's restart).
     void CheckReachability() {
-        std::set<int> seen;
-        std::deque<int> queue;
+        std::unordered_set<int> seen;
+        seen.reserve(t_.ChatData.size());
+        std::vector<int> pending;
         auto start = [&](int id) {
-            if (t_.ChatData.contains(id) && seen.insert(id).second) queue.push_back(id);
+            if (t_.ChatData.contains(id) && seen.insert(id).second) pending.push_back(id);
         };
         for (int chapter : chapters_) start(FirstNodeOf(chapter));
         for (const auto& [key, row] : t_.Checkpoint) start(row.resetID);
         for (const auto& [key, row] : t_.End) start(row.resetID);
-        while (!queue.empty()) {
-            const ChatData* node = t_.ChatData.Find(queue.front());
-            queue.pop_front();
+        while (!pending.empty()) {
+            const ChatData* node = t_.ChatData.Find(pending.back());
+            pending.pop_back();
             for (int next : NextCandidates(*node)) start(next);
         }
         for (const auto& [id, node] : t_.ChatData)

@@ -1,13 +1,12 @@
 #include "tools/storyc/engine/text_fit.h"
 
+#include <array>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/core/diagnostics.h"
@@ -42,17 +41,18 @@ constexpr float kLineBoundEm = 2.0f;
 // next line's first word would have fitted), so a paragraph of glyphs g wraps in at most
 // 2 + 2 g a / (width - a) lines, a being the widest glyph. ';' counts as a line break.
 float HeightBound(std::string_view text, const engine::Text& style, float width) {
-    std::size_t breaks = 0, glyphs = 0;
-    bool markup = false;
+    // Counted without branches, so the loop vectorises.
+    std::size_t breaks = 0, continuations = 0, markup = 0;
     for (const char c : text) {
-        breaks += c == '\n' || c == ';';
-        glyphs += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        markup |= c == '<';
+        breaks += static_cast<std::size_t>(c == '\n') + static_cast<std::size_t>(c == ';');
+        continuations += static_cast<std::size_t>((static_cast<unsigned char>(c) & 0xC0) == 0x80);
+        markup += static_cast<std::size_t>(c == '<');
     }
     const float glyph = kGlyphBoundEm * style.fontSize;
-    if (markup || width <= glyph) return -1.0f;
-    const float lines = 2.0f * static_cast<float>(breaks + 1) +
-                        std::ceil(2.0f * static_cast<float>(glyphs) * glyph / (width - glyph));
+    if (markup > 0 || width <= glyph) return -1.0f;
+    const auto glyphs = static_cast<float>(text.size() - continuations);
+    const float lines =
+        2.0f * static_cast<float>(breaks + 1) + std::ceil(2.0f * glyphs * glyph / (width - glyph));
     return lines * kLineBoundEm * style.fontSize * std::max(1.0f, style.lineSpacing);
 }
 
@@ -84,8 +84,9 @@ class TextFit {
 
     void Run(const std::filesystem::path& fonts) {
         if (fonts.empty() || !engine::TextEngine::Ins().UseFonts(fonts)) {
-            report_.notes.push_back("texts not measured: no fonts (a data folder's Fonts/, or "
-                                    "the build's data/Fonts beside storyc)");
+            report_.notes.push_back(
+                "texts not measured: no fonts (a data folder's Fonts/, or "
+                "the build's data/Fonts beside storyc)");
             return;
         }
         engine::DiagnosticsLog::Ins().SetEcho(false);  // template faults are the game's to report
@@ -98,24 +99,33 @@ class TextFit {
                                     " with a chat list");
             return;
         }
-        Languages current = Languages::ENG;
-        DataBaseManager::Ins().SetLanguageSource([&current] { return current; });
-        std::set<std::pair<std::string_view, std::string>> done;  // column and font
-        for (const Languages language : ENABLE_LANGUAGES) {
-            // A language shown from another's column in the same font looks the same.
-            fonts_.UseFontOf(language);
-            if (!done.emplace(ColumnOf(language), fonts_.CurrentFontName()).second) continue;
-            current = language;
-            for (auto& [name, cell] : cells_)
-                if (cell) fonts_.ChangeFont(cell.get());
-            if (focused_) fonts_.ChangeFont(&focused_->GetNode());
-            for (const auto& [id, node] : Table::Ins().ChatData)
-                CheckNode(node, language);
-        }
+        PickLanguages();
+        DataBaseManager::Ins().SetLanguageSource([this] { return language_; });
+        // One pass over the nodes, every language of a node at once.
+        for (const auto& [id, node] : Table::Ins().ChatData) CheckNode(node);
         DataBaseManager::Ins().SetLanguageSource({});
     }
 
   private:
+    struct LanguageToCheck {
+        Languages language;
+        std::string_view column;  // "eng"
+        std::string font;         // the font its texts are shown in
+    };
+
+    // A language shown from another's column in the same font looks the same: checked once.
+    void PickLanguages() {
+        for (const Languages language : ENABLE_LANGUAGES) {
+            fonts_.UseFontOf(language);
+            const std::string_view column = ColumnOf(language);
+            const std::string font = fonts_.CurrentFontName();
+            bool seen = false;
+            for (const LanguageToCheck& picked : languages_)
+                seen |= picked.column == column && picked.font == font;
+            if (!seen) languages_.push_back({language, column, font});
+        }
+    }
+
     // The game screen gives the chat list's height and the focused popover.
     bool BuildScreen() {
         engine::TemplateLibrary& library = engine::TemplateLibrary::Ins();
@@ -136,71 +146,97 @@ class TextFit {
         return true;
     }
 
-    NormalDialogCell* CellFor(std::string_view name) {
-        auto found = cells_.find(name);
-        if (found == cells_.end()) {
-            std::unique_ptr<engine::Node> cell = PrefabManager::Ins().BuildCell(name);
-            if (cell) fonts_.ChangeFont(cell.get());
-            found = cells_.emplace(std::string(name), std::move(cell)).first;
+    // The dialogue cell of a template kind, built once; nullptr for other cells.
+    NormalDialogCell* CellFor(eChatCellViewPrefab kind) {
+        const auto index = static_cast<std::size_t>(kind);
+        if (index >= cells_.size()) return nullptr;
+        Cell& cell = cells_[index];
+        if (!cell.tried) {
+            cell.tried = true;
+            cell.node = PrefabManager::Ins().BuildCell(ChatCellViewPrefabName(kind));
+            NormalDialogCell* view =
+                cell.node ? cell.node->GetComponent<NormalDialogCell>() : nullptr;
+            if (view && view->text && view->imageTransform) cell.view = view;
         }
-        if (!found->second) return nullptr;
-        NormalDialogCell* view = found->second->GetComponent<NormalDialogCell>();
-        return view && view->text && view->imageTransform ? view : nullptr;
+        return cell.view;
     }
 
-    void CheckNode(const ChatData& node, Languages language) {
+    // Switches the language the lookups answer and the font of `root`'s texts.
+    void ShowIn(const LanguageToCheck& language, engine::Node& root, std::string& appliedFont) {
+        language_ = language.language;
+        if (appliedFont == language.font) return;
+        fonts_.UseFontOf(language.language);
+        fonts_.ChangeFont(&root);
+        appliedFont = language.font;
+    }
+
+    void CheckNode(const ChatData& node) {
         const NodeType type = ToNodeType(node.type);
         if (!DisplayOf(type).entersChatList || node.position < 0 || node.position > 2) return;
+        NormalDialogCell* cell = CellFor(EntryCellOf(type, node.position).Kind());
+        const bool focused = type == NodeType::NormalDialog_Focused && focused_;
+        if (!cell && !focused) return;
         const ChatLanguage* row = Table::Ins().ChatLanguage.Find(node.num);
         if (!row) return;
-        const TableText& text = TextInLanguage(*row, language);
-        const std::string_view column = ColumnOf(language);
-        if (text.empty()) return;
-        const std::string_view cellName = ChatCellViewPrefabName(EntryCellOf(type, node.position).Kind());
-        if (NormalDialogCell* cell = CellFor(cellName)) {
-            const float bound = HeightBound(text.view(), *cell->text, cell->maxWidth);
-            if (bound < 0.0f || bound + cell->textPadding.y > listHeight_) {
-                const Measured bubble = Cached(cellName, *cell->text, text.view(), [&] {
-                    float height = 0.0f;
-                    cell->SetData(node.num, height);
-                    return Measured{cell->imageTransform->Size().y, LinesOf(*cell->text)};
-                });
-                if (bubble.height > listHeight_)
-                    Warn(node.num, std::string(column) + " text makes a bubble " +
-                                       Pixels(bubble.height) + " high (" +
-                                       std::to_string(bubble.lines) +
-                                       " lines), taller than the chat list (" +
-                                       Pixels(listHeight_) + "): it is never seen whole");
-            }
+        std::string_view fitting;  // the last text the bounds showed to fit, in any font
+        for (const LanguageToCheck& language : languages_) {
+            const std::string_view text = TextInLanguage(*row, language.language).view();
+            if (text.empty() || text == fitting) continue;
+            bool fits = true;
+            if (cell) fits &= CheckBubble(node, *cell, language, text);
+            if (focused) fits &= CheckFocused(node, language, text);
+            if (fits) fitting = text;
         }
-        if (type == NodeType::NormalDialog_Focused && focused_) CheckFocused(node, text, column);
     }
 
-    void CheckFocused(const ChatData& node, const TableText& text, std::string_view column) {
+    // Each answers whether the bound alone showed the text to fit (in any font).
+    bool CheckBubble(const ChatData& node, NormalDialogCell& cell, const LanguageToCheck& language,
+                     std::string_view text) {
+        const float bound = HeightBound(text, *cell.text, cell.maxWidth);
+        if (bound >= 0.0f && bound + cell.textPadding.y <= listHeight_) return true;
+        const Measured bubble = Cached(cell, language, text, [&] {
+            ShowIn(language, cell.GetNode(), cell.appliedFont);
+            float height = 0.0f;
+            cell.SetData(node.num, height);
+            return Measured{cell.imageTransform->Size().y, LinesOf(*cell.text)};
+        });
+        if (bubble.height > listHeight_)
+            Warn(node.num, std::string(language.column) + " text makes a bubble " +
+                               Pixels(bubble.height) + " high (" + std::to_string(bubble.lines) +
+                               " lines), taller than the chat list (" + Pixels(listHeight_) +
+                               "): it is never seen whole");
+        return false;
+    }
+
+    bool CheckFocused(const ChatData& node, const LanguageToCheck& language,
+                      std::string_view text) {
         FocusedChatPopoverUIComponent& popover = *focused_;
         const engine::Rect tab = popover.GetNode().WorldRect();
         const engine::Rect background = popover.chatBackground->WorldRect();
         // Its box grows upwards from where its bottom stays.
         const float room = background.y + background.h - tab.y;
-        const float bound = HeightBound(text.view(), *popover.text, popover.textMaxWidth);
-        if (bound >= 0.0f && bound + popover.textPadding.y <= room) return;
-        const Measured above = Cached("FocusedChatPopover", *popover.text, text.view(), [&] {
+        const float bound = HeightBound(text, *popover.text, popover.textMaxWidth);
+        if (bound >= 0.0f && bound + popover.textPadding.y <= room) return true;
+        const Measured above = Cached(popover, language, text, [&] {
+            ShowIn(language, popover.GetNode(), focusedFont_);
             popover.Activate(node.num, false);
             const engine::Rect box = popover.chatBackground->WorldRect();
             return Measured{tab.y - box.y, LinesOf(*popover.text)};
         });
         if (above.height > 0.0f)
-            Warn(node.num, std::string(column) + " text's focused box (" +
+            Warn(node.num, std::string(language.column) + " text's focused box (" +
                                std::to_string(above.lines) + " lines) reaches " +
                                Pixels(above.height) + " above the top of the chat tab");
+        return false;
     }
 
+    // Once per text, cell or popover, and font.
     template <typename Measure>
-    Measured Cached(std::string_view where, const engine::Text& style, std::string_view text,
-                    Measure measure) {
-        std::string key(where);
+    Measured Cached(const engine::Component& where, const LanguageToCheck& language,
+                    std::string_view text, Measure measure) {
+        std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&where));
         key += '\x1f';
-        key += style.font;
+        key += language.font;
         key += '\x1f';
         key += text;
         const auto found = measured_.find(key);
@@ -213,13 +249,22 @@ class TextFit {
                                     "node " + std::to_string(id) + ": the " + std::move(message)});
     }
 
+    struct Cell {
+        bool tried = false;
+        std::unique_ptr<engine::Node> node;
+        NormalDialogCell* view = nullptr;  // in node, when it is a dialogue cell
+    };
+
     const StoryFolder& story_;
     StoryCheckReport& report_;
     FontManager fonts_;
+    std::vector<LanguageToCheck> languages_;
+    Languages language_ = Languages::ENG;  // the one the text lookups answer
     std::unique_ptr<engine::Node> screen_;
     FocusedChatPopoverUIComponent* focused_ = nullptr;  // in screen_
+    std::string focusedFont_;                           // the font the popover's texts have
     float listHeight_ = 0.0f;
-    std::map<std::string, std::unique_ptr<engine::Node>, std::less<>> cells_;  // by template name
+    std::array<Cell, 24> cells_;  // by template kind
     std::unordered_map<std::string, Measured> measured_;
 };
 
