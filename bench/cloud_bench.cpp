@@ -7,7 +7,8 @@
 //       extra time per frame as a share of a 16.7 ms frame (target <= 5 %), and the longest
 //       frame of each kind;
 //   (c) the client's whole save, from UserGameDataContainer::Save with a 40 KB save copy to its
-//       reply on the main thread (request key, JSON, the worker and the hand-over included),
+//       reply on the main thread (request key, JSON, the worker and the hand-over included) in
+//       frames paced on the wall clock like the window's,
 //       against a bare libcurl POST on one reused handle of the very bytes the client sent,
 //       with the same headers (target <= 1.5 x).
 // Wall times, many runs each, interleaved; medians.
@@ -139,16 +140,25 @@ void MeasureSave(Server& server) {
     engine::testing::StorageSandbox sandbox(engine::testing::StorageSandbox::Preferences::InMemory);
     ApiConfig::Ins().Set(DemoValues(server.Url()));
     const std::string payload = ToPayload(SaveCopy());
+    // Frames on the wall clock, paced like the window's: the reply is delivered by the frame
+    // its arrival wakes.
     engine::Loop& loop = engine::Loop::Ins();
-    // One save first, so the bare POST sends the very bytes the client does.
-    auto save = [&loop](std::string copy) {
+    loop.SetClock(std::make_unique<engine::RealClock>());
+    // One save: its reply, and the milliseconds from the call to the reply's callback.
+    auto save = [&loop](std::string copy, std::optional<ResponseData>& reply) {
+        const auto start = Clock::now();
+        Clock::time_point answered;
         UserGameDataContainer container;
-        std::optional<ResponseData> reply;
-        container.Save(std::move(copy), [&](const ResponseData& r) { reply = r; });
+        container.Save(std::move(copy), [&](const ResponseData& r) {
+            answered = Clock::now();
+            reply = r;
+        });
         loop.RunUntil([&] { return reply.has_value(); }, 60.0);
-        return reply;
+        return Ms(answered - start);
     };
-    const auto first = save(payload);
+    // One save first, so the bare POST sends the very bytes the client does.
+    std::optional<ResponseData> first;
+    save(payload, first);
     if (!first || !first->IsSuccess()) {
         std::fprintf(stderr, "cloud_bench: the client's save failed (%d %s)\n",
                      first ? first->ResultCode : 0, first ? first->Description.c_str() : "");
@@ -169,19 +179,20 @@ void MeasureSave(Server& server) {
     curl_easy_setopt(bare, CURLOPT_WRITEDATA, &sink);
 
     std::vector<double> client, baseline;
-    constexpr int kRuns = 2000;
+    constexpr int kRuns = 600;
     for (int run = -20; run < kRuns; ++run) {  // the first twenty warm both up
+        // Both sides start from the same rest: after its reply the loop sleeps to its next
+        // slot before the bare POST, so the client's save comes after a pause of its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // The game hands its freshly made payload over; the copy is made before the clock runs.
-        std::string copy = payload;
-        auto start = Clock::now();
-        const auto reply = save(std::move(copy));
-        const double clientMs = Ms(Clock::now() - start);
+        std::optional<ResponseData> reply;
+        const double clientMs = save(payload, reply);
         if (!reply || !reply->IsSuccess()) {
             std::fprintf(stderr, "cloud_bench: the client's save failed (%d %s)\n",
                          reply ? reply->ResultCode : 0, reply ? reply->Description.c_str() : "");
             break;
         }
-        start = Clock::now();
+        const auto start = Clock::now();
         const CURLcode code = curl_easy_perform(bare);
         const double bareMs = Ms(Clock::now() - start);
         if (code != CURLE_OK) {

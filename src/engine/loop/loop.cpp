@@ -6,7 +6,6 @@
 #include <exception>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "engine/core/context.h"
 #include "engine/core/diagnostics.h"
@@ -114,23 +113,28 @@ void Loop::Step() {
         nextSlot_ = steady_clock::now();
         return;
     }
-    // Sleep to the next frame's slot; after a long frame start counting again from now
-    // rather than running a burst of frames to catch up.
+    // Sleep to the next frame's slot, unless another thread brings work first (a network
+    // reply): then the next frame runs at once to deliver it, and the one after keeps the slot.
+    // After a long frame start counting again from now rather than running a burst of frames to
+    // catch up.
     const auto period = std::chrono::duration_cast<steady_clock::duration>(
         std::chrono::duration<double>(1.0 / targetFps_));
     const steady_clock::time_point wall = steady_clock::now();
-    nextSlot_ = (nextSlot_ + period < wall) ? wall + period : nextSlot_ + period;
-    std::this_thread::sleep_until(nextSlot_);
+    if (!slotKept_) nextSlot_ = (nextSlot_ + period < wall) ? wall + period : nextSlot_ + period;
+    std::unique_lock lock(wakeMutex_);
+    const bool woken = paced_.wait_until(lock, nextSlot_, [this] { return woken_.load(); });
+    slotKept_ = woken && steady_clock::now() < nextSlot_;
 }
 
 void Loop::SetIdleWake(std::function<void()> wake) {
-    std::lock_guard lock(idleWakeMutex_);
+    std::lock_guard lock(wakeMutex_);
     idleWake_ = std::move(wake);
 }
 
 void Loop::WakeFromAnyThread() {
+    std::lock_guard lock(wakeMutex_);
     woken_ = true;
-    std::lock_guard lock(idleWakeMutex_);
+    paced_.notify_all();
     if (idleWake_) idleWake_();
 }
 

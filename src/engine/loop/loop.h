@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -87,7 +88,8 @@ class Loop {
     // How another thread cuts the idle wait short (the window posts an event to its queue).
     void SetIdleWake(std::function<void()> wake);
     // Any thread: work finished elsewhere (a network reply) is waiting, so the frame under way
-    // is not followed by an idle sleep and a sleep under way ends.
+    // is followed by neither an idle sleep nor the sleep to the next frame's slot, and a sleep
+    // under way ends.
     void WakeFromAnyThread();
 
   private:
@@ -109,9 +111,11 @@ class Loop {
     std::function<void()> inputHook_;
     std::function<void()> renderHook_;
     std::function<void(double)> idleWait_;
-    std::mutex idleWakeMutex_;  // guards idleWake_, which other threads call
+    std::mutex wakeMutex_;  // guards idleWake_, which other threads call, and wakes
     std::function<void()> idleWake_;
+    std::condition_variable paced_;    // a wake ends the sleep to the next frame's slot
     std::atomic<bool> woken_ = false;  // a wake since this frame began
+    bool slotKept_ = false;            // a wake ran this frame early: the next keeps the slot
     double delta_ = 0.0;               // game seconds
     uint64_t frames_ = 0;
     HookId nextHookId_ = 1;

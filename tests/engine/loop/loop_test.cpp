@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -106,6 +107,30 @@ TEST_F(LoopTest, RealClockFramesArePacedByTheTargetRate) {
     EXPECT_GE(elapsed, 0.08);         // five frames, each at least one slot: it sleeps, never races
     EXPECT_GT(loop_.Now(), 0.05);     // game time follows the wall clock...
     EXPECT_LE(loop_.Now(), elapsed);  // ...at scale 1
+}
+
+TEST_F(LoopTest, AWakeFromAnotherThreadRunsTheNextFrameAtOnceAndTheOneAfterKeepsItsSlot) {
+    loop_.SetClock(std::make_unique<RealClock>());
+    loop_.SetTargetFps(2.0);  // a slot every 500 ms
+    bool wakeInFrame = true;
+    loop_.AddFrameHook([&] {
+        if (std::exchange(wakeInFrame, false)) loop_.WakeFromAnyThread();
+    });
+    using std::chrono::steady_clock;
+    const auto seconds = [start = steady_clock::now()] {
+        return std::chrono::duration<double>(steady_clock::now() - start).count();
+    };
+    loop_.RunFrames(1);  // woken during the frame: no sleep after it
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        loop_.WakeFromAnyThread();
+    });
+    loop_.RunFrames(1);  // asleep towards the slot, woken by the other thread
+    waker.join();
+    EXPECT_LT(seconds(), 0.4);
+    loop_.RunFrames(1);  // the early frames moved no slot: this one waits for the first
+    EXPECT_GE(seconds(), 0.45);
+    EXPECT_LT(seconds(), 0.8);
 }
 
 // A real-time loop on a hand-driven wall clock whose idle wait just moves that clock on.
