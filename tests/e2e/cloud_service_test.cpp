@@ -192,6 +192,8 @@ TEST(CloudServiceNoticeTest, TheDemoNoticeServedByTheServiceShowsItsBanners) {
                                   shot.string() + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("not shown"), std::string::npos) << run.err;
+    // Quitting with the notice open leaves its items to their pools without a complaint.
+    EXPECT_EQ(run.err.find("template pool"), std::string::npos) << run.err;
     // Under the notice's dim layer nothing is this bright a warm colour: the banners' lantern,
     // moon and play button are.
     const auto picture = engine::LoadPng(shot, &error);

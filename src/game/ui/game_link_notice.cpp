@@ -131,7 +131,7 @@ void GameLinkNotice::SetBannerBtn() {
     auto place = [&](TemplatePool& pool, std::optional<MarketAppData> entry) {
         engine::Node* node = pool.Take(*m_contentRect);
         if (!node) return;
-        taken_.emplace_back(&pool, node);
+        taken_.emplace_back(&pool, node->Ref());
         items_.push_back(node);
         node->SetScale({1, 1});
         node->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
@@ -153,7 +153,9 @@ void GameLinkNotice::SetBannerBtn() {
 }
 
 void GameLinkNotice::ReturnItems() {
-    for (const auto& [pool, node] : taken_) pool->GiveBack(node);
+    // Items destroyed before the notice (the whole popup going away) are their pools' to reclaim.
+    for (const auto& [pool, item] : taken_)
+        if (engine::Node* node = item.Get()) pool->GiveBack(node);
     taken_.clear();
     items_.clear();
 }

@@ -98,7 +98,7 @@ class GameLinkNotice : public UI_PopupMain {
     std::vector<std::string> noticeChildPaths_;  // as the template names them
     std::string bigItemPath_, normalItemPath_, emptyItemPath_;
     std::unique_ptr<TemplatePool> bigPool_, normalPool_, emptyPool_;
-    std::vector<std::pair<TemplatePool*, engine::Node*>> taken_;
+    std::vector<std::pair<TemplatePool*, engine::NodeRef>> taken_;  // each item and its pool
     std::vector<engine::Node*> items_;
     Controller _adLinkCtr;
 };
