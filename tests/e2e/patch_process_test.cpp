@@ -102,7 +102,8 @@ class PatchProcessTest : public ::testing::Test {
 
     // Plays `script` headless against the server; standard output and error go to files, so
     // neither pipe can fill up.
-    GameRun Run(const std::string& name, const std::string& script, const std::string& url) {
+    GameRun Run(const std::string& name, const std::string& script, const std::string& url,
+                const std::string& language = "") {
         const fs::path scriptFile = folder_ / (name + ".script");
         std::ofstream(scriptFile) << script;
         const fs::path out = folder_ / (name + ".out"), err = folder_ / (name + ".err");
@@ -113,6 +114,7 @@ class PatchProcessTest : public ::testing::Test {
                                          "--data",     VELMORA_DATA,       "--save-dir",
                                          saveDir,      "--patch-cdn",      url,
                                          "--script",   scriptFile.string()};
+            if (!language.empty()) all.insert(all.end(), {"--lang", language});
             std::vector<char*> argv;
             for (auto& arg : all) argv.push_back(arg.data());
             argv.push_back(nullptr);
@@ -169,6 +171,22 @@ TEST_F(PatchProcessTest, DownloadsWithConsentThenLoadsFromTheCache) {
     EXPECT_NE(second.out.find("consent: nothing to download"), std::string::npos) << second.out;
     EXPECT_EQ(server.Requests(BundlePath()), 1);  // from the cache, not the server
     EXPECT_NE(second.err.find("asset bundles: 1 loaded, "), std::string::npos) << second.err;
+}
+
+// The consent popup and its buttons speak the player's language.
+TEST_F(PatchProcessTest, TheConsentAsksInThePlayersLanguage) {
+    PatchServer server(Layout());
+    const GameRun run = Run("thai",
+                            "wait-for 30 มีข้อมูลเกมใหม่\n"
+                            "expect อัปเดต\n"
+                            "print consent: in Thai\n"
+                            "tap-text ใช่\n"
+                            "wait-for 60 แตะหน้าจอ\n"
+                            "quit\n",
+                            server.Url(), "THA");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("consent: in Thai"), std::string::npos) << run.out;
+    EXPECT_EQ(server.Requests(BundlePath()), 1);
 }
 
 TEST_F(PatchProcessTest, AServerThatStallsMidDownloadEndsInTheTimeoutPopup) {

@@ -9,14 +9,19 @@
 #include "game/app/scene.h"
 #include "game/assetbundles/ab_utility.h"
 #include "game/assetbundles/asset_bundle_manager.h"
+#include "game/config/define.h"
 #include "game/locale/qelm_util.h"
 #include "game/resources/resource_manager.h"
+#include "game/tables/data_base_manager.h"
 #include "game/ui/popup_manager.h"
 
 namespace velmora {
 namespace {
 
 using State = NAssetBundleManager::E_State;
+
+// A Language row in the player's language.
+std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
 
 constexpr float kBarWidth = 720.0f, kBarHeight = 24.0f, kBarY = 360.0f;  // canvas units
 
@@ -69,11 +74,12 @@ void BundlePatchFlow::Step() {
         case State::VERSION_INFO_DOWNLOADING:
             if (consentId_ == 0 && patcher.VersionInfoReady()) {
                 const std::string text = QelmUtil::FormatPattern(
-                    kConsentText, {std::to_string(patcher.GetTotalDownLoadSize())});
+                    LangText(kConsentText), {std::to_string(patcher.GetTotalDownLoadSize())});
                 consentId_ = PopupManager::Ins().Confirm_Ok_Cancel(
-                    kConsentTitle, text,
+                    LangText(kConsentTitle), text,
                     [](int id) { NAssetBundleManager::Ins().PatchInfoButtonYes(id); },
-                    [](int id) { NAssetBundleManager::Ins().PatchInfoButtonNo(id); }, kYes, kNo);
+                    [](int id) { NAssetBundleManager::Ins().PatchInfoButtonNo(id); },
+                    LangText(Define::BTN_TXT_YES), LangText(Define::BTN_TXT_NO));
             }
             break;
         case State::BUNDLE_DOWNLOADING:
@@ -86,9 +92,9 @@ void BundlePatchFlow::Step() {
         case State::NET_TIMEOUT:
             if (!errorShown_) {
                 errorShown_ = true;
-                PopupManager::Ins().Confirm_Close(kErrorTitle, kErrorText, [](int id) {
-                    NAssetBundleManager::Ins().PatchErrorButtonOK(id);
-                });
+                PopupManager::Ins().Confirm_Close(
+                    LangText(kErrorTitle), LangText(kErrorText),
+                    [](int id) { NAssetBundleManager::Ins().PatchErrorButtonOK(id); });
             }
             break;
         default:
@@ -99,8 +105,9 @@ void BundlePatchFlow::Step() {
 void BundlePatchFlow::ShowProgress() {
     NAssetBundleManager& patcher = NAssetBundleManager::Ins();
     loading_->ShowProgressText(QelmUtil::FormatPattern(
-        kProgressText, {patcher.GetLoadNowAsset(), std::to_string(patcher.GetDownLoadedSize()),
-                        std::to_string(patcher.GetTotalDownLoadSize())}));
+        LangText(kProgressText),
+        {patcher.GetLoadNowAsset(), std::to_string(patcher.GetDownLoadedSize()),
+         std::to_string(patcher.GetTotalDownLoadSize())}));
     engine::Node* screen = loading_->Screen();
     if (!screen) return;
     if (!bar_) {

@@ -19,16 +19,13 @@ class LoadingUIComponent;
 
 class BundlePatchFlow {
   public:
-    static constexpr std::string_view kConsentTitle = "Update";
-    // {0}: megabytes to download.
-    static constexpr std::string_view kConsentText =
-        "New game data is ready: {0} MB to download.\nDownload it now?";
-    static constexpr std::string_view kYes = "Yes";
-    static constexpr std::string_view kNo = "No";
-    static constexpr std::string_view kErrorTitle = "Network Error";
-    static constexpr std::string_view kErrorText = "The download timed out. The game will close.";
+    // Language rows of the popups and the progress line.
+    static constexpr int kConsentTitle = 206;
+    static constexpr int kConsentText = 207;  // {0}: megabytes to download
+    static constexpr int kErrorTitle = 208;
+    static constexpr int kErrorText = 209;
     // {0}: the bundle loaded last, {1} and {2}: megabytes done and in all.
-    static constexpr std::string_view kProgressText = "Downloading {0}  {1} / {2} MB";
+    static constexpr int kProgressText = 210;
 
     ~BundlePatchFlow();
 
