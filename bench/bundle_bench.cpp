@@ -9,6 +9,8 @@
 // Each figure is the median of interleaved rounds. Files live in a temporary folder.
 #include <curl/curl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,6 +178,13 @@ void BenchPatching(const fs::path& root) {
 
     httplib::Server server;
     server.set_mount_point("/", (root / "patch").string());
+    // As web servers do: a reply's headers and body go out at once, not held back until the
+    // client acknowledges the headers (which a client may delay 40 ms).
+    server.set_socket_options([](socket_t sock) {
+        httplib::default_socket_options(sock);
+        const int yes = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
