@@ -23,7 +23,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kIdlePollMs = 1000;  // the worker's longest sleep without news
+constexpr int kIdlePollMs = 1000;            // the worker's longest sleep without news
+constexpr long kSinkPieceBytes = 256 << 10;  // curl's buffer for a request with a bodySink
 
 long Milliseconds(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
 
@@ -82,6 +83,8 @@ struct HttpRequestHandle::Core {
         CURL* easy = nullptr;
         curl_slist* headers = nullptr;
         std::string body;
+        size_t received = 0;  // body bytes of this hop
+        bool sinkRefused = false;
         char errorText[CURL_ERROR_SIZE] = {};
         bool tooLarge = false;
         int redirects = 0;
@@ -133,9 +136,18 @@ void HttpRequestHandle::Core::Cancel(uint64_t id) {
 size_t HttpRequestHandle::Core::Write(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer.body.size() + bytes > transfer.request.maxResponseBytes) {
+    if (transfer.received + bytes > transfer.request.maxResponseBytes) {
         transfer.tooLarge = true;
         return 0;  // curl ends the transfer with a write error
+    }
+    transfer.received += bytes;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (transfer.request.bodySink && status >= 200 && status < 300) {
+        if (transfer.request.bodySink({reinterpret_cast<const uint8_t*>(data), bytes}))
+            return bytes;
+        transfer.sinkRefused = true;
+        return 0;
     }
     if (transfer.body.empty()) {
         // One buffer of the announced size instead of doubling: a large body is not copied
@@ -157,6 +169,7 @@ bool HttpRequestHandle::Core::Start(Transfer& transfer) {
     transfer.easy = curl_easy_init();
     if (!transfer.easy) return false;
     transfer.body.clear();
+    transfer.received = 0;
     transfer.errorText[0] = '\0';
     CURL* easy = transfer.easy;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -172,6 +185,8 @@ bool HttpRequestHandle::Core::Start(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Core::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    // A streamed body is handed over in large pieces: fewer, cheaper calls of the sink.
+    if (request.bodySink) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kSinkPieceBytes);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(request.maxResponseBytes));
     curl_slist_free_all(transfer.headers);
@@ -197,6 +212,10 @@ bool HttpRequestHandle::Core::Start(Transfer& transfer) {
 
 std::optional<HttpResponse> HttpRequestHandle::Core::Finish(Transfer& transfer, CURLcode code) {
     HttpResponse response;
+    if (transfer.sinkRefused) {
+        response.error = "the body was refused by its receiver";
+        return response;
+    }
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.error =
             "response larger than " + std::to_string(transfer.request.maxResponseBytes) + " bytes";

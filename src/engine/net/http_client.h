@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,11 @@ struct HttpRequest {
     double connectTimeout = kDefaultConnectTimeout;
     double totalTimeout = kDefaultTotalTimeout;
     size_t maxResponseBytes = kDefaultMaxResponseBytes;
+    // When set, the body of a 2xx answer goes to this function piece by piece as it arrives,
+    // on the client's worker thread (other requests wait while it runs), instead of into
+    // HttpResponse::body: a large download is never held in memory. Answering false ends the
+    // request as a network error.
+    std::function<bool(std::span<const uint8_t> piece)> bodySink;
 };
 
 enum class HttpResult {
@@ -60,7 +66,7 @@ enum class HttpResult {
 struct HttpResponse {
     HttpResult result = HttpResult::NetworkError;
     long status = 0;    // HTTP status of the last answer; 0 without one
-    std::string body;   // the whole body of a completed request
+    std::string body;   // the whole body of a completed request (empty with a bodySink)
     std::string error;  // what went wrong: curl's text, the refusal, or "HTTP 500 ..."
     // An answer with a status of 400 or more: the server's error.
     bool IsHttpError() const { return result == HttpResult::Completed && status >= 400; }

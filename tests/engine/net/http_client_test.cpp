@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -166,6 +168,54 @@ TEST_F(HttpClientTest, NoServerTimeoutAndOversizeBodiesEndAsNetworkErrorsWithThe
         } else {
             EXPECT_EQ(response.result, HttpResult::NetworkError);
             EXPECT_NE(response.error.find(c.errorContains), std::string::npos) << response.error;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ASinkTakesASuccessfulBodyInPiecesAndAnErrorBodyStaysInTheReply) {
+    const std::string large(1u << 20, 'z');
+    stub_.server.Get("/large", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(large, "application/octet-stream");
+    });
+    stub_.server.Get("/redirected", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(stub_.Url("/large"));
+    });
+    stub_.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("no such bundle", "text/plain");
+    });
+    struct Case {
+        std::string path;
+        bool sinkAccepts;
+        HttpResult result;
+        std::string sunk;  // what the sink received
+        std::string body;  // what the reply holds
+    };
+    const Case cases[] = {
+        {"/large", true, HttpResult::Completed, large, ""},
+        {"/redirected", true, HttpResult::Completed, large, ""},  // the redirect's body is not sunk
+        {"/missing", true, HttpResult::Completed, "", "no such bundle"},
+        {"/large", false, HttpResult::NetworkError, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (c.sinkAccepts ? "" : " refused"));
+        std::string sunk;
+        std::thread::id sinkThread;
+        HttpRequest request;
+        request.url = stub_.Url(c.path);
+        request.maxResponseBytes = large.size();
+        request.bodySink = [&](std::span<const uint8_t> piece) {
+            sinkThread = std::this_thread::get_id();
+            if (c.sinkAccepts) sunk.append(piece.begin(), piece.end());
+            return c.sinkAccepts;
+        };
+        const HttpResponse response = Fetch(request);
+        EXPECT_EQ(response.result, c.result) << response.error;
+        EXPECT_EQ(sunk.size(), c.sunk.size());
+        EXPECT_TRUE(sunk == c.sunk);
+        EXPECT_EQ(response.body, c.body);
+        if (!c.sunk.empty()) {
+            EXPECT_NE(sinkThread, std::this_thread::get_id());
         }
     }
 }
