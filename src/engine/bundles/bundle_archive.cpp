@@ -12,6 +12,8 @@
 namespace velmora::engine {
 namespace {
 
+constexpr size_t kStreamBlockBytes = 256u << 10;  // read size of a streamed archive
+
 struct ArchiveReadCloser {
     void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -102,23 +104,20 @@ std::optional<std::vector<uint8_t>> PackBundle(
     return out;
 }
 
-std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> bytes,
-                                                   const BundleEntrySink& sink, std::string& error,
-                                                   const BundleLimits& limits) {
-    std::unique_ptr<archive, ArchiveReadCloser> reader(archive_read_new());
-    archive_read_support_format_tar(reader.get());  // plain tar only: no filters, no other formats
-    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-        error = "not a bundle: " + ErrorText(reader.get());
-        return std::nullopt;
-    }
+namespace {
+
+// Reads the entries of the opened archive `reader`, of `total` bytes, feeding `sink`.
+std::optional<std::vector<BundleEntry>> ReadEntries(archive* reader, uint64_t total,
+                                                    const BundleEntrySink& sink, std::string& error,
+                                                    const BundleLimits& limits) {
     std::vector<BundleEntry> entries;
     std::unordered_set<std::string> seen;
     archive_entry* header = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(reader.get(), &header);
+        const int status = archive_read_next_header(reader, &header);
         if (status == ARCHIVE_EOF) break;
         if (status != ARCHIVE_OK) {
-            const char* why = archive_error_string(reader.get());
+            const char* why = archive_error_string(reader);
             error = std::string("damaged bundle: ") + (why ? why : "unreadable header");
             return std::nullopt;
         }
@@ -141,8 +140,7 @@ std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> byte
             return std::nullopt;
         }
         const la_int64_t size = archive_entry_size(header);
-        if (!archive_entry_size_is_set(header) || size < 0 ||
-            static_cast<uint64_t>(size) > bytes.size() ||
+        if (!archive_entry_size_is_set(header) || size < 0 || static_cast<uint64_t>(size) > total ||
             static_cast<uint64_t>(size) > limits.maxEntrySize) {
             error = "entry " + Printable(path) + " refused (size " + std::to_string(size) +
                     " is more than the bundle can hold)";
@@ -163,10 +161,10 @@ std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> byte
             const void* block = nullptr;
             size_t length = 0;
             la_int64_t offset = 0;
-            const int data = archive_read_data_block(reader.get(), &block, &length, &offset);
+            const int data = archive_read_data_block(reader, &block, &length, &offset);
             if (data == ARCHIVE_EOF) break;
             if (data != ARCHIVE_OK) {
-                const char* why = archive_error_string(reader.get());
+                const char* why = archive_error_string(reader);
                 error = "entry " + entry.path + " damaged: " + (why ? why : "unreadable data");
                 return std::nullopt;
             }
@@ -188,6 +186,37 @@ std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> byte
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::unique_ptr<archive, ArchiveReadCloser> TarReader() {
+    std::unique_ptr<archive, ArchiveReadCloser> reader(archive_read_new());
+    archive_read_support_format_tar(reader.get());  // plain tar only: no filters, no other formats
+    return reader;
+}
+
+}  // namespace
+
+std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> bytes,
+                                                   const BundleEntrySink& sink, std::string& error,
+                                                   const BundleLimits& limits) {
+    const auto reader = TarReader();
+    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+        error = "not a bundle: " + ErrorText(reader.get());
+        return std::nullopt;
+    }
+    return ReadEntries(reader.get(), bytes.size(), sink, error, limits);
+}
+
+std::optional<std::vector<BundleEntry>> ReadBundleStream(int fd, uint64_t maxBytes,
+                                                         const BundleEntrySink& sink,
+                                                         std::string& error,
+                                                         const BundleLimits& limits) {
+    const auto reader = TarReader();
+    if (archive_read_open_fd(reader.get(), fd, kStreamBlockBytes) != ARCHIVE_OK) {
+        error = "not a bundle: " + ErrorText(reader.get());
+        return std::nullopt;
+    }
+    return ReadEntries(reader.get(), maxBytes, sink, error, limits);
 }
 
 }  // namespace velmora::engine

@@ -52,5 +52,12 @@ struct BundleEntrySink {
 std::optional<std::vector<BundleEntry>> ReadBundle(std::span<const uint8_t> bytes,
                                                    const BundleEntrySink& sink, std::string& error,
                                                    const BundleLimits& limits = {});
+// The same for an archive read from the descriptor `fd` (a pipe or socket) as it arrives, of
+// no more than `maxBytes`; it is never held whole in memory. It may stop reading before the
+// descriptor's end.
+std::optional<std::vector<BundleEntry>> ReadBundleStream(int fd, uint64_t maxBytes,
+                                                         const BundleEntrySink& sink,
+                                                         std::string& error,
+                                                         const BundleLimits& limits = {});
 
 }  // namespace velmora::engine

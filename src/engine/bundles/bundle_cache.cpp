@@ -1,6 +1,11 @@
 #include "engine/bundles/bundle_cache.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -18,6 +23,9 @@ namespace fs = std::filesystem;
 constexpr const char* kManifest = "manifest.json";
 constexpr const char* kFiles = "files";
 constexpr const char* kStagingSuffix = ".new";
+constexpr size_t kWriteBufferBytes = 256u << 10;
+constexpr size_t kStreamRoomBytes = 1u << 20;     // socket buffer of a BundleStream
+constexpr size_t kStreamPieceBytes = 128u << 10;  // least a BundleStream's thread reads at once
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -124,18 +132,22 @@ std::shared_ptr<const AssetBundle> BundleCache::Find(std::string_view address, i
     return std::make_shared<const AssetBundle>(folder, std::string(address), std::move(assets));
 }
 
-std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, int version,
-                                                      std::span<const uint8_t> archive,
-                                                      std::string& error) {
-    const fs::path folder = Root() / KeyOf(address, version);
-    fs::path staging = folder;
-    staging += kStagingSuffix;
+namespace {
+
+using ArchiveReader = std::function<std::optional<std::vector<BundleEntry>>(
+    const BundleEntrySink& sink, std::string& error)>;
+
+// Unpacks the archive `read` gives into the folder `staging`, writing the manifest last;
+// answers its entries, or nullopt with `error` (the staging folder is removed then). Any thread.
+std::optional<std::vector<BundleEntry>> Stage(const fs::path& staging, std::string_view address,
+                                              int version, const ArchiveReader& read,
+                                              std::string& error) {
     RemoveQuietly(staging);
     std::error_code ec;
     fs::create_directories(staging / kFiles, ec);
     if (ec) {
         error = "cannot create " + staging.string() + ": " + ec.message();
-        return nullptr;
+        return std::nullopt;
     }
 
     std::unique_ptr<std::FILE, FileCloser> out;
@@ -145,21 +157,26 @@ std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, 
         std::error_code made;
         fs::create_directories(file.parent_path(), made);
         out.reset(made ? nullptr : std::fopen(file.c_str(), "wb"));
-        if (!out) why = "cannot write " + file.string();
-        return out != nullptr;
+        if (!out) {
+            why = "cannot write " + file.string();
+            return false;
+        }
+        // A streamed archive arrives in small pieces; few large writes cost the file system
+        // far less than many small ones.
+        std::setvbuf(out.get(), nullptr, _IOFBF, kWriteBufferBytes);
+        return true;
     };
     sink.data = [&](std::span<const uint8_t> bytes, std::string& why) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size()) return true;
         why = "cannot write the bundle's files (disk full?)";
         return false;
     };
-    std::optional<std::vector<BundleEntry>> entries = ReadBundle(archive, sink, error);
+    std::optional<std::vector<BundleEntry>> entries = read(sink, error);
     bool written = entries.has_value();
     if (out && std::fclose(out.release()) != 0 && written) {
         error = "cannot write the bundle's files (disk full?)";
         written = false;
     }
-
     if (written) {
         nlohmann::json assets = nlohmann::json::array();
         for (const BundleEntry& entry : *entries)
@@ -170,26 +187,131 @@ std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, 
         // and is fetched again, so the cache never waits for the disk.
         std::unique_ptr<std::FILE, FileCloser> file(
             std::fopen((staging / kManifest).c_str(), "wb"));
-        std::error_code renamed;
         written =
             file && std::fwrite(manifest.data(), 1, manifest.size(), file.get()) == manifest.size();
         written = file && std::fclose(file.release()) == 0 && written;
-        if (written) {
-            RemoveQuietly(folder);
-            fs::rename(staging, folder, renamed);
-        }
-        if (!written || renamed) {
-            error = "cannot store the bundle in " + folder.string() +
-                    (renamed ? ": " + renamed.message() : std::string());
-            written = false;
-        }
+        if (!written) error = "cannot write " + (staging / kManifest).string();
     }
     if (!written) {
+        RemoveQuietly(staging);
+        return std::nullopt;
+    }
+    return entries;
+}
+
+// Moves a staged bundle into its folder, replacing an older copy; null with `error` when the
+// folder cannot be replaced (nothing of it is left then).
+std::shared_ptr<const AssetBundle> Commit(const fs::path& staging, const fs::path& folder,
+                                          std::string_view address,
+                                          std::vector<BundleEntry> entries, std::string& error) {
+    RemoveQuietly(folder);
+    std::error_code renamed;
+    fs::rename(staging, folder, renamed);
+    if (renamed) {
+        error = "cannot store the bundle in " + folder.string() + ": " + renamed.message();
         RemoveQuietly(staging);
         RemoveQuietly(folder);
         return nullptr;
     }
-    return std::make_shared<const AssetBundle>(folder, std::string(address), std::move(*entries));
+    return std::make_shared<const AssetBundle>(folder, std::string(address), std::move(entries));
+}
+
+fs::path StagingOf(const fs::path& folder) {
+    fs::path staging = folder;
+    staging += kStagingSuffix;
+    return staging;
+}
+
+}  // namespace
+
+std::shared_ptr<const AssetBundle> BundleCache::Store(std::string_view address, int version,
+                                                      std::span<const uint8_t> archive,
+                                                      std::string& error) {
+    const fs::path folder = Root() / KeyOf(address, version);
+    const fs::path staging = StagingOf(folder);
+    std::optional<std::vector<BundleEntry>> entries = Stage(
+        staging, address, version,
+        [archive](const BundleEntrySink& sink, std::string& why) {
+            return ReadBundle(archive, sink, why);
+        },
+        error);
+    if (!entries) {
+        RemoveQuietly(folder);
+        return nullptr;
+    }
+    return Commit(staging, folder, address, std::move(*entries), error);
+}
+
+BundleStream::BundleStream(std::string address, int version, uint64_t maxBytes)
+    : address_(std::move(address)),
+      version_(version),
+      folder_(BundleCache::Ins().Root() / BundleCache::KeyOf(address_, version_)),
+      staging_(StagingOf(folder_)) {
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        error_ = std::string("cannot unpack while downloading: ") + std::strerror(errno);
+        return;
+    }
+    feed_ = ends[0];
+    drain_ = ends[1];
+    // Room for a few pieces in flight, and reads that wait for a large piece: the thread wakes
+    // and writes far less often than the feeder sends.
+    const int room = static_cast<int>(kStreamRoomBytes),
+              piece = static_cast<int>(kStreamPieceBytes);
+    ::setsockopt(feed_, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    ::setsockopt(drain_, SOL_SOCKET, SO_RCVLOWAT, &piece, sizeof piece);
+    thread_ = std::thread([this, maxBytes] {
+        entries_ = Stage(
+            staging_, address_, version_,
+            [this, maxBytes](const BundleEntrySink& sink, std::string& why) {
+                return ReadBundleStream(drain_, maxBytes, sink, why);
+            },
+            error_);
+        // What follows the archive's end, or everything after a refusal, is read and dropped,
+        // so the feeder never waits on a reader that has stopped.
+        char dropped[16 << 10];
+        for (;;) {
+            const ssize_t n = ::read(drain_, dropped, sizeof dropped);
+            if (n > 0 || (n < 0 && errno == EINTR)) continue;
+            break;
+        }
+    });
+}
+
+BundleStream::~BundleStream() {
+    EndInput();
+    if (!committed_) RemoveQuietly(staging_);
+    if (feed_ >= 0) ::close(feed_);
+    if (drain_ >= 0) ::close(drain_);
+}
+
+void BundleStream::EndInput() {
+    if (!thread_.joinable()) return;
+    ::shutdown(feed_, SHUT_WR);
+    thread_.join();
+}
+
+bool BundleStream::Feed(std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(feed_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes = bytes.subspan(static_cast<size_t>(sent));
+        fed_ += static_cast<uint64_t>(sent);
+    }
+    return true;
+}
+
+std::shared_ptr<const AssetBundle> BundleStream::Finish(bool keep, std::string& error) {
+    EndInput();
+    if (!keep) return nullptr;
+    if (!entries_) {
+        error = error_;
+        RemoveQuietly(folder_);
+        return nullptr;
+    }
+    committed_ = true;
+    return Commit(staging_, folder_, address_, std::move(*entries_), error);
 }
 
 bool BundleCache::ClearAll() {

@@ -5,10 +5,11 @@
 // the folder into place; Find checks every file against the manifest, so a copy a crash cut
 // short is dropped and fetched again. Staging folders a crash left are removed when the cache
 // is first used. Nothing is flushed to disk: a cache can always be fetched again. An AssetBundle
-// answers its asset names and reads its files. A context service (`BundleCache::Ins()`); main
-// thread only.
+// answers its asset names and reads its files. A BundleStream stores a bundle while it is still
+// downloading. A context service (`BundleCache::Ins()`); main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/bundles/bundle_archive.h"
@@ -70,6 +72,45 @@ class BundleCache {
   private:
     std::filesystem::path root_;
     bool cleaned_ = false;  // staging folders left by a crash are gone
+};
+
+// A bundle unpacked into the cache as it downloads, so it is never held whole in memory: the
+// archive's bytes, fed in order, go through a socket pair to a thread of its own that unpacks
+// them into the staging folder (with every check of ReadBundle); Finish then moves the folder
+// into place, or drops it. Made and finished on the main thread (it uses the current
+// BundleCache); Feed from any one thread at a time, until Finish.
+class BundleStream {
+  public:
+    // Starts unpacking `address` at `version`, an archive of no more than `maxBytes`.
+    BundleStream(std::string address, int version, uint64_t maxBytes);
+    ~BundleStream();  // ends the input; what was staged and not kept goes
+    BundleStream(const BundleStream&) = delete;
+    BundleStream& operator=(const BundleStream&) = delete;
+
+    // Hands the archive's next bytes to the unpacking thread, waiting while it is behind;
+    // false once the input has ended.
+    bool Feed(std::span<const uint8_t> bytes);
+    uint64_t Fed() const { return fed_; }  // bytes taken by Feed
+    // Ends the input and waits for the unpacking thread. With `keep`, moves the bundle into the
+    // cache and answers it, or null with `error` when it was refused or could not be written;
+    // without, drops it.
+    std::shared_ptr<const AssetBundle> Finish(bool keep, std::string& error);
+
+  private:
+    void EndInput();
+
+    std::string address_;
+    int version_ = 0;
+    std::filesystem::path folder_;
+    std::filesystem::path staging_;
+    int feed_ = -1;   // the socket Feed writes
+    int drain_ = -1;  // the socket the thread reads
+    std::thread thread_;
+    std::atomic<uint64_t> fed_{0};
+    // Set by the thread, read after it is joined.
+    std::optional<std::vector<BundleEntry>> entries_;
+    std::string error_;
+    bool committed_ = false;
 };
 
 }  // namespace velmora::engine

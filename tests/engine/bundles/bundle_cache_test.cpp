@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <span>
+#include <thread>
 
 #include "engine/bundles/tar_fixture.h"
 #include "engine/core/diagnostics.h"
@@ -98,6 +101,80 @@ TEST_F(BundleCacheTest, DamagedCopiesAndCrashLeftoversAreDropped) {
     ASSERT_TRUE(next.Store(kAddress, 1, SpriteArchive(), error));
     EXPECT_TRUE(next.ClearAll());
     EXPECT_FALSE(next.Find(kAddress, 1));
+}
+
+// Feeds `archive` to `stream` in pieces of `piece` bytes from another thread, as the network
+// thread does; answers whether every piece was taken.
+bool FeedFromAnotherThread(BundleStream& stream, const std::vector<uint8_t>& archive,
+                           size_t piece) {
+    bool taken = true;
+    std::thread feeder([&] {
+        for (size_t at = 0; taken && at < archive.size(); at += piece)
+            taken =
+                stream.Feed(std::span(archive).subspan(at, std::min(piece, archive.size() - at)));
+    });
+    feeder.join();
+    return taken;
+}
+
+TEST_F(BundleCacheTest, AStreamedBundleIsUnpackedAsItArrivesAndKeptWhenFinished) {
+    // Larger than the stream's socket buffer, so the feeder waits on the unpacking thread.
+    const std::string big(3u << 20, 'b');
+    const auto archive = MakeTar({{"Data/big.bin", big}, {"Data/small.txt", "s"}});
+    BundleStream stream(std::string(kAddress), 1, archive.size());
+    EXPECT_TRUE(FeedFromAnotherThread(stream, archive, 16u << 10));
+    EXPECT_EQ(stream.Fed(), archive.size());
+    std::string error;
+    const auto bundle = stream.Finish(true, error);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_FALSE(stream.Feed(archive));  // the input has ended
+
+    BundleCache next;
+    next.SetRoot(BundleCache::Ins().Root());
+    const auto found = next.Find(kAddress, 1);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->AssetNames(), (std::vector<std::string>{"Data/big.bin", "Data/small.txt"}));
+    EXPECT_EQ(fs::file_size(*found->AssetFile("Data/big.bin")), big.size());
+    EXPECT_EQ(CacheFolders(), std::vector<fs::path>{BundleCache::KeyOf(kAddress, 1)});
+}
+
+TEST_F(BundleCacheTest, AStreamRefusedDroppedOrAbandonedLeavesNothing) {
+    const std::string big(3u << 20, 'b');
+    enum class End { FinishKeeping, FinishDropping, Abandon };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> archive;
+        End end;
+    };
+    // A refused entry comes first: the rest is still taken (and dropped), never left waiting.
+    const Case cases[] = {
+        {"refused", MakeTar({{"../up.txt", "u"}, {"Data/big.bin", big}}), End::FinishKeeping},
+        {"dropped", MakeTar({{"Data/big.bin", big}}), End::FinishDropping},
+        {"abandoned", MakeTar({{"Data/big.bin", big}}), End::Abandon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        {
+            BundleStream stream(std::string(kAddress), 1, c.archive.size());
+            // An abandoned download stops half-way.
+            const std::vector<uint8_t> fed(
+                c.archive.begin(),
+                c.archive.begin() + static_cast<std::ptrdiff_t>(c.end == End::Abandon
+                                                                    ? c.archive.size() / 2
+                                                                    : c.archive.size()));
+            EXPECT_TRUE(FeedFromAnotherThread(stream, fed, 64u << 10));
+            if (c.end != End::Abandon) {
+                EXPECT_FALSE(stream.Finish(c.end == End::FinishKeeping, error));
+            }
+        }
+        if (c.end == End::FinishKeeping) {
+            EXPECT_NE(error.find("'..' piece"), std::string::npos) << error;
+        }
+        EXPECT_TRUE(CacheFolders().empty());
+        EXPECT_FALSE(fs::exists(BundleCache::Ins().Root().parent_path() / "up.txt"));
+        EXPECT_FALSE(BundleCache::Ins().Find(kAddress, 1));
+    }
 }
 
 }  // namespace
