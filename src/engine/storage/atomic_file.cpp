@@ -81,7 +81,8 @@ bool IsStagingFileName(const std::string& fileName) {
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
-                         const WriteFaultHook& faults) {
+                         const WriteFaultHook& faults, Durability durability) {
+    const bool flushed = durability == Durability::Flushed;
     const std::filesystem::path temp = TemporaryPathFor(target);
     Descriptor fd(-1);
 
@@ -117,8 +118,8 @@ void WriteFileAtomically(const std::filesystem::path& target, std::span<const ui
         written += static_cast<size_t>(n);
     }
 
-    if (injected(WriteStep::FlushTemporary)) fail(WriteStep::FlushTemporary, EIO);
-    if (::fsync(fd.Get()) != 0) fail(WriteStep::FlushTemporary, errno);
+    if (flushed && injected(WriteStep::FlushTemporary)) fail(WriteStep::FlushTemporary, EIO);
+    if (flushed && ::fsync(fd.Get()) != 0) fail(WriteStep::FlushTemporary, errno);
     if (int error = fd.Close(); error != 0) fail(WriteStep::FlushTemporary, error);
 
     if (injected(WriteStep::RenameOverTarget)) fail(WriteStep::RenameOverTarget, EIO);
@@ -126,6 +127,7 @@ void WriteFileAtomically(const std::filesystem::path& target, std::span<const ui
 
     // From here the new bytes are in place; a failure only means the rename may not yet be
     // durable, so nothing is undone.
+    if (!flushed) return;
     if (injected(WriteStep::FlushFolder)) ThrowIo(target, StepName(WriteStep::FlushFolder), EIO);
     FlushFolder(target.parent_path());
 }

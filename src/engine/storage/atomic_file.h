@@ -49,9 +49,14 @@ bool IsTemporaryFileName(const std::string& fileName);
 std::string StagingNameFor(std::string_view fileName);
 bool IsStagingFileName(const std::string& fileName);
 
-// Writes `bytes` as the whole of `target`, atomically (see above).
+// Whether a write waits for the disk. Unflushed, a crash of the game still leaves the old bytes
+// or the new ones, but a power cut may leave an empty file: for files that can be made again.
+enum class Durability { Flushed, Unflushed };
+
+// Writes `bytes` as the whole of `target`, atomically (see above); Unflushed skips both flushes.
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
-                         const WriteFaultHook& faults = {});
+                         const WriteFaultHook& faults = {},
+                         Durability durability = Durability::Flushed);
 
 // The whole file (read with ReadWholeFile), or nullopt when it does not exist. Other failures
 // raise SaveFileError(Io).

@@ -26,11 +26,12 @@ std::optional<fs::path> InsideFolder(const fs::path& folder, const fs::path& pat
     return full;
 }
 
-bool WriteText(const fs::path& file, std::string_view text) {
+bool WriteText(const fs::path& file, std::string_view text,
+               engine::Durability durability = engine::Durability::Flushed) {
     try {
         fs::create_directories(file.parent_path());
-        engine::WriteFileAtomically(file,
-                                    {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        engine::WriteFileAtomically(
+            file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, {}, durability);
         return true;
     } catch (const std::exception& e) {
         engine::DiagnosticsLog::Ins().Report("Cannot write " + file.string() + ": " + e.what());
@@ -74,13 +75,14 @@ bool QelmUtil::SaveTextFile(std::string_view name, std::string_view text) {
     return WriteDataFile(std::string(name) + ".txt", text);
 }
 
-bool QelmUtil::SaveStrFile(const fs::path& path, std::string_view text) {
+bool QelmUtil::SaveStrFile(const fs::path& path, std::string_view text,
+                           engine::Durability durability) {
     const std::optional<fs::path> file = InsideFolder(DataFolder(), path);
     if (!file) {
         ReportFileProblem(path.string(), "outside the data folder, refused");
         return false;
     }
-    return WriteText(*file, text);
+    return WriteText(*file, text, durability);
 }
 
 std::optional<std::string> QelmUtil::ReadTextFile(const fs::path& path) {

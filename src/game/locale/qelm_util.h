@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/loop/random.h"
+#include "engine/storage/atomic_file.h"
 
 namespace velmora {
 
@@ -38,8 +39,10 @@ class QelmUtil {
     // Replaces the content of GetFilePath(name). False (reported) for a name that leaves P.
     static bool SaveTextFile(std::string_view name, std::string_view text);
     // Replaces the content of `path`, creating it and its folders. The path must lie inside P
-    // (a relative one is taken below P); anything else is refused.
-    static bool SaveStrFile(const std::filesystem::path& path, std::string_view text);
+    // (a relative one is taken below P); anything else is refused. Unflushed, for a file that
+    // can be made again, it does not wait for the disk.
+    static bool SaveStrFile(const std::filesystem::path& path, std::string_view text,
+                            engine::Durability durability = engine::Durability::Flushed);
     // The first line of the file (without its line end), or nothing when it cannot be read.
     static std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
     // File name -> size in bytes of every file in `folder` whose extension (with its dot)
