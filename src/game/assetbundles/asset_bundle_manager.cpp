@@ -86,7 +86,7 @@ NAssetBundleManager& NAssetBundleManager::Ins() {
 }
 
 std::shared_ptr<void> NAssetBundleManager::DefaultFetch(const std::string& url, size_t maxBytes,
-                                                        FetchDone done) {
+                                                        BodySink sink, FetchDone done) {
     if (!url.starts_with("http://") && !url.starts_with("https://")) {
         // The streaming-assets server is a folder; its "request" completes on the next frame.
         auto bytes = std::make_shared<std::string>();
@@ -94,8 +94,12 @@ std::shared_ptr<void> NAssetBundleManager::DefaultFetch(const std::string& url, 
         if (const std::error_code error = engine::ReadWholeFile(url, *bytes)) {
             result->failed = true;
             result->error = error.message();
+        } else if (sink &&
+                   !sink({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()})) {
+            result->failed = true;
+            result->error = "the body was refused by its receiver";
         }
-        result->body = *bytes;
+        if (!sink) result->body = *bytes;
         auto token = std::make_shared<int>(0);
         std::weak_ptr<int> alive = token;
         engine::Scheduler::Ins().CallNextFrame([alive, bytes, result, done = std::move(done)] {
@@ -107,6 +111,7 @@ std::shared_ptr<void> NAssetBundleManager::DefaultFetch(const std::string& url, 
     request.url = url;
     request.maxResponseBytes = maxBytes;
     request.totalTimeout = kTransferTimeout;
+    request.bodySink = std::move(sink);
     auto handle = std::make_shared<engine::HttpRequestHandle>(engine::HttpClient::Ins().Send(
         std::move(request), [done = std::move(done)](const engine::HttpResponse& response) {
             FetchResult result;
@@ -152,7 +157,7 @@ void NAssetBundleManager::ReportLoadError(const std::string& url, const std::str
 void NAssetBundleManager::RequestSizeFile() {
     m_onlineSizeInfo.clear();
     const std::string url = BundleInfoURL_ + m_PatchSizeInfoFileName;
-    www_ = fetch_(url, kMaxPatchFileBytes, [this, url](FetchResult result) {
+    www_ = fetch_(url, kMaxPatchFileBytes, nullptr, [this, url](FetchResult result) {
         if (result.failed)
             ReportLoadError(url, result.error);
         else
@@ -165,7 +170,7 @@ void NAssetBundleManager::RequestSizeFile() {
 void NAssetBundleManager::RequestVersionFile() {
     m_DownLoadingBundleList.clear();
     const std::string url = BundleInfoURL_ + m_PatchInfoFileName;
-    www_ = fetch_(url, kMaxPatchFileBytes,
+    www_ = fetch_(url, kMaxPatchFileBytes, nullptr,
                   [this, url](FetchResult result) { OnVersionFile(result, url); });
 }
 
@@ -242,13 +247,14 @@ void NAssetBundleManager::Update(double deltaTime) {
             if (www_) break;
             m_timeOutValue = 0.0;
             if (!m_DownLoadingBundleList.empty()) {
-                m_waitForRequest = true;
-                const std::string name = m_DownLoadingBundleList.front().name;
-                m_DownLoadingBundleList.pop_front();
-                StartBundleLoad(name);
+                NextBundle next = TakeNextBundle();
+                if (next.cached) AddLoaded(next.url, std::move(next.cached));
                 break;
             }
-            QelmUtil::SaveStrFile(LocalVersionFile(), SerializePatchDictionary(m_onlineInfo));
+            // Unflushed, as the cache it vouches for: after a power cut a lost bundle is
+            // fetched again, and a lost or empty version file means a full refresh.
+            QelmUtil::SaveStrFile(LocalVersionFile(), SerializePatchDictionary(m_onlineInfo),
+                                  engine::Durability::Unflushed);
             m_state = E_State::RES_LOAD;
             break;
         case E_State::RES_LOAD:
@@ -263,45 +269,49 @@ std::optional<int64_t> NAssetBundleManager::SizeOf(std::string_view name) const 
     return Lookup(m_onlineSizeInfo, name);
 }
 
-void NAssetBundleManager::StartBundleLoad(const std::string& name) {
-    const std::string url =
-        ABUtility::BundleAddress(ABUtility::GetPatchServer(), BundleInfoURL_,
-                                 ABUtility::GetPlatformName(), m_DownLoadingVersion, name);
-    if (auto cached = engine::BundleCache::Ins().Find(url, kCacheVersion)) {
-        AddLoaded(url, std::move(cached));
-        m_waitForRequest = false;
-        return;
-    }
+NAssetBundleManager::NextBundle NAssetBundleManager::TakeNextBundle() {
+    const std::string name = m_DownLoadingBundleList.front().name;
+    m_DownLoadingBundleList.pop_front();
+    NextBundle next;
+    next.url = ABUtility::BundleAddress(ABUtility::GetPatchServer(), BundleInfoURL_,
+                                        ABUtility::GetPlatformName(), m_DownLoadingVersion, name);
+    next.cached = engine::BundleCache::Ins().Find(next.url, kCacheVersion);
+    if (next.cached) return next;
     const std::optional<int64_t> size = SizeOf(name);
     const size_t limit = size && *size > 0 ? static_cast<size_t>(*size) : kMaxUnlistedBundleBytes;
-    www_ = fetch_(url, limit, [this, name, url](FetchResult result) {
-        OnBundleFetched(name, url, std::move(result));
-    });
+    auto stream = std::make_shared<engine::BundleStream>(next.url, kCacheVersion, limit);
+    m_waitForRequest = true;
+    m_timeOutValue = 0.0;
+    www_ = fetch_(
+        next.url, limit, [stream](std::span<const uint8_t> piece) { return stream->Feed(piece); },
+        [this, name, url = next.url, stream](FetchResult result) {
+            OnBundleFetched(name, url, *stream, result);
+        });
+    return next;
 }
 
 void NAssetBundleManager::OnBundleFetched(const std::string& name, const std::string& url,
-                                          FetchResult result) {
+                                          engine::BundleStream& stream, const FetchResult& result) {
     www_.reset();
     m_waitForRequest = false;
-    if (result.failed) {
-        ReportLoadError(url, result.error);
-        return;
-    }
+    // The next download starts while this bundle's last bytes are unpacked; the two are added
+    // (or their errors reported) in the queue's order.
+    NextBundle next;
+    if (!m_DownLoadingBundleList.empty()) next = TakeNextBundle();
     const std::optional<int64_t> size = SizeOf(name);
-    if (size && static_cast<int64_t>(result.body.size()) != *size) {
-        ReportLoadError(url, std::to_string(result.body.size()) + " bytes, the size file says " +
-                                 std::to_string(*size));
-        return;
-    }
+    const bool sized = !size || static_cast<int64_t>(stream.Fed()) == *size;
     std::string error;
-    auto bundle = engine::BundleCache::Ins().Store(
-        url, kCacheVersion,
-        {reinterpret_cast<const uint8_t*>(result.body.data()), result.body.size()}, error);
-    if (!bundle) {
+    auto bundle = stream.Finish(!result.failed && sized, error);
+    if (result.failed)
+        ReportLoadError(url, result.error);
+    else if (!sized)
+        ReportLoadError(url, std::to_string(stream.Fed()) + " bytes, the size file says " +
+                                 std::to_string(*size));
+    else if (bundle)
+        AddLoaded(url, std::move(bundle));
+    else
         ReportLoadError(url, error);
-        return;
-    }
-    AddLoaded(url, std::move(bundle));
+    if (next.cached) AddLoaded(next.url, std::move(next.cached));
 }
 
 void NAssetBundleManager::AddLoaded(const std::string& url,

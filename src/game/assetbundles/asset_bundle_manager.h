@@ -3,7 +3,8 @@
 // request in flight at a time: it reads the size file and the version file, compares the
 // version file with the copy kept in the data folder, works out the megabytes to download,
 // waits for the caller's consent, then loads every listed bundle from the bundle cache or the
-// server and finally keeps the server's version file. A wait of over 100 game seconds on one
+// server (unpacked into the cache as it downloads; the next download starts as soon as one
+// ends) and finally keeps the server's version file. A wait of over 100 game seconds on one
 // request ends in NET_TIMEOUT. Loaded bundles are held by name for the resource lookup.
 // A context service (`NAssetBundleManager::Ins()`); main thread only.
 #pragma once
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,7 +63,7 @@ class NAssetBundleManager {
     static constexpr int kCacheVersion = 1;
 
     // One fetch of an address: the body, or failed with the reason. The body is a view of the
-    // reply, valid while the callback runs (a bundle is not copied on its way to the cache).
+    // reply, valid while the callback runs; empty when it went to the fetch's sink.
     // The default reads http(s) addresses through HttpClient and other addresses as files.
     struct FetchResult {
         bool failed = false;
@@ -69,10 +71,13 @@ class NAssetBundleManager {
         std::string_view body;
     };
     using FetchDone = std::function<void(FetchResult)>;
-    // Starts a fetch of `url` (no more than `maxBytes`); `done` runs later on the main thread.
-    // Answers a token that cancels the fetch when dropped.
+    // Receives a body piece by piece, on any thread; false refuses the rest (the fetch fails).
+    using BodySink = std::function<bool(std::span<const uint8_t> piece)>;
+    // Starts a fetch of `url` (no more than `maxBytes`), its body going to `sink` when one is
+    // given (a bundle is unpacked as it arrives, never held whole); `done` runs later on the
+    // main thread. Answers a token that cancels the fetch when dropped.
     using Fetch = std::function<std::shared_ptr<void>(const std::string& url, size_t maxBytes,
-                                                      FetchDone done)>;
+                                                      BodySink sink, FetchDone done)>;
 
     NAssetBundleManager();
     ~NAssetBundleManager();
@@ -125,13 +130,20 @@ class NAssetBundleManager {
     void RequestSizeFile();
     void RequestVersionFile();
     void OnVersionFile(const FetchResult& result, const std::string& url);
-    void StartBundleLoad(const std::string& name);
-    void OnBundleFetched(const std::string& name, const std::string& url, FetchResult result);
+    // The first queued bundle, taken off the queue: its cached copy, or none and its download
+    // started.
+    struct NextBundle {
+        std::string url;
+        std::shared_ptr<const engine::AssetBundle> cached;
+    };
+    NextBundle TakeNextBundle();
+    void OnBundleFetched(const std::string& name, const std::string& url,
+                         engine::BundleStream& stream, const FetchResult& result);
     void AddLoaded(const std::string& name, std::shared_ptr<const engine::AssetBundle> bundle);
     void ReportLoadError(const std::string& url, const std::string& error);
     std::optional<int64_t> SizeOf(std::string_view name) const;
     static std::shared_ptr<void> DefaultFetch(const std::string& url, size_t maxBytes,
-                                              FetchDone done);
+                                              BodySink sink, FetchDone done);
 
     E_State m_state = E_State::INIT;
     bool m_waitForRequest = false;

@@ -22,10 +22,11 @@ class PatcherTest : public ::testing::Test {
     PatcherTest() {
         ABUtility::SetCDNBaseURL("http://127.0.0.1:9/");
         NAssetBundleManager& m = Manager();
-        m.SetFetch([this](const std::string& url, size_t, NAssetBundleManager::FetchDone done) {
+        m.SetFetch([this](const std::string& url, size_t, NAssetBundleManager::BodySink sink,
+                          NAssetBundleManager::FetchDone done) {
             fetched_.push_back(url);
             auto token = std::make_shared<int>(0);
-            pending_.push_back({url, std::move(done), token});
+            pending_.push_back({url, std::move(sink), std::move(done), token});
             return token;
         });
         m.SetClosePopup([this](int id) { closed_.push_back(id); });
@@ -66,10 +67,13 @@ class PatcherTest : public ::testing::Test {
             }
             if (p.token.expired()) continue;
             NAssetBundleManager::FetchResult r;
-            if (const auto it = served_.find(p.url); it != served_.end())
-                r.body = it->second;
-            else
+            if (const auto it = served_.find(p.url); it == served_.end())
                 r = {true, "HTTP 404", {}};
+            else if (!p.sink)
+                r.body = it->second;
+            else if (!p.sink(
+                         {reinterpret_cast<const uint8_t*>(it->second.data()), it->second.size()}))
+                r = {true, "refused", {}};
             p.done(std::move(r));
         }
         Manager().Update(dt);
@@ -92,6 +96,7 @@ class PatcherTest : public ::testing::Test {
 
     struct Pending {
         std::string url;
+        NAssetBundleManager::BodySink sink;  // where the body goes; empty: in the reply
         NAssetBundleManager::FetchDone done;
         std::weak_ptr<int> token;
     };
@@ -137,13 +142,14 @@ TEST_F(PatcherTest, FirstRunDownloadsEverythingAndASecondRunLoadsFromTheCache) {
         [](const char*) -> std::optional<std::string> { return std::nullopt; }));
     engine::PlatformFolders::Ins().SetOverride(sandbox_.Folder());
     ABUtility::SetCDNBaseURL("http://127.0.0.1:9");
-    PatcherTest::Manager().SetFetch(
-        [this](const std::string& url, size_t, NAssetBundleManager::FetchDone done) {
-            fetched_.push_back(url);
-            auto token = std::make_shared<int>(0);
-            pending_.push_back({url, std::move(done), token});
-            return token;
-        });
+    PatcherTest::Manager().SetFetch([this](const std::string& url, size_t,
+                                           NAssetBundleManager::BodySink sink,
+                                           NAssetBundleManager::FetchDone done) {
+        fetched_.push_back(url);
+        auto token = std::make_shared<int>(0);
+        pending_.push_back({url, std::move(sink), std::move(done), token});
+        return token;
+    });
     fetched_.clear();
     Start();
     EXPECT_EQ(Manager().GetTotalDownLoadSize(), 0);
@@ -176,12 +182,13 @@ TEST_F(PatcherTest, DownloadSizesFollowTheLocalVersion) {
             [](const char*) -> std::optional<std::string> { return std::nullopt; }));
         engine::PlatformFolders::Ins().SetOverride(sandbox_.Folder() / c.name);
         ABUtility::SetCDNBaseURL("http://127.0.0.1:9");
-        Manager().SetFetch(
-            [this](const std::string& url, size_t, NAssetBundleManager::FetchDone done) {
-                auto token = std::make_shared<int>(0);
-                pending_.push_back({url, std::move(done), token});
-                return token;
-            });
+        Manager().SetFetch([this](const std::string& url, size_t,
+                                  NAssetBundleManager::BodySink sink,
+                                  NAssetBundleManager::FetchDone done) {
+            auto token = std::make_shared<int>(0);
+            pending_.push_back({url, std::move(sink), std::move(done), token});
+            return token;
+        });
         const auto marker = engine::BundleCache::Ins().Root() / "marker-v1";
         std::filesystem::create_directories(marker);
         Manager().Initialize();
