@@ -6,6 +6,10 @@
 //   ui_panel                          96 x 96, radius 32; border 40
 //   ui_button                         144 x 96, a pill; border 48
 //   ui_avatar_mask / ui_avatar_frame  256 x 256, a filled disc / a ring 8 pixels wide at its edge
+//   ui_disc                           80 x 80, a filled disc; border 40 (the avatars' backdrop)
+//   ui_dot                            16 x 16, a filled disc (the typing dots)
+//   ui_picture_frame                  80 x 80, a rounded ring 6 wide, outer radius 26, inner 20;
+//                                     border 30: laid over a picture it rounds its corners
 // The title pictures live here too (scenes.cpp): the title screen shows before the content atlases
 // load.
 #include <cmath>
@@ -161,6 +165,16 @@ void AddInterface(std::vector<ArtPiece>& pieces) {
     }));
     pieces.push_back(Piece("UI", "ui_avatar_frame", 256, 256, false, [](Canvas& c) {
         c.Fill(Shape::Circle({128, 128}, 123).Outline(4), kWhite);
+    }));
+    pieces.push_back(Piece("UI", "ui_disc", 80, 80, false, [](Canvas& c) {
+        c.Fill(Shape::Circle({40, 40}, 39.5f), kWhite);
+    }));
+    pieces.push_back(Piece("UI", "ui_dot", 16, 16, false, [](Canvas& c) {
+        c.Fill(Shape::Circle({8, 8}, 7.5f), kWhite);
+    }));
+    pieces.push_back(Piece("UI", "ui_picture_frame", 80, 80, false, [](Canvas& c) {
+        c.Fill(Shape::RoundedRect({0, 0, 80, 80}, 26) - Shape::RoundedRect({6, 6, 68, 68}, 20),
+               kWhite);
     }));
 }
 

@@ -22,7 +22,9 @@ ChatData ChatNodeOrEmpty(int index) {
 }
 
 void ShowOnlyWithSprite(engine::ImageView& image) {
-    image.SetEnabled(static_cast<bool>(image.sprite));
+    const bool shown = static_cast<bool>(image.sprite);
+    image.SetEnabled(shown);
+    if (engine::Node* frame = image.GetNode().Find("Frame")) frame->SetActive(shown);
 }
 
 // --- NormalDialogCell ------------------------------------------------------------------------

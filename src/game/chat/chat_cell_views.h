@@ -153,8 +153,8 @@ class ThumbnailCell final : public ChatCellView {
 // (the runner never asks for those; tools might).
 ChatData ChatNodeOrEmpty(int index);
 
-// Draws the image only while it has a sprite, so a missing picture shows what lies behind it
-// (a frame, a backdrop) instead of a plain white box.
+// Draws the image, and the frame laid over it (its child "Frame"), only while it has a sprite,
+// so a missing picture shows what lies behind it (a backdrop) instead of a plain white box.
 void ShowOnlyWithSprite(engine::ImageView& image);
 
 }  // namespace velmora

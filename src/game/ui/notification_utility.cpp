@@ -1,5 +1,6 @@
 #include "game/ui/notification_utility.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/context.h"
@@ -101,8 +102,11 @@ bool NotificationUtility::EnsureBanner() {
     banner_ = root.Ref();
     engine::BindChildren(*this, root, Children());
     thumbnailColor_ = thumbnail_->color;
-    if (const auto* instance = root.GetComponent<engine::TemplateInstance>())
+    if (const auto* instance = root.GetComponent<engine::TemplateInstance>()) {
         delayToDisappear = instance->Values().Number("delayToDisappear", delayToDisappear);
+        shownBackgroundAlpha = std::clamp(
+            instance->Values().Number("shownBackgroundAlpha", shownBackgroundAlpha), 0.0f, 1.0f);
+    }
     engine::Bind<Button>(root, "Background/Close").onClick.Add([this] { Close(); });
     ResetLook();
     return true;
@@ -144,7 +148,7 @@ void NotificationUtility::Show() {
     engine::Node& banner = *banner_.Get();
     banner.SetAsLastSibling();  // over every screen and popup
 
-    background_->color.a = kShownBackgroundAlpha;
+    background_->color.a = shownBackgroundAlpha;
     thumbnail_->GetNode().SetActive(true);
     closeImage_->GetNode().SetActive(true);
     mainText_->GetNode().SetActive(true);

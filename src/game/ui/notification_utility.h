@@ -5,7 +5,8 @@
 // by Initialize (the boot chain); the banner is built from its template when it is first
 // needed. Depends on the tables (texts, characters, pictures), tweens and the scheduler.
 //
-// Template values: delayToDisappear (seconds). Parts (paths below the banner root):
+// Template values: delayToDisappear (seconds), shownBackgroundAlpha (the background's opacity
+// while a message shows, 0.8 unless told). Parts (paths below the banner root):
 // Background (Image), Background/Thumbnail (Image), Background/MainText, Background/SecondText
 // (Text), Background/Close (Image, with a Button that closes the banner), and the hidden
 // pictures Background/AchievementThumbnail and Background/HistoryThumbnail (Image).
@@ -34,8 +35,7 @@ namespace velmora {
 class NotificationUtility {
   public:
     static constexpr std::string_view kTemplatePath = "Prefabs/Notification/NotificationBanner";
-    static constexpr double kSlideSeconds = 0.85;         // in and out
-    static constexpr float kShownBackgroundAlpha = 0.8f;  // the background's opacity while shown
+    static constexpr double kSlideSeconds = 0.85;  // in and out
 
     NotificationUtility();  // registers the per-frame check (after all other frame work)
     ~NotificationUtility();
@@ -67,7 +67,8 @@ class NotificationUtility {
     // The banner's root, nullptr until it is built.
     engine::Node* Banner() const { return banner_.Get(); }
 
-    float delayToDisappear = 2.5f;  // seconds a message stays; the template's value wins
+    float delayToDisappear = 2.5f;      // seconds a message stays; the template's value wins
+    float shownBackgroundAlpha = 0.8f;  // the background's opacity while shown; the template's wins
 
   private:
     // The per-frame check: shows the next message when none is running.

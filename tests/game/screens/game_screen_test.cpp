@@ -7,6 +7,7 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/render/software_renderer.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/save_file.h"
 #include "engine/storage/storage_sandbox.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/ui_root.h"
 #include "game/app/app_main.h"
 #include "game/app/core.h"
+#include "game/chat/chat_ui_component.h"
 #include "game/screens/ending_credit_ui_component.h"
 #include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
@@ -197,6 +199,82 @@ TEST_F(GameScreenTest, BackKeyPausesThenAsksThenClosesTheQuestionAndGoesHomeFrom
     loop().RunFor(0.5);
     PressEscape();
     EXPECT_EQ(game().CurrentTab(), TabUIType::Chat);
+}
+
+// The chat drawn as the window shows it (540 x 960).
+engine::Image RenderScreen() {
+    engine::SoftwareRenderer renderer(540, 960);
+    engine::UiRoot& ui = engine::UiRoot::Ins();
+    ui.SetPixelScale(renderer.Mapping().Scale());
+    ui.Layout();
+    ui.Render(renderer);
+    return renderer.Target();
+}
+
+// Pixels of `area` (canvas units) where `shape` mixes its colour with what lies behind it:
+// neither as without the shape nor its colour. A shape drawn with hard steps has none.
+int MixedPixels(engine::Node& shape, const engine::Rect& area, engine::Rgba8 colour) {
+    const engine::Image with = RenderScreen();
+    shape.SetActive(false);
+    const engine::Image without = RenderScreen();
+    shape.SetActive(true);
+    int mixed = 0;
+    for (int y = static_cast<int>(area.y / 2); y < static_cast<int>(area.Bottom() / 2); ++y)
+        for (int x = static_cast<int>(area.x / 2); x < static_cast<int>(area.Right() / 2); ++x)
+            if (with.At(x, y) != without.At(x, y) && with.At(x, y) != colour) ++mixed;
+    return mixed;
+}
+
+engine::Node* FirstCell(engine::ListView& list, std::string_view name) {
+    for (int i = list.FirstVisibleIndex(); i >= 0 && i <= list.LastVisibleIndex(); ++i)
+        if (engine::Node* cell = list.CellForIndex(i); cell && cell->Name() == name) return cell;
+    return nullptr;
+}
+
+TEST_F(GameScreenTest, BubbleAndAvatarEdgesBlendIntoTheChatBehindThem) {
+    EnterGame();
+    loop().RunFor(8.0);
+    engine::ListView& list = chat().GetScroller();
+    engine::Node* message = FirstCell(list, "ChatCell_NormalDialog_Left");
+    engine::Node* speaker = FirstCell(list, "ChatCell_Thumbnail_Left");
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(speaker, nullptr);
+
+    // The round top corner away from the speaker's side.
+    engine::Node& bubble = *message->Find("Bubble/Shape");
+    const engine::Rect b = bubble.WorldRect();
+    EXPECT_GE(MixedPixels(bubble, {b.Right() - 26, b.y, 26, 26}, {0x2f, 0x3a, 0x55, 255}), 4);
+
+    // The avatar's disc, seen without the portrait on it.
+    engine::Node& portrait = *speaker->Find("Avatar/Portrait");
+    portrait.SetActive(false);
+    engine::Node& ring = *speaker->Find("Avatar/Ring");
+    EXPECT_GE(MixedPixels(ring, ring.WorldRect(), {0x3a, 0x46, 0x68, 255}), 8);
+    portrait.SetActive(true);
+}
+
+// The toast comes down over the title bar but ends short of the play and pause buttons, so the
+// chat can be paused at any moment of it, and it hides what lies beneath.
+TEST_F(GameScreenTest, AToastIsOpaqueAndNeverCoversThePlayAndPauseButtons) {
+    EnterGame();
+    const engine::Node& playPause =
+        *engine::UiRoot::Ins().Root().Find("MainCanvas/GameUI/TitleBar/PlayPause");
+    NotificationUtility::Append(std::string("A light on the cape"));
+    loop().RunFrames(1);
+    NotificationUtility& toast = *NotificationUtility::Ins();
+    ASSERT_TRUE(toast.IsRunning());
+    engine::Node& background = *toast.Banner()->Find("Background");
+    EXPECT_EQ(background.GetComponent<engine::ImageView>()->color.a, 1.0f);
+    bool overTheTitleBar = false;
+    for (int frame = 0; frame < 600 && toast.IsRunning(); ++frame) {
+        engine::UiRoot::Ins().Layout();
+        const engine::Rect banner = background.WorldRect();
+        EXPECT_TRUE(banner.Intersect(playPause.WorldRect()).Empty()) << "frame " << frame;
+        overTheTitleBar |= banner.y < playPause.WorldRect().Bottom();
+        loop().RunFrames(1);
+    }
+    EXPECT_FALSE(toast.IsRunning());
+    EXPECT_TRUE(overTheTitleBar);
 }
 
 TEST_F(GameScreenTest, ExitConfirmationAccentsNoAndYesQuitsAndNoOnlyCloses) {

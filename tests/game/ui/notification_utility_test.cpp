@@ -137,7 +137,7 @@ TEST_F(NotificationTest, AToastSlidesInStaysForTheDelayAndSlidesOut) {
     Frames(1);
     ASSERT_TRUE(Banner().IsRunning());  // taken at the end of the frame it was queued in
     EXPECT_EQ(Main().text, "Theo's trust  <color=red>-3</color>");
-    EXPECT_FLOAT_EQ(BackgroundAlpha(), NotificationUtility::kShownBackgroundAlpha);
+    EXPECT_FLOAT_EQ(BackgroundAlpha(), Banner().shownBackgroundAlpha);
     EXPECT_TRUE(Part("Background/Thumbnail").ActiveSelf());
     EXPECT_TRUE(Part("Background/Close").ActiveSelf());
     EXPECT_FLOAT_EQ(Y(), Height());  // it moves from the next frame on

@@ -1,7 +1,8 @@
 // The chat cells and popovers on the demo data folder's templates: a fresh context with its
 // storage in a temporary folder, fixed text metrics (the text engine's default: a glyph is
 // size x 0.5 wide, a line size x 1.2 high, so heights are exact), the English text column,
-// four characters, a sprite sheet of known picture sizes, a recording audio back-end that knows
+// four characters, a sprite sheet of known picture sizes (and flat stand-ins for the interface
+// shapes), a recording audio back-end that knows
 // the choice sound, and a chat tab whose runner builds its cells through PrefabManager and
 // whose popovers come from Prefabs/ChatPopovers/. Nodes and texts are added row by row.
 #pragma once
@@ -57,6 +58,16 @@ inline constexpr TestPicture kPictures[] = {
     {"pf_mira", 128, 128, {191, 97, 106, 255}},       // a speaker's portrait
     {"bg__factory_00", 540, 960, {46, 52, 64, 255}},  // the animation backdrop
     {"door_knock_000", 64, 64, {216, 222, 233, 255}},
+};
+// Flat white stand-ins for the interface shapes the templates name, always in the sheet.
+inline constexpr TestPicture kInterfaceShapes[] = {
+    {"ui_bubble_left", 80, 80, {255, 255, 255, 255}},
+    {"ui_bubble_right", 80, 80, {255, 255, 255, 255}},
+    {"ui_bubble_center", 80, 80, {255, 255, 255, 255}},
+    {"ui_panel", 96, 96, {255, 255, 255, 255}},
+    {"ui_disc", 80, 80, {255, 255, 255, 255}},
+    {"ui_dot", 16, 16, {255, 255, 255, 255}},
+    {"ui_picture_frame", 80, 80, {255, 255, 255, 255}},
 };
 
 // Names parameterised cases by their index ("case0", ...).
@@ -217,6 +228,7 @@ class CellsTest : public ::testing::Test {
         for (const TestPicture& p : kPictures)
             if (only.size() == 0 || std::find(only.begin(), only.end(), p.name) != only.end())
                 pictures.push_back(p);
+        pictures.insert(pictures.end(), std::begin(kInterfaceShapes), std::end(kInterfaceShapes));
         int width = 0, height = 0;
         for (const TestPicture& p : pictures) {
             width += p.w;

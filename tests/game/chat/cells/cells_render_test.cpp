@@ -29,9 +29,17 @@ engine::Rgba8 Mix(engine::Rgba8 a, engine::Rgba8 b, float t) {
 // Pictures that read as such: a round portrait (transparent corners) and a night scene with a
 // lighthouse, drawn into one sheet.
 std::shared_ptr<const engine::Atlas> SceneAtlas() {
-    constexpr int kFace = 128, kSceneW = 480, kSceneH = 320;
-    auto sheet =
-        std::make_shared<engine::Image>(kFace + kSceneW, kSceneH, engine::Rgba8{0, 0, 0, 0});
+    constexpr int kFace = 128, kSceneW = 480, kSceneH = 320, kShapes = 96;
+    auto sheet = std::make_shared<engine::Image>(kFace + kSceneW + kShapes, kSceneH,
+                                                 engine::Rgba8{0, 0, 0, 0});
+    // The interface shapes as flat white blocks in a column of their own.
+    for (int y = 0; y < kShapes; ++y)
+        for (int x = 0; x < kShapes; ++x) sheet->At(kFace + kSceneW + x, y) = {255, 255, 255, 255};
+    std::vector<engine::Atlas::Frame> frames{
+        {"pf_mira", {0, 0, kFace, kFace}, {0.5f, 0.5f}},
+        {"lighthouse", {kFace, 0, kSceneW, kSceneH}, {0.5f, 0.5f}}};
+    for (const TestPicture& shape : kInterfaceShapes)
+        frames.push_back({shape.name, {kFace + kSceneW, 0, shape.w, shape.h}, {0.5f, 0.5f}});
     for (int y = 0; y < kFace; ++y)
         for (int x = 0; x < kFace; ++x) {
             const float dx = (x + 0.5f) / kFace - 0.5f, dy = (y + 0.5f) / kFace - 0.5f;
@@ -55,11 +63,7 @@ std::shared_ptr<const engine::Atlas> SceneAtlas() {
                 c = Mix(c, {242, 210, 120, 255}, 0.35f * (1 - bx / tower));
             sheet->At(kFace + x, y) = c;
         }
-    return std::make_shared<engine::Atlas>(
-        "Scene", sheet,
-        std::vector<engine::Atlas::Frame>{
-            {"pf_mira", {0, 0, kFace, kFace}, {0.5f, 0.5f}},
-            {"lighthouse", {kFace, 0, kSceneW, kSceneH}, {0.5f, 0.5f}}});
+    return std::make_shared<engine::Atlas>("Scene", sheet, std::move(frames));
 }
 
 class CellsRenderTest : public CellsTest {
