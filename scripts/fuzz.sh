@@ -12,6 +12,7 @@ seconds=${1:-30}
 parallel=${2:-4}
 shift $(($# < 2 ? $# : 2))
 scripts/install-deps.sh
+source scripts/sanitizer-env.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target velmora_fuzz_all
 out=build/fuzz
