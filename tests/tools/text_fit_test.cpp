@@ -1,7 +1,8 @@
 // storyc check's text measuring: with the demo's templates and the build's fonts, a message too
 // long for the chat list and a focused message reaching above the chat tab are named in the
 // language they overflow in, a short message is not, and many line breaks in a short text
-// still overflow; without fonts the texts are left unmeasured, with a note.
+// still overflow; without fonts the texts the bounds cannot clear are left unmeasured, with a
+// note.
 #include "tools/storyc/engine/text_fit.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,8 @@ TEST_F(TextFit, WithoutFontsTheTextsAreLeftUnmeasured) {
     std::vector<std::string> notes;
     EXPECT_TRUE(Warnings(folder_ / "no-fonts", &notes).empty());
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("texts not measured: no fonts"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("texts that may not fit left unmeasured: no fonts"), std::string::npos)
+        << notes[0];
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "engine/storage/file_read.h"
 #include "game/config/define.h"
@@ -112,15 +111,36 @@ class Checker {
     }
 
     void Run() {
+        StartCounts();
+        std::size_t textsOfNodes = 0, position = 0;
         for (const auto& [id, node] : t_.ChatData) {
-            CheckNode(node);
+            CheckNode(node, position);
             CheckCellTemplates(node);
-            CheckNodeText(node);
+            // Scripts and their texts are written in the same order.
+            const ChatLanguage* text = t_.ChatLanguage.FindNear(id, position++);
+            CheckNodeText(node, text);
+            if (text) {
+                ++textsOfNodes;
+                // Silent nodes and picture or clip names are never read as text.
+                const NodeType type = ToNodeType(node.type);
+                if (!IsSilent(type) && !NamesAResource(type)) CountRow(*text, std::nullopt);
+            }
             CheckCommands(node);
         }
         CheckReachability();
         CheckCommonTables();
-        CountLanguages();
+        // Text rows of no node: only looked for when some row was not a node's.
+        if (textsOfNodes != t_.ChatLanguage.size())
+            for (const auto& [id, text] : t_.ChatLanguage)
+                if (!t_.ChatData.contains(id)) {
+                    Add(Severity::Warning, story_.NodeText(id),
+                        "text row " + std::to_string(id) + " belongs to no node");
+                    CountRow(text, std::nullopt);
+                }
+        for (const auto& [id, row] : t_.Language) CountRow(row, id);
+        for (LanguageCompleteness& language : counts_)
+            std::sort(language.borrowedInterfaceRows.begin(), language.borrowedInterfaceRows.end());
+        report_.languages = std::move(counts_);
         report_.nodes = static_cast<int>(t_.ChatData.size());
         report_.chapters = static_cast<int>(chapters_.size());
     }
@@ -170,7 +190,8 @@ class Checker {
                      std::string(what) + " text " + std::to_string(textId) + " is not in Language");
     }
 
-    void CheckNode(const ChatData& node) {
+    // `position`: the node's place in ChatData.
+    void CheckNode(const ChatData& node, std::size_t position) {
         const int id = node.num;
         const NodeType type = ToNodeType(node.type);
         if (NodeTypeName(node.type).empty())
@@ -200,14 +221,19 @@ class Checker {
                     NodeError(
                         id,
                         "the chat stops here (next id 0) with no ending, dream or death to show");
-            } else if (ChapterOf(next) == ChapterOf(id)) {
-                if (!t_.ChatData.contains(next))
-                    NodeError(id, "next id " + std::to_string(next) + " names no node");
-            } else if (next != FirstNodeOf(ChapterOf(next)) || !t_.ChatData.contains(next)) {
+                continue;
+            }
+            // Most nodes go on to the one after them.
+            const std::optional<std::size_t> index = t_.ChatData.IndexOfNear(next, position + 1);
+            if (index) links_.push_back(static_cast<uint32_t>(*index));
+            if (ChapterOf(next) == ChapterOf(id)) {
+                if (!index) NodeError(id, "next id " + std::to_string(next) + " names no node");
+            } else if (next != FirstNodeOf(ChapterOf(next)) || !index) {
                 NodeError(id, "next id " + std::to_string(next) +
                                   " is in another chapter but not its first node");
             }
         }
+        linksEnd_.push_back(static_cast<uint32_t>(links_.size()));
         if (endsChapter)
             for (int next : candidates)
                 if (next != NO_CHAT_NODE) {
@@ -244,10 +270,9 @@ class Checker {
                           " (the chat shows no such entry; named for the first node only)");
     }
 
-    void CheckNodeText(const ChatData& node) {
+    void CheckNodeText(const ChatData& node, const ChatLanguage* text) {
         const int id = node.num;
         const NodeType type = ToNodeType(node.type);
-        const ChatLanguage* text = t_.ChatLanguage.Find(id);
         if (!text) {
             Add(Severity::Error, story_.Node(id),
                 NodeName(id) + ": no text row in Chat" + std::to_string(ChapterOf(id)) + "KOR");
@@ -441,22 +466,30 @@ class Checker {
     // Every node can be reached from its chapter's first node or from a node the game restarts
     // at (a checkpoint, an ending's restart).
     void CheckReachability() {
-        std::unordered_set<int> seen;
-        seen.reserve(t_.ChatData.size());
-        std::vector<int> pending;
+        std::vector<char> seen(t_.ChatData.size(), 0);
+        std::vector<std::size_t> pending;
         auto start = [&](int id) {
-            if (t_.ChatData.contains(id) && seen.insert(id).second) pending.push_back(id);
+            const std::optional<std::size_t> index = t_.ChatData.IndexOf(id);
+            if (index && !seen[*index]) {
+                seen[*index] = 1;
+                pending.push_back(*index);
+            }
         };
         for (int chapter : chapters_) start(FirstNodeOf(chapter));
         for (const auto& [key, row] : t_.Checkpoint) start(row.resetID);
         for (const auto& [key, row] : t_.End) start(row.resetID);
         while (!pending.empty()) {
-            const ChatData* node = t_.ChatData.Find(pending.back());
+            const std::size_t node = pending.back();
             pending.pop_back();
-            for (int next : NextCandidates(*node)) start(next);
+            for (uint32_t l = node == 0 ? 0 : linksEnd_[node - 1]; l < linksEnd_[node]; ++l)
+                if (!seen[links_[l]]) {
+                    seen[links_[l]] = 1;
+                    pending.push_back(links_[l]);
+                }
         }
+        std::size_t index = 0;
         for (const auto& [id, node] : t_.ChatData)
-            if (!seen.contains(id))
+            if (!seen[index++])
                 NodeError(id, "cannot be reached from the chapter's first node or a restart point");
     }
 
@@ -505,50 +538,32 @@ class Checker {
                 if (!HasSprite(row.Image))
                     RowError("SourceList", id,
                              "picture '" + std::string(row.Image) + "' is in no atlas");
-        for (const auto& [id, text] : t_.ChatLanguage)
-            if (!t_.ChatData.contains(id))
-                Add(Severity::Warning, story_.NodeText(id),
-                    "text row " + std::to_string(id) + " belongs to no node");
     }
 
-    // One pass over the rows, every column of a row at once.
-    void CountLanguages() {
-        std::vector<LanguageCompleteness> counts;
-        std::vector<const LanguageColumn*> columns;
+    void StartCounts() {
         for (const LanguageColumn& column : kLanguageColumns)
             if (column.member != &LocalizedText::content) {
-                counts.push_back({column.name, {}, {}, {}});
-                columns.push_back(&column);
+                counts_.push_back({column.name, {}, {}, {}});
+                countedColumns_.push_back(&column);
             }
-        // `interfaceRow` is the Language row's id; none for a chat text.
-        auto countRow = [&](const LocalizedText& row, std::optional<int> interfaceRow) {
-            const std::string_view english = row.eng.view(), korean = row.kor.view();
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const TableText LocalizedText::*member = columns[c]->member;
-                const std::string_view text = member == &LocalizedText::eng ? english
-                                              : member == &LocalizedText::kor
-                                                  ? korean
-                                                  : (row.*member).view();
-                TextCounts& count = interfaceRow ? counts[c].interfaceTexts : counts[c].chatTexts;
-                if (text.empty()) {
-                    ++count.empty;
-                } else if (text == (member == &LocalizedText::eng ? korean : english)) {
-                    ++count.borrowed;
-                    if (interfaceRow) counts[c].borrowedInterfaceRows.push_back(*interfaceRow);
-                }
+    }
+    // Every column of a row at once. `interfaceRow` is the Language row's id; none for a chat
+    // text.
+    void CountRow(const LocalizedText& row, std::optional<int> interfaceRow) {
+        const std::string_view english = row.eng.view(), korean = row.kor.view();
+        for (std::size_t c = 0; c < countedColumns_.size(); ++c) {
+            const TableText LocalizedText::*member = countedColumns_[c]->member;
+            const std::string_view text = member == &LocalizedText::eng   ? english
+                                          : member == &LocalizedText::kor ? korean
+                                                                          : (row.*member).view();
+            TextCounts& count = interfaceRow ? counts_[c].interfaceTexts : counts_[c].chatTexts;
+            if (text.empty()) {
+                ++count.empty;
+            } else if (text == (member == &LocalizedText::eng ? korean : english)) {
+                ++count.borrowed;
+                if (interfaceRow) counts_[c].borrowedInterfaceRows.push_back(*interfaceRow);
             }
-        };
-        for (const auto& [id, row] : t_.Language) countRow(row, id);
-        for (const auto& [id, row] : t_.ChatLanguage) {
-            // Silent nodes and picture or clip names are never read as text.
-            const ChatData* node = t_.ChatData.Find(id);
-            if (!node ||
-                (!IsSilent(ToNodeType(node->type)) && !NamesAResource(ToNodeType(node->type))))
-                countRow(row, std::nullopt);
         }
-        for (LanguageCompleteness& language : counts)
-            std::sort(language.borrowedInterfaceRows.begin(), language.borrowedInterfaceRows.end());
-        report_.languages = std::move(counts);
     }
 
     const StoryFolder& story_;
@@ -558,6 +573,12 @@ class Checker {
     std::set<std::string> imageNames_;
     std::set<int> chapters_;
     std::set<std::string> checkedClips_;
+    // The nodes each node can go on to, by position in ChatData: those of node i are
+    // links_[linksEnd_[i - 1] .. linksEnd_[i]).
+    std::vector<uint32_t> links_;
+    std::vector<uint32_t> linksEnd_;
+    std::vector<LanguageCompleteness> counts_;  // per column of countedColumns_
+    std::vector<const LanguageColumn*> countedColumns_;
     std::set<std::string, std::less<>> missingTemplates_;
     bool backdropReported_ = false;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -46,6 +47,23 @@ class InsertionOrderedMap {
         return slot.row == 0 ? nullptr : &Row(slot.row - 1).second;
     }
     bool contains(const K& key) const { return Find(key) != nullptr; }
+    // IndexOf and Find that look at insertion position `hint` first: a walk over rows stored in
+    // the order it asks for them is spared the hash lookups.
+    std::optional<std::size_t> IndexOfNear(const K& key, std::size_t hint) const {
+        if (hint < size_ && Row(hint).first == key) return hint;
+        return IndexOf(key);
+    }
+    const V* FindNear(const K& key, std::size_t hint) const {
+        const std::optional<std::size_t> index = IndexOfNear(key, hint);
+        return index ? &Row(*index).second : nullptr;
+    }
+    // The insertion position of the row under `key` (0 for the first row inserted).
+    std::optional<std::size_t> IndexOf(const K& key) const {
+        if (slots_.empty()) return std::nullopt;
+        const Slot& slot = slots_[Probe(key)];
+        if (slot.row == 0) return std::nullopt;
+        return slot.row - 1;
+    }
     // Starts loading the index slot where `key` is looked up, so that a TryEmplace or Find of it
     // a little later does not wait on memory. Changes nothing.
     void Prefetch(const K& key) const {

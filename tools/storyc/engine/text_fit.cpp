@@ -83,12 +83,7 @@ class TextFit {
     TextFit(const StoryFolder& story, StoryCheckReport& report) : story_(story), report_(report) {}
 
     void Run(const std::filesystem::path& fonts) {
-        if (fonts.empty() || !engine::TextEngine::Ins().UseFonts(fonts)) {
-            report_.notes.push_back(
-                "texts not measured: no fonts (a data folder's Fonts/, or "
-                "the build's data/Fonts beside storyc)");
-            return;
-        }
+        fontsFolder_ = fonts;
         engine::DiagnosticsLog::Ins().SetEcho(false);  // template faults are the game's to report
         engine::ResourceStore::Ins().SetRoot(story_.Path());
         EnsureChatViewComponents();
@@ -102,7 +97,8 @@ class TextFit {
         PickLanguages();
         DataBaseManager::Ins().SetLanguageSource([this] { return language_; });
         // One pass over the nodes, every language of a node at once.
-        for (const auto& [id, node] : Table::Ins().ChatData) CheckNode(node);
+        std::size_t position = 0;
+        for (const auto& [id, node] : Table::Ins().ChatData) CheckNode(node, position++);
         DataBaseManager::Ins().SetLanguageSource({});
     }
 
@@ -161,6 +157,20 @@ class TextFit {
         return cell.view;
     }
 
+    // The fonts are opened for the first text the bounds cannot clear, so a story whose texts
+    // all fit by the bounds opens none; false (noted once) when there are none.
+    bool EnsureFonts() {
+        if (!fontsTried_) {
+            fontsTried_ = true;
+            fontsReady_ = !fontsFolder_.empty() && engine::TextEngine::Ins().UseFonts(fontsFolder_);
+            if (!fontsReady_)
+                report_.notes.push_back(
+                    "texts that may not fit left unmeasured: no fonts (a data folder's Fonts/, "
+                    "or the build's data/Fonts beside storyc)");
+        }
+        return fontsReady_;
+    }
+
     // Switches the language the lookups answer and the font of `root`'s texts.
     void ShowIn(const LanguageToCheck& language, engine::Node& root, std::string& appliedFont) {
         language_ = language.language;
@@ -170,13 +180,14 @@ class TextFit {
         appliedFont = language.font;
     }
 
-    void CheckNode(const ChatData& node) {
+    // `position`: the node's place in ChatData, where its text row usually stands too.
+    void CheckNode(const ChatData& node, std::size_t position) {
         const NodeType type = ToNodeType(node.type);
         if (!DisplayOf(type).entersChatList || node.position < 0 || node.position > 2) return;
         NormalDialogCell* cell = CellFor(EntryCellOf(type, node.position).Kind());
         const bool focused = type == NodeType::NormalDialog_Focused && focused_;
         if (!cell && !focused) return;
-        const ChatLanguage* row = Table::Ins().ChatLanguage.Find(node.num);
+        const ChatLanguage* row = Table::Ins().ChatLanguage.FindNear(node.num, position);
         if (!row) return;
         std::string_view fitting;  // the last text the bounds showed to fit, in any font
         for (const LanguageToCheck& language : languages_) {
@@ -194,6 +205,7 @@ class TextFit {
                      std::string_view text) {
         const float bound = HeightBound(text, *cell.text, cell.maxWidth);
         if (bound >= 0.0f && bound + cell.textPadding.y <= listHeight_) return true;
+        if (!EnsureFonts()) return false;
         const Measured bubble = Cached(cell, language, text, [&] {
             ShowIn(language, cell.GetNode(), cell.appliedFont);
             float height = 0.0f;
@@ -217,6 +229,7 @@ class TextFit {
         const float room = background.y + background.h - tab.y;
         const float bound = HeightBound(text, *popover.text, popover.textMaxWidth);
         if (bound >= 0.0f && bound + popover.textPadding.y <= room) return true;
+        if (!EnsureFonts()) return false;
         const Measured above = Cached(popover, language, text, [&] {
             ShowIn(language, popover.GetNode(), focusedFont_);
             popover.Activate(node.num, false);
@@ -259,6 +272,8 @@ class TextFit {
     StoryCheckReport& report_;
     FontManager fonts_;
     std::vector<LanguageToCheck> languages_;
+    std::filesystem::path fontsFolder_;
+    bool fontsTried_ = false, fontsReady_ = false;
     Languages language_ = Languages::ENG;  // the one the text lookups answer
     std::unique_ptr<engine::Node> screen_;
     FocusedChatPopoverUIComponent* focused_ = nullptr;  // in screen_

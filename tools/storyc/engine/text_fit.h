@@ -3,7 +3,8 @@
 // focused message by the game screen's focused popover, in the language's font from the fonts
 // given. A bubble taller than the chat list is never seen whole; a focused message whose box
 // reaches above the chat tab is cut off. A text is laid out only when a cheap bound on its
-// height says it could overflow, and once per distinct text, cell and font. Used by storyc check
+// height says it could overflow, and once per distinct text, cell and font; the fonts are opened
+// only then. Used by storyc check
 // (in storyc-engine); needs the tables loaded with DataBaseManager in place.
 #pragma once
 
@@ -18,8 +19,8 @@ namespace velmora::storyc {
 // when neither has any.
 std::filesystem::path FontsFor(const std::filesystem::path& story);
 
-// Adds a warning per text that overflows to `report`, or a note when there are no fonts or no
-// templates to measure with.
+// Adds a warning per text that overflows to `report`, or a note when there are no templates, or
+// no fonts for a text that needs measuring.
 void CheckTextFit(const StoryFolder& story, const std::filesystem::path& fonts,
                   StoryCheckReport& report);
 
