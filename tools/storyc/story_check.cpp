@@ -287,11 +287,10 @@ class Checker {
         const std::multiset<std::string> placeholders = Placeholders(text->kor);
         const bool insertsStat = ToCommand(node.command1) == Command::Insert;
         for (const LanguageColumn& column : kLanguageColumns) {
-            const TableText& shown = text->*column.member;
+            const std::string_view shown = (text->*column.member).view();  // read once
             if (IsChoice(type)) {
-                const std::size_t options = static_cast<std::size_t>(std::count(
-                                                shown.view().begin(), shown.view().end(), '/')) +
-                                            1;
+                const std::size_t options =
+                    static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '/')) + 1;
                 if (!shown.empty() && options != OptionCount(type))
                     textError(std::string(column.name) + " has " + std::to_string(options) +
                               " options separated by '/', the choice " +
