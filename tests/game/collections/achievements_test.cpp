@@ -2,17 +2,21 @@
 // locked, an id gap), the album grid with hidden places, the disabled mark and the cover
 // sizing, the detail and description panels with the back key, the description's switch
 // turned round mid-way, scroll positions across tab switches, and bad or empty tables and
-// missing settings.
+// missing settings; album labels that fit their strip in each written language.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "engine/text/text_engine.h"
+#include "engine/ui/text.h"
 #include "game/collections/achievements/achievement_ui_component.h"
 #include "game/collections/achievements/history_ui_component.h"
 #include "game/collections/characters/character_list_ui_component.h"
 #include "game/collections/collection_test.h"
 #include "game/config/setting.h"
+#include "game/resources/font_manager.h"
 #include "game/storage/data_manager.h"
 #include "game/tables/data_base_manager.h"
 #include "game/tables/table.h"
@@ -187,6 +191,33 @@ TEST_F(AlbumTabTest, OddCountLeavesTheLastPlaceEmpty) {
     engine::UiRoot::Ins().Layout();
     EXPECT_TRUE(entry(3, 0).button->GetNode().ActiveSelf());
     EXPECT_FALSE(entry(3, 1).button->GetNode().ActiveSelf());
+}
+
+// Titles and hints are drawn with each language's own font: a long one in any written language
+// must wrap inside the dark strip under the picture, not spill over the picture above it.
+TEST_F(AlbumTabTest, EveryTitleAndHintStaysInsideItsStripInEachWrittenLanguage) {
+    const std::filesystem::path fonts =
+        std::filesystem::path(VELMORA_BINARY_DIR) / "data" / "Fonts";
+    if (!engine::TextEngine::Ins().UseFonts(fonts)) GTEST_SKIP() << "no fonts in " << fonts;
+    OpenTab(TabUIType::History);
+    engine::Text& label = *entry(0, 0).button->Label();
+    const engine::Node* strip = entry(0, 0).button->GetNode().Find("Strip");
+    ASSERT_NE(strip, nullptr);
+    const float stripHeight = strip->Size().y;
+
+    FontManager fontTable;
+    for (Languages language : {Languages::KOR, Languages::ENG, Languages::JPN, Languages::THA}) {
+        DataManager::SetLanguageSetting(language);
+        label.font = fontTable.DoGetFontName(language);
+        ASSERT_NE(fontTable.GetFont(label.font), nullptr) << label.font;
+        for (const auto& [id, row] : Table::Ins().History)
+            for (int code : {row.titleCode, row.hintCode}) {
+                label.text = Text(code);
+                EXPECT_LE(label.PreferredHeight(), stripHeight)
+                    << "entry " << id << ", language " << static_cast<int>(language) << ": "
+                    << label.text;
+            }
+    }
 }
 
 TEST_F(AlbumTabTest, SecondTapTurnsTheSwitchRoundFromWhereItIs) {
