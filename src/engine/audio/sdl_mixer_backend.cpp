@@ -188,7 +188,7 @@ std::unique_ptr<AudioBackend> OpenAudioBackend(bool headless) {
     if (headless) return std::make_unique<SilentBackend>();
     std::string error;
     if (auto device = SdlMixerBackend::Open(&error)) return device;
-    DiagnosticsLog::Ins().Report("no audio device (" + error + "); playing without sound");
+    DiagnosticsLog::Ins().Warn("no audio device (" + error + "); playing without sound");
     return std::make_unique<SilentBackend>();
 }
 

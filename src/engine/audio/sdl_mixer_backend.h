@@ -63,8 +63,9 @@ class SdlMixerBackend final : public AudioBackend {
     VoiceId nextId_ = 1;
 };
 
-// Silent when `headless`; otherwise the SDL_mixer device, falling back to silent (reported to
-// DiagnosticsLog) when no device opens, so a machine without a sound card still plays.
+// Silent when `headless`; otherwise the SDL_mixer device, falling back to silent (a warning in
+// DiagnosticsLog, not a data diagnostic) when no device opens, so a machine without a sound
+// card still plays.
 std::unique_ptr<AudioBackend> OpenAudioBackend(bool headless);
 
 }  // namespace velmora::engine

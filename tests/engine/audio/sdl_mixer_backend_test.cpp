@@ -1,6 +1,7 @@
 // The SDL_mixer back-end on SDL's dummy driver (no sound card needed): a generated WAV plays
 // on a mixing channel to its end, music takes the one stream. Skipped when SDL cannot open
-// even the dummy device. Also: a headless run never opens a device.
+// even the dummy device. Also: a headless run never opens a device, and a missing device is a
+// warning once, not a data diagnostic.
 #include "engine/audio/sdl_mixer_backend.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "engine/core/context.h"
+#include "engine/core/diagnostics.h"
 
 namespace velmora::engine {
 namespace {
@@ -69,6 +71,18 @@ TEST(SdlMixerBackendTest, PlaysAGeneratedWavOnTheDummyDriver) {
     device->Stop(second);
     EXPECT_FALSE(device->IsActive(second));
     unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SdlMixerBackendTest, NoAudioDeviceIsAWarningNotADataDiagnostic) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Context ctx;
+    EXPECT_EQ(OpenAudioBackend(false)->Name(), "silent");
+    EXPECT_EQ(OpenAudioBackend(false)->Name(), "silent");
+    unsetenv("SDL_AUDIODRIVER");
+    const DiagnosticsLog& log = DiagnosticsLog::Ins();
+    EXPECT_TRUE(log.Messages().empty());
+    ASSERT_EQ(log.Warnings().size(), 1u);  // once, however often the device is asked for
+    EXPECT_NE(log.Warnings()[0].find("no audio device"), std::string::npos);
 }
 
 TEST(SdlMixerBackendTest, AHeadlessRunPlaysOnTheSilentBackend) {
