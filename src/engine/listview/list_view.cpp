@@ -328,7 +328,7 @@ void ListView::AnimateEntrance(int index, double seconds, float rise) {
                     Entrance* entrance = EntranceOf(index);
                     if (!entrance) return;
                     entrance->progress = progress;
-                    if (Node* cell = CellForIndex(index)) PlaceCell(index, *cell);
+                    if (Slot* slot = SlotWithCell(index)) PlaceCell(index, *slot);
                 },
                 0.0f, 1.0f, seconds)
             .SetEase(Ease::OutCubic)
@@ -336,7 +336,7 @@ void ListView::AnimateEntrance(int index, double seconds, float rise) {
             .OnComplete([this, index] {
                 std::erase_if(entrances_, [index](const Entrance& e) { return e.index == index; });
             });
-    if (Node* cell = CellForIndex(index)) PlaceCell(index, *cell);
+    if (Slot* slot = SlotWithCell(index)) PlaceCell(index, *slot);
 }
 
 bool ListView::IsEntering(int index) const { return EntranceOf(index) != nullptr; }
@@ -490,7 +490,15 @@ size_t ListView::PooledCellCount(std::string_view identifier) const {
                                              [](const NodeRef& r) { return bool(r); }));
 }
 
-void ListView::PlaceCell(int index, Node& cell) {
+ListView::Slot* ListView::SlotWithCell(int index) {
+    if (index < slotsFirst_ || index >= slotsFirst_ + static_cast<int>(slots_.size()))
+        return nullptr;
+    Slot& slot = slots_[static_cast<size_t>(index - slotsFirst_)];
+    return slot.cell ? &slot : nullptr;
+}
+
+void ListView::PlaceCell(int index, Slot& slot) {
+    Node& cell = *slot.cell.Get();
     RectTransform t = cell.Transform();
     t.anchorMin = {0.0f, 1.0f};  // across the content's width, hanging from its top
     t.anchorMax = {1.0f, 1.0f};
@@ -503,12 +511,15 @@ void ListView::PlaceCell(int index, Node& cell) {
     t.anchoredPosition = {0.0f, -EntryTop(index) - below};
     t.sizeDelta = {0.0f, heights_[static_cast<size_t>(index)]};
     cell.SetTransform(t);
-    SetCellAlpha(cell, alpha);
+    // Only a cell the list faded needs its opacity set back, so placing the others (every
+    // cell at every reload) looks up no component.
+    if (alpha < 1.0f || slot.faded) SetCellAlpha(cell, alpha);
+    slot.faded = alpha < 1.0f;
 }
 
 void ListView::PlaceCells() {
     for (size_t k = 0; k < slots_.size(); ++k)
-        if (Node* cell = slots_[k].cell.Get()) PlaceCell(slotsFirst_ + static_cast<int>(k), *cell);
+        if (slots_[k].cell) PlaceCell(slotsFirst_ + static_cast<int>(k), slots_[k]);
 }
 
 void ListView::BuildSlot(int index, Slot& slot) {
@@ -532,14 +543,14 @@ void ListView::BuildSlot(int index, Slot& slot) {
     checkedOut_.clear();
     slot.cell = cell ? cell->Ref() : NodeRef{};
     StoreHeight(index, ReadHeight(index));  // the cell may have measured itself
-    if (cell) PlaceCell(index, *cell);
+    if (cell) PlaceCell(index, slot);
 }
 
 void ListView::Retire(int index, const Slot& slot) {
     if (slot.announced && slot.cell) onCellVisibilityChanged.Invoke(index, *slot.cell.Get(), false);
     Node* cell = slot.cell.Get();  // the notification may have destroyed it
     if (!cell) return;
-    SetCellAlpha(*cell, 1.0f);
+    if (slot.faded) SetCellAlpha(*cell, 1.0f);
     cell->SetActive(false);
     pool_[identifiers_[cell]].push_back(slot.cell);
 }

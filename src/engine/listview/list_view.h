@@ -153,6 +153,7 @@ class ListView final : public Component {
         NodeRef cell;            // empty: no cell (the entry shows as empty space)
         bool built = false;      // CellAt has been asked
         bool announced = false;  // the visible notification went out
+        bool faded = false;      // the list has set its cell's opacity below 1
     };
     struct Entrance {
         int index = 0;
@@ -187,7 +188,8 @@ class ListView final : public Component {
     // asked by the handlers wait, see refreshing_) and puts the cell in its pool.
     void Retire(int index, const Slot& slot);
     void RecycleAll();
-    void PlaceCell(int index, Node& cell);
+    void PlaceCell(int index, Slot& slot);  // slot `index` of slots_, with a cell
+    Slot* SlotWithCell(int index);
     void PlaceCells();
     void Announce();
     void StopScrollAnimation();
