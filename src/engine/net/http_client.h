@@ -10,7 +10,8 @@
 //
 // On a virtual clock (tests, headless runs) a frame with a request in flight waits up to one
 // frame step of wall time for a reply, so game-time waits measure the network as a player
-// would; on a real-time clock the worker wakes the loop's idle sleep when a reply is ready.
+// would; on a real-time clock the worker wakes the loop when a reply is ready, from its idle
+// sleep or its sleep to the next frame's slot, so the next frame delivers it at once.
 //
 // Usage:
 //   engine::HttpRequest request;
