@@ -162,22 +162,48 @@ void WriteGeneratedTables(const fs::path& folder) {
         r.Num = i;
         r.Image = "Images/picture_" + std::to_string(i);
     });
+    // The common rows name things that exist: the first interface text, a chapter's first node
+    // to restart at, so the set is a story the checker accepts.
+    constexpr int kText = 100;
     WriteTable<Checkpoint>(folder, 200, [](Checkpoint& r, int i) {
         r.num = i;
+        r.resetID = FirstNodeOf(1 + i % kGeneratedChapters);
+        r.titleID = kText;
         r.events = {1, 2, 3};
     });
     WriteTable<Credit>(folder, 150, [](Credit& r, int i) {
         r.num = i;
         r.content = "Credit line number " + std::to_string(i);
     });
-    WriteTable<Achievement>(folder, 80, [](Achievement& r, int i) { r.num = i; });
-    WriteTable<History>(folder, 120, [](History& r, int i) { r.num = i; });
-    WriteTable<Character>(folder, 12, [](Character& r, int i) { r.num = i; });
+    WriteTable<Achievement>(folder, 80, [](Achievement& r, int i) {
+        r.num = i;
+        r.informationCode = kText;
+    });
+    WriteTable<History>(folder, 120, [](History& r, int i) {
+        r.num = i;
+        r.informationCode = kText;
+    });
+    WriteTable<Character>(folder, 12, [](Character& r, int i) {
+        r.num = i;
+        r.nameCode = kText;
+    });
     WriteTable<Information>(folder, 90, [](Information& r, int i) { r.num = i; });
-    WriteTable<Route>(folder, 40, [](Route& r, int i) { r.num = i; });
-    WriteTable<Timeline>(folder, 16, [](Timeline& r, int i) { r.num = i; });
-    WriteTable<End>(folder, 60, [](End& r, int i) { r.num = i; });
-    WriteTable<Events>(folder, 500, [](Events& r, int i) { r.num = i; });
+    WriteTable<Route>(folder, 40, [](Route& r, int i) {
+        r.num = i;
+        r.titleID = kText;
+    });
+    WriteTable<Timeline>(folder, 16, [](Timeline& r, int i) {
+        r.num = i;
+        r.titleID = kText;
+    });
+    WriteTable<End>(folder, 60, [](End& r, int i) {
+        r.num = i;
+        r.subtitleCode = kText;
+    });
+    WriteTable<Events>(folder, 500, [](Events& r, int i) {
+        r.num = i;
+        r.informationCode = kText;
+    });
     WriteTable<Prologue>(folder, 16, [](Prologue& r, int i) { r.num = i; });
     WriteTable<Notification>(folder, 30, [](Notification& r, int i) { r.num = i; });
 }
