@@ -21,7 +21,6 @@ namespace {
 using State = NAssetBundleManager::E_State;
 
 // A Language row in the player's language.
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
 
 constexpr float kBarWidth = 720.0f, kBarHeight = 24.0f, kBarY = 360.0f;  // canvas units
 

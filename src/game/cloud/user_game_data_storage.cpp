@@ -12,8 +12,6 @@ namespace velmora {
 
 namespace {
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 using MessageType = PopupMessageUtility::MessageType;
 
 // A two-button question: confirm runs `onConfirm` and closes it, cancel only closes it.

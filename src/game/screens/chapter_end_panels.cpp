@@ -24,11 +24,7 @@
 
 namespace velmora {
 
-namespace {
-
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
-}  // namespace
+namespace {}  // namespace
 
 // --- ChapterEndPanel -----------------------------------------------------------------------
 

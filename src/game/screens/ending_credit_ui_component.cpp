@@ -22,8 +22,6 @@ namespace {
 
 constexpr float kFadeSeconds = 1.0f;
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 engine::SpriteRef Sprite(std::string_view name) {
     const SpriteAndFontService* sprites = SpriteAndFontService::Find();
     return sprites ? sprites->GetSprite(name) : engine::SpriteRef{};

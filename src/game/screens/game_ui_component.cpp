@@ -40,8 +40,6 @@ namespace {
 constexpr std::array<const char*, 5> kTabNames{"Achievement", "History", "Chat", "CharacterList",
                                                "Timeline"};
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 // Builds the panel of `path` under `parent` as component T; a template that cannot be built
 // is reported and replaced by an empty node, whose parts then stand in hidden.
 template <typename T>

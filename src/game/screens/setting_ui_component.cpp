@@ -25,8 +25,6 @@ namespace velmora {
 
 namespace {
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 std::string OneDecimal(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));

@@ -24,7 +24,6 @@ namespace velmora {
 
 namespace {
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
 int SettingInt(std::string_view key) { return Setting::Ins().ToInt(key); }
 
 }  // namespace

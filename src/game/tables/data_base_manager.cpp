@@ -201,6 +201,8 @@ velmora::Language DataBaseManager::Lang(int id) const {
     return text;
 }
 
+std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
+
 velmora::ChatLanguage DataBaseManager::ChatLang(int id) const {
     velmora::ChatLanguage text;
     if (const auto* row = Table::Ins().ChatLanguage.Find(id))

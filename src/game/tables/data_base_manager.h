@@ -128,4 +128,7 @@ class DataBaseManager {
     LanguageSource languageSource_;
 };
 
+// The interface text of Language row `id` in the current language (empty for a missing row).
+std::string LangText(int id);
+
 }  // namespace velmora

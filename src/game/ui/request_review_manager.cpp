@@ -21,8 +21,6 @@ constexpr int kSecondRequestTexts[] = {28, 29, 30};
 constexpr int kRateRequestTexts[] = {31, 32, 33};
 constexpr int kMailOfferTexts[] = {34, 35, 36};
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 std::string SettingText(std::string_view key) {
     const Setting& setting = Setting::Ins();
     if (!setting.IsInitialised()) return {};

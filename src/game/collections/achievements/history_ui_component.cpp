@@ -18,8 +18,6 @@ namespace velmora {
 
 namespace {
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 constexpr float kLockShare = 0.6f;  // of the square's side
 
 // The size that makes a sprite cover a square of `side`, keeping its shape.

@@ -20,8 +20,6 @@ namespace velmora {
 
 namespace {
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 constexpr int kMainCharacterType = 0;
 constexpr int kStatCharacterType = 1;
 constexpr int kUnlistedCharacterType = 3;

@@ -22,8 +22,6 @@ namespace {
 
 constexpr engine::Color kLockedTint{0.55f, 0.58f, 0.65f, 1.0f};
 
-std::string LangText(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 // From beyond the right edge to x = 0.
 void SlideIn(engine::Node& panel, const void* owner) {
     engine::TweenManager::Ins().KillAll(owner);
