@@ -150,12 +150,12 @@ TEST(DemoStoryCheck, OfferedLanguagesHaveTheInterfaceTranslated) {
     std::vector<storyc::Finding> findings;
     const storyc::StoryFolder story = storyc::StoryFolder::Load(kData, findings);
     const storyc::StoryCheckReport report = storyc::CheckStory(story);
-    // 3 Album, 8 MAX, 22 OK, 25 No, 48 Tickets, 62/73 Checkpoint(s), 71 Version, 77 Standard,
-    // 101 Mira, 102 Theo, 171 E-mail, 630 Velmora.
+    // 3 Album, 8 MAX, 22 OK, 25 No, 48 Tickets, 51 Tickets: {0}, 62/73 Checkpoint(s), 71 Version,
+    // 77 Standard, 101 Mira, 102 Theo, 171 E-mail, 630 Velmora.
     const std::map<std::string_view, std::vector<int>> alikeOnPurpose{
         {"jpn", {22}},
         {"esp", {25, 101, 102, 630}},
-        {"ger", {3, 8, 22, 48, 62, 71, 73, 101, 102, 630}},
+        {"ger", {3, 8, 22, 48, 51, 62, 71, 73, 101, 102, 630}},
         {"fre", {3, 8, 22, 48, 71, 77, 101, 171, 630}},
         {"tur", {101, 102, 630}},
         {"prt", {22, 62, 73, 101, 102, 171, 630}},
