@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 using namespace velmora;
 
 constexpr int kChoiceEvery = 20;
-constexpr int kSamples = 3;
+constexpr int kSamples = 3;       // explore rounds
+constexpr int kCheckRounds = 15;  // load and check rounds, alternating
 
 double CpuSeconds() {
     timespec t{};
@@ -142,10 +143,12 @@ int main(int argc, char** argv) {
              fs::copy_options::recursive);
     const fs::path fonts = fs::path(VELMORA_DATA_DIR) / "Fonts";
 
-    std::vector<double> loads, checks, explores, rates;
+    // The load and the check take tens of milliseconds and swing with the machine's load, so they
+    // alternate over many rounds and the check is given as the median of the rounds' ratios.
+    std::vector<double> loads, checks, checkRatios, explores, rates;
     std::size_t states = 0, errors = 0;
     std::vector<std::string> notes;
-    for (int sample = 0; sample < kSamples; ++sample) {
+    for (int round = 0; round < kCheckRounds; ++round) {
         loads.push_back(CpuOf([&] {
             engine::Context context;
             std::vector<storyc::Finding> findings;
@@ -160,6 +163,9 @@ int main(int argc, char** argv) {
             errors = static_cast<std::size_t>(report.Errors());
             notes = report.notes;
         }));
+        checkRatios.push_back(checks.back() / loads.back());
+    }
+    for (int sample = 0; sample < kSamples; ++sample) {
         storyc::ExploreReport report;
         std::string error;
         explores.push_back(CpuOf([&] {
@@ -174,13 +180,17 @@ int main(int argc, char** argv) {
     const double load = Median(loads), check = Median(checks), explore = Median(explores);
     std::printf("story: %d chapters x %d nodes, a choice every %d nodes, stat gates\n",
                 bench::kGeneratedChapters, bench::kGeneratedNodesPerChapter, kChoiceEvery);
-    std::printf("table load: %.1f ms CPU (median of %d)\n", load * 1e3, kSamples);
+    std::printf("table load: %.1f ms CPU (median of %d)\n", load * 1e3, kCheckRounds);
     std::printf("(a) %.0f states per CPU second (%zu states, budget %zu)\n", Median(rates), states,
                 budget);
     std::printf("(b) explore: %.1f ms CPU = %.1f x the table load\n", explore * 1e3,
                 explore / load);
-    std::printf("(c) check: %.1f ms CPU = %.2f x the table load (target <= 3; %zu errors)\n",
-                check * 1e3, check / load, errors);
+    std::printf(
+        "(c) check: %.1f ms CPU = %.2f x the table load (median of %d rounds' ratios, %.2f-%.2f; "
+        "target <= 3; %zu errors)\n",
+        check * 1e3, Median(checkRatios), kCheckRounds,
+        *std::min_element(checkRatios.begin(), checkRatios.end()),
+        *std::max_element(checkRatios.begin(), checkRatios.end()), errors);
     for (const std::string& note : notes) std::printf("    %s\n", note.c_str());
     return 0;
 }
