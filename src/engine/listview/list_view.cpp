@@ -283,6 +283,8 @@ void ListView::GlideToEndFrom(float from, double seconds) {
 }
 
 void ListView::StartGlide(float from, double seconds) {
+    glideFrom_ = from;
+    holdingGlideRange_ = true;
     // Eases a share of the way rather than towards a fixed point, so the animation still lands
     // on the end when entries arrive while it runs.
     scrollTween_ = TweenManager::Ins()
@@ -292,12 +294,20 @@ void ListView::StartGlide(float from, double seconds) {
                            },
                            0.0f, 1.0f, seconds)
                        .SetEase(Ease::OutCubic)
-                       .SetOwner(this);
+                       .SetOwner(this)
+                       .OnComplete([this] { ReleaseGlideRange(); });
 }
 
 void ListView::StopScrollAnimation() {
     if (scrollTween_.IsActive()) scrollTween_.Kill();
     scrollTween_ = Tween();
+    ReleaseGlideRange();
+}
+
+void ListView::ReleaseGlideRange() {
+    if (!holdingGlideRange_) return;
+    holdingGlideRange_ = false;
+    Refresh();
 }
 
 void ListView::SetScrollEnabled(bool enabled) {
@@ -610,8 +620,12 @@ void ListView::Refresh(bool pinToEnd) {
 bool ListView::RealizeRange(float& shift, bool pinned) {
     const int count = Count();
     const float top = ScrollPosition();
-    const double from = double{top} - overscan;
-    const double to = double{top} + ViewportHeight() + overscan;
+    double from = double{top} - overscan;
+    double to = double{top} + ViewportHeight() + overscan;
+    if (holdingGlideRange_ && ScrollSize() - glideFrom_ <= ViewportHeight()) {
+        from = std::min(from, double{glideFrom_} - overscan);
+        to = std::max(to, double{ContentHeight()} + overscan);
+    }
     // First entry whose bottom reaches `from`; last entry whose top is at most `to`.
     const int first = static_cast<int>(index_.CountBelow(from - topPadding_ + spacing_));
     const double lastLimit = to - topPadding_;

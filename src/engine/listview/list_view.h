@@ -194,6 +194,7 @@ class ListView final : public Component {
     void Announce();
     void StopScrollAnimation();
     void StartGlide(float from, double seconds);
+    void ReleaseGlideRange();  // the cells beyond the viewport and overscan go back to their pools
     Entrance* EntranceOf(int index);
     const Entrance* EntranceOf(int index) const;
     void DropEntrances(const std::function<bool(const Entrance&)>& which);
@@ -229,6 +230,10 @@ class ListView final : public Component {
     float lastViewport_ = -1.0f;
     float announcedPosition_ = 0.0f;
     Tween scrollTween_;
+    // While a glide runs and its way is no longer than the viewport, the cells of the whole way
+    // stay built, so its frames move the content without building or retiring cells.
+    bool holdingGlideRange_ = false;
+    float glideFrom_ = 0.0f;
     std::vector<Entrance> entrances_;
 };
 

@@ -514,6 +514,57 @@ TEST_F(ListViewTest, AnimatedScrollToTheEndFollowsEntriesArrivingMeanwhile) {
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 100);
 }
 
+// The entries within the viewport and its overscan at `position`.
+std::vector<int> EntriesInReach(const ListView& list, float position) {
+    std::vector<int> out;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.EntryTop(i) + list.EntryHeight(i) >= position - list.overscan &&
+            list.EntryTop(i) <= position + list.ViewportHeight() + list.overscan)
+            out.push_back(i);
+    return out;
+}
+
+TEST_F(ListViewTest, AShortGlideBuildsTheCellsOfItsWayOnceAndLetsThemGoAtTheEnd) {
+    for (int i = 0; i < 30; ++i) source.heights.push_back(100);
+    list->ReloadData(ReloadPosition::End);
+    const float from = list->ScrollPosition();
+    source.heights.push_back(100);
+    source.heights.push_back(100);
+    list->ReloadData(ReloadPosition::End, ReloadScope::Tail);
+    const std::vector<int> atEnd = CellIndices();
+    VisibilityLog log;
+    log.Follow(*list);
+
+    list->GlideToEndFrom(from, 0.2);
+    const int built = source.cellCalls;
+    for (int frame = 0; frame < 10 && list->IsScrollAnimating(); ++frame) {
+        Loop::Ins().RunFor(0.025);
+        EXPECT_EQ(source.cellCalls, built) << "frame " << frame << " built cells";
+        EXPECT_TRUE(log.hidden.empty()) << "frame " << frame << " retired cells";
+    }
+    Loop::Ins().RunFor(0.2);
+    EXPECT_FALSE(list->IsScrollAnimating());
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), list->ScrollSize());
+    EXPECT_EQ(CellIndices(), atEnd) << "the cells above the end went back to their pools";
+    EXPECT_EQ(atEnd, EntriesInReach(*list, list->ScrollSize()));
+    EXPECT_EQ(source.cellCalls, built);
+
+    // Stopped halfway, the list keeps only the cells its position needs.
+    list->GlideToEndFrom(from, 0.2);
+    Loop::Ins().RunFor(0.05);
+    const float halfway = list->ScrollPosition();
+    list->SetScrollPosition(halfway);
+    EXPECT_EQ(CellIndices(), EntriesInReach(*list, halfway));
+
+    // A glide longer than the viewport builds cells as it goes, never the whole way at once.
+    list->SetScrollPosition(0);
+    list->ScrollToEnd(true, 0.3);
+    for (int frame = 0; frame < 15; ++frame) {
+        Loop::Ins().RunFor(0.02);
+        EXPECT_LE(CellIndices().size(), 7u) << "frame " << frame;
+    }
+}
+
 // The opacity the list gives a cell (1 when it gave none).
 float CellAlpha(const Node& cell) {
     const CanvasGroup* group = cell.GetComponent<CanvasGroup>();
