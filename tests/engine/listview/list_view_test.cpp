@@ -525,6 +525,8 @@ std::vector<int> EntriesInReach(const ListView& list, float position) {
 }
 
 TEST_F(ListViewTest, AShortGlideBuildsTheCellsOfItsWayOnceAndLetsThemGoAtTheEnd) {
+    VisibilityLog log;
+    log.Follow(*list);
     for (int i = 0; i < 30; ++i) source.heights.push_back(100);
     list->ReloadData(ReloadPosition::End);
     const float from = list->ScrollPosition();
@@ -532,15 +534,14 @@ TEST_F(ListViewTest, AShortGlideBuildsTheCellsOfItsWayOnceAndLetsThemGoAtTheEnd)
     source.heights.push_back(100);
     list->ReloadData(ReloadPosition::End, ReloadScope::Tail);
     const std::vector<int> atEnd = CellIndices();
-    VisibilityLog log;
-    log.Follow(*list);
+    log.Reset();
 
     list->GlideToEndFrom(from, 0.2);
     const int built = source.cellCalls;
-    for (int frame = 0; frame < 10 && list->IsScrollAnimating(); ++frame) {
-        Loop::Ins().RunFor(0.025);
+    for (int frame = 0; frame < 100 && list->IsScrollAnimating(); ++frame) {
         EXPECT_EQ(source.cellCalls, built) << "frame " << frame << " built cells";
         EXPECT_TRUE(log.hidden.empty()) << "frame " << frame << " retired cells";
+        Loop::Ins().RunFor(0.01);
     }
     Loop::Ins().RunFor(0.2);
     EXPECT_FALSE(list->IsScrollAnimating());
