@@ -21,6 +21,7 @@
 #include "engine/ui/ui_tree.h"
 #include "game/chat/headless_chat_views.h"
 #include "game/config/setting.h"
+#include "game/storage/comfort_options.h"
 #include "game/storage/data_manager.h"
 #include "game/story/node_id.h"
 #include "game/story/value_parsers.h"
@@ -196,6 +197,8 @@ class Explorer {
         engine::Random::Ins().SetRangeHook(
             [&](int min, int max) { return SteerRandomNext(min, max); });
         DataManager::SetChatAppearingSpeed(1e9f);  // every delay becomes no wait
+        // Nobody watches the search: entrances, glides and pulses would only cost frames.
+        ComfortOptions::SetReducedMotion(true);
 
         const int first = options_.chapter ? FirstNodeOf(options_.chapter) : FirstChapterStart();
         if (!t_.ChatData.contains(first)) {
