@@ -27,9 +27,8 @@ namespace {
 
 using Storage = UserGameDataStorage;
 
-std::string Lang(int id) { return DataBaseManager::Ins().Lang(id).content; }
 std::string Failed(int id, const std::string& code) {
-    std::string text = Lang(id);
+    std::string text = LangText(id);
     return text.replace(text.find("{0}"), 3, code);
 }
 
@@ -77,7 +76,7 @@ class CloudFlowTest : public testing::DemoGameTest {
         cloudButton.Click();
         PopupMessage* asked = OpenMessage();
         ASSERT_NE(asked, nullptr);
-        EXPECT_EQ(asked->mainText->text, Lang(question));
+        EXPECT_EQ(asked->mainText->text, LangText(question));
         asked->buttons[0]->Click();
     }
     // Runs until the reply's message is up; answers its text.
@@ -107,7 +106,7 @@ TEST_F(CloudFlowTest, SavingWithTheNetworkOffStillSavesLocallyThenReportsNetwork
     PlayAndOpenSettings(3.0);
     Confirm(*settings().cloudSaveButton, Storage::kSaveQuestion);
     ASSERT_NE(OpenMessage(), nullptr);
-    EXPECT_EQ(OpenMessage()->mainText->text, Lang(Storage::kWaiting));
+    EXPECT_EQ(OpenMessage()->mainText->text, LangText(Storage::kWaiting));
     EXPECT_TRUE(Storage::Ins().IsWaiting());
     // Before the upload: the position, with rotated backups.
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() / "AutoSavedGameData.bak1"));
@@ -120,7 +119,7 @@ TEST_F(CloudFlowTest, SavingWithTheNetworkOffStillSavesLocallyThenReportsNetwork
 TEST_F(CloudFlowTest, ASavedCopyCarriesBothSaveFilesAndASuccessIsReported) {
     PlayAndOpenSettings(3.0);
     Confirm(*settings().cloudSaveButton, Storage::kSaveQuestion);
-    EXPECT_EQ(AwaitOutcome(), Lang(Storage::kSaveSucceeded));
+    EXPECT_EQ(AwaitOutcome(), LangText(Storage::kSaveSucceeded));
     const nlohmann::json request = nlohmann::json::parse(uploaded_);
     EXPECT_EQ(request["GameData"], ToPayload(DataManager::GenerateUploadSaveData()));
     EXPECT_FALSE(DataManager::GenerateUploadSaveData().autoSavedData.empty());
@@ -157,7 +156,7 @@ TEST_F(CloudFlowTest, ADownloadIsWrittenOnlyWhenItsMessageIsPressedAndPlayResume
     testing::Tap(*game().Screen()->Find("TitleBar/Settings"));
     loop().RunFor(SettingUIComponent::kSlideSeconds + 0.05);
     Confirm(*settings().cloudLoadButton, Storage::kLoadQuestion);
-    EXPECT_EQ(AwaitOutcome(), Lang(Storage::kLoadSucceeded));
+    EXPECT_EQ(AwaitOutcome(), LangText(Storage::kLoadSucceeded));
     EXPECT_NE(DataManager::GenerateUploadSaveData(), remote);  // nothing written yet
 
     OpenMessage()->buttons[0]->Click();
@@ -228,7 +227,7 @@ TEST_F(CloudFlowTest, TheBackKeyClosesTheWaitingMessageAndTheReplyIsStillShown) 
     EXPECT_FALSE(Storage::Ins().IsWaiting());
     EXPECT_EQ(OpenMessage(), nullptr);
     ASSERT_TRUE(loop().RunUntil([&] { return OpenMessage() != nullptr; }, 10.0));
-    EXPECT_EQ(OpenMessage()->mainText->text, Lang(Storage::kSaveSucceeded));
+    EXPECT_EQ(OpenMessage()->mainText->text, LangText(Storage::kSaveSucceeded));
 }
 
 }  // namespace

@@ -25,8 +25,6 @@
 namespace velmora {
 namespace {
 
-std::string Text(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 // The table's rows without the ids in `drop`, each passed through `change`.
 template <typename Row, typename Change>
 void RewriteRows(Table::Map<Row>& map, const std::set<int>& drop, Change change) {
@@ -66,8 +64,9 @@ TEST_F(AchievementTabTest, RowsShowEarnedHintedLockedAndAGapAsLocked) {
         bool opens;
     };
     for (const Expected& e :
-         {Expected{0, 1001, "001", Text(300), true}, Expected{1, 1002, "002", Text(321), false},
-          Expected{2, 1003, "003", "??", false}, Expected{3, 1004, "004", "??", false}}) {
+         {Expected{0, 1001, "001", LangText(300), true},
+          Expected{1, 1002, "002", LangText(321), false}, Expected{2, 1003, "003", "??", false},
+          Expected{3, 1004, "004", "??", false}}) {
         SCOPED_TRACE(e.id);
         AchievementCellView& cell = row(e.index);
         EXPECT_EQ(cell.id, e.id);
@@ -91,8 +90,8 @@ TEST_F(AchievementTabTest, EarnedRowSlidesTheDetailInAndTheBackKeyClosesItBefore
     EXPECT_GT(info().GetNode().AnchoredPosition().x, info().GetNode().Size().x);
     loop().RunFor(0.55);
     EXPECT_FLOAT_EQ(info().GetNode().AnchoredPosition().x, 0.0f);
-    EXPECT_EQ(info().titleText->text, Text(300));
-    EXPECT_EQ(info().m_description->text, Text(310) + "\n\n");
+    EXPECT_EQ(info().titleText->text, LangText(300));
+    EXPECT_EQ(info().m_description->text, LangText(310) + "\n\n");
     EXPECT_TRUE(info().m_Image->GetNode().ActiveSelf());
 
     PressEscape();
@@ -155,9 +154,9 @@ TEST_F(AlbumTabTest, GridLeavesPlacesOfMissingIdsHiddenAndShowsEachState) {
         bool opens, disabledMark;
     };
     for (const Expected& e :
-         {Expected{0, 0, "001", Text(3001), true, false},
-          Expected{0, 1, "002", Text(3002), true, true}, Expected{1, 0, "", "", false, false},
-          Expected{1, 1, "004", Text(3024), false, false},
+         {Expected{0, 0, "001", LangText(3001), true, false},
+          Expected{0, 1, "002", LangText(3002), true, true}, Expected{1, 0, "", "", false, false},
+          Expected{1, 1, "004", LangText(3024), false, false},
           Expected{2, 0, "005", "???", false, false}}) {
         SCOPED_TRACE(e.row * 2 + e.k);
         HistoryCellView::Content& c = entry(e.row, e.k);
@@ -212,7 +211,7 @@ TEST_F(AlbumTabTest, EveryTitleAndHintStaysInsideItsStripInEachWrittenLanguage) 
         ASSERT_NE(fontTable.GetFont(label.font), nullptr) << label.font;
         for (const auto& [id, row] : Table::Ins().History)
             for (int code : {row.titleCode, row.hintCode}) {
-                label.text = Text(code);
+                label.text = LangText(code);
                 EXPECT_LE(label.PreferredHeight(), stripHeight)
                     << "entry " << id << ", language " << static_cast<int>(language) << ": "
                     << label.text;
@@ -226,8 +225,8 @@ TEST_F(AlbumTabTest, SecondTapTurnsTheSwitchRoundFromWhereItIs) {
     entry(0, 0).button->Click();
     engine::Node& description = panel().descriptionText->GetNode();
     engine::Node& overlay = panel().popoverImage->GetNode();
-    EXPECT_EQ(panel().titleText->text, Text(3001));
-    EXPECT_EQ(panel().descriptionText->text, Text(3011));
+    EXPECT_EQ(panel().titleText->text, LangText(3001));
+    EXPECT_EQ(panel().descriptionText->text, LangText(3011));
     EXPECT_FLOAT_EQ(description.Scale().x, 0.0f);
     EXPECT_FALSE(overlay.ActiveSelf());
     loop().RunFor(0.6);

@@ -16,8 +16,6 @@
 namespace velmora {
 namespace {
 
-std::string Text(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 class CharacterTabTest : public testing::CollectionTest {
   protected:
     CharacterListUIComponent& tab() { return *game().characterListUIComponent; }
@@ -44,7 +42,7 @@ TEST_F(CharacterTabTest, ListsAllButTypeThreeWithTheirStates) {
     EXPECT_NE(tab().scroller->CellForIndex(0)->GetComponent<MainCharacterInfoCellView>(), nullptr);
 
     SubCharacterInfoCellView& met = sub(1);  // type 1: the stat bar
-    EXPECT_EQ(met.nameText->text, Text(101));
+    EXPECT_EQ(met.nameText->text, LangText(101));
     EXPECT_TRUE(met.button->Interactable());
     EXPECT_FALSE(met.m_lock->GetNode().ActiveSelf());
     ASSERT_TRUE(met.statSlider->GetNode().ActiveSelf());
@@ -59,7 +57,7 @@ TEST_F(CharacterTabTest, ListsAllButTypeThreeWithTheirStates) {
     EXPECT_FALSE(unmet.statSlider->GetNode().ActiveSelf());
 
     SubCharacterInfoCellView& relocked = sub(3);  // type 2: no stat bar
-    EXPECT_EQ(relocked.nameText->text, Text(103));
+    EXPECT_EQ(relocked.nameText->text, LangText(103));
     EXPECT_TRUE(relocked.m_lock->GetNode().ActiveSelf());
     EXPECT_FALSE(relocked.statSlider->GetNode().ActiveSelf());
     relocked.button->Click();
@@ -73,8 +71,8 @@ TEST_F(CharacterTabTest, InfoPanelShowsLockedAndRevealedLinesThenTheClosingLine)
     sub(1).button->Click();
     loop().RunFor(0.55);
     EXPECT_FLOAT_EQ(info().GetNode().AnchoredPosition().x, 0.0f);
-    EXPECT_EQ(info().titleText->text, Text(101));
-    EXPECT_EQ(info().characterInfoState.informationText->text, Text(121));
+    EXPECT_EQ(info().titleText->text, LangText(101));
+    EXPECT_EQ(info().characterInfoState.informationText->text, LangText(121));
 
     const auto& lines = info().Lines();
     ASSERT_EQ(lines.size(), 4u);
@@ -84,7 +82,7 @@ TEST_F(CharacterTabTest, InfoPanelShowsLockedAndRevealedLinesThenTheClosingLine)
         EXPECT_FALSE(lines[locked]->m_text->GetNode().ActiveSelf());
         EXPECT_FALSE(lines[locked]->m_icon->GetNode().ActiveSelf());
     }
-    EXPECT_EQ(lines[2]->m_text->text, Text(134));
+    EXPECT_EQ(lines[2]->m_text->text, LangText(134));
     EXPECT_TRUE(lines[2]->m_icon->GetNode().ActiveSelf());
     EXPECT_FALSE(lines[2]->m_lock->GetNode().ActiveSelf());
     EXPECT_FALSE(lines[3]->m_backImg->Enabled());  // the empty closing line
@@ -117,12 +115,12 @@ TEST_F(CharacterTabTest, WithoutInformationRowsThePanelAddsNoLineAtAll) {
 TEST_F(CharacterTabTest, TitlePromptLeadsToTheAchievementTabOnYesAndStaysOnNo) {
     OpenTab(TabUIType::CharacterList);
     auto& main = CellOf<MainCharacterInfoCellView>(*tab().scroller, 0);
-    EXPECT_EQ(main.setTitleText->text, Text(6));
+    EXPECT_EQ(main.setTitleText->text, LangText(6));
 
     main.SwitchToAchievementTab();
     PopupMessage* message = OpenMessage();
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->mainText->text, Text(17));
+    EXPECT_EQ(message->mainText->text, LangText(17));
     message->buttons[1]->Click();
     EXPECT_EQ(OpenMessage(), nullptr);
     EXPECT_EQ(game().CurrentTab(), TabUIType::CharacterList);

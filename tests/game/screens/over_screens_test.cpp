@@ -33,8 +33,6 @@ namespace {
 
 constexpr double kSlide = SettingUIComponent::kSlideSeconds + 0.05;
 
-std::string Lang(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 class OverScreensTest : public testing::DemoGameTest {
   protected:
     SettingUIComponent& settings() { return *game().settingUIComponent; }
@@ -66,7 +64,7 @@ TEST_F(OverScreensTest, SettingsSlideOverThePausedChatAndTakeInputOnlyOnceInPlac
     EXPECT_TRUE(settings().InputEnabled());
     EXPECT_FLOAT_EQ(settings().GetNode().AnchoredPosition().y, 0.0f);
     EXPECT_EQ(settings().versionInfoText->text, "v1.0.3 (22) PV");
-    EXPECT_EQ(settings().titleText->text, Lang(Define::SETTING));
+    EXPECT_EQ(settings().titleText->text, LangText(Define::SETTING));
 
     settings().Close();
     EXPECT_FALSE(settings().InputEnabled());  // at once
@@ -143,7 +141,7 @@ TEST_F(OverScreensTest, TheLanguageChangesOnlyOnConfirmationAndRestartsThroughTh
     settings().languageDropdown->SetValue(korean);
     PopupMessage* question = OpenMessage();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->mainText->text, Lang(SettingUIComponent::kLanguageQuestion));
+    EXPECT_EQ(question->mainText->text, LangText(SettingUIComponent::kLanguageQuestion));
     question->buttons[1]->Click();  // cancel
     EXPECT_EQ(DataManager::LanguageSetting(), before);
     EXPECT_EQ(settings().languageDropdown->Value(), shown);
@@ -181,7 +179,7 @@ TEST_F(OverScreensTest, TheBackKeyClosesTheCreditsPanelFirstThenTheSettings) {
     loop().RunFor(kSlide);
     ASSERT_TRUE(credit().IsVisible());
     EXPECT_FLOAT_EQ(credit().GetNode().AnchoredPosition().y, 0.0f);
-    EXPECT_EQ(credit().titleText->text, Lang(CreditUIComponent::kTitleText));
+    EXPECT_EQ(credit().titleText->text, LangText(CreditUIComponent::kTitleText));
     EXPECT_EQ(credit().contentText->text, DataBaseManager::Ins().LoadCreditTextFromDB());
     EXPECT_FLOAT_EQ(credit().contentText->GetNode().Size().y,
                     credit().contentText->PreferredHeight() + credit().contentPadding);
@@ -212,7 +210,7 @@ TEST_F(OverScreensTest, TheCreditsRollThirtySecondsOnceThenEveryEndingGoesStraig
     EXPECT_TRUE(DataManager::DidEndCreditDisplayed());
     loop().RunFor(1.1);
     EXPECT_TRUE(endCredits().EndListShown());
-    EXPECT_EQ(endCredits().m_MainText->text, Lang(Define::ENDING_CREDIT_UI_MAIN_TXT));
+    EXPECT_EQ(endCredits().m_MainText->text, LangText(Define::ENDING_CREDIT_UI_MAIN_TXT));
 
     endCredits().Close();
     endCredits().Show();

@@ -21,8 +21,6 @@ namespace {
 
 using State = StoreUIComponent::UIState;
 
-std::string Lang(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 class StoreTest : public testing::DemoGameTest {
   protected:
     StoreUIComponent& store() { return *dynamic_cast<StoreUIComponent*>(game().Store()); }
@@ -72,7 +70,7 @@ TEST_F(StoreTest, TheTicketNoticeComesBeforeTheFirstVisitUntilItIsAcknowledged) 
     store().Show();
     PopupMessage* notice = OpenMessage();
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->mainText->text, Lang(StoreUIComponent::kTicketNoticeText));
+    EXPECT_EQ(notice->mainText->text, LangText(StoreUIComponent::kTicketNoticeText));
     notice->buttons[1]->Click();  // cancel
     EXPECT_EQ(OpenMessage(), nullptr);
     EXPECT_FALSE(store().GetNode().ActiveSelf());
@@ -133,8 +131,8 @@ TEST_F(StoreTest, AdFailuresShowTheNoFillTextForCodesThreeAndNineAndTheCodeOther
     } cases[] = {
         {"ad-load-failed", "9", std::string(StoreUIComponent::kNoFillText)},
         {"ad-show-failed", "3", std::string(StoreUIComponent::kNoFillText)},
-        {"ad-load-failed", "2", Lang(StoreUIComponent::kServiceFailedText) + " [2]"},
-        {"ad-show-failed", "-17", Lang(StoreUIComponent::kServiceFailedText) + " [-17]"},
+        {"ad-load-failed", "2", LangText(StoreUIComponent::kServiceFailedText) + " [2]"},
+        {"ad-show-failed", "-17", LangText(StoreUIComponent::kServiceFailedText) + " [-17]"},
     };
     const int tickets = DataManager::GetTicketAmount();
     for (const auto& c : cases) {
@@ -167,7 +165,7 @@ TEST_F(StoreTest, OfferwallResultsActOnlyWhileTheStoreWaitsForTheService) {
     ASSERT_EQ(Deliver("offerwall-request-failed", "timeout"), "");
     PopupMessage* message = OpenMessage();
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->mainText->text, Lang(StoreUIComponent::kServiceFailedText));
+    EXPECT_EQ(message->mainText->text, LangText(StoreUIComponent::kServiceFailedText));
     message->Dispose();  // closing it is enough
     EXPECT_EQ(store().uiState, State::Enabled);
 

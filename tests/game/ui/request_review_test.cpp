@@ -24,8 +24,6 @@ using Review = DataManager::GameReview;
 constexpr int kChapter2 = 2 * Define::CHAPTER_DIGIT_VAR + 100;
 constexpr int kChapter3 = 3 * Define::CHAPTER_DIGIT_VAR + 4711;
 
-std::string Lang(int id) { return DataBaseManager::Ins().Lang(id).content; }
-
 class RequestReviewTest : public testing::DemoGameTest {
   protected:
     void SetUp() override {
@@ -45,7 +43,7 @@ class RequestReviewTest : public testing::DemoGameTest {
         PopupMessage* message = OpenMessage();
         if (!message) return 0;
         for (const int id : {28, 31, 34}) {
-            if (message->mainText->text == Lang(id)) return id;
+            if (message->mainText->text == LangText(id)) return id;
         }
         return -1;
     }
