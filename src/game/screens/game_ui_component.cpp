@@ -436,7 +436,7 @@ void GameUIComponent::OnEscClick() {
         if (store_ && store_->IsOpen())
             store_->Close();
         else
-            settingUIComponent->Close();
+            settingUIComponent->OnEscClick();
         return;
     }
     if (currentSelectedTabUI == TabUIType::Chat) {

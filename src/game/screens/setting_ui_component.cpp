@@ -183,6 +183,16 @@ void SettingUIComponent::Close() {
     SoundManager::Click();
 }
 
+void SettingUIComponent::OnEscClick() {
+    for (engine::Dropdown* dropdown : {languageDropdown, textSizeDropdown}) {
+        if (dropdown->IsOpen()) {
+            dropdown->Close();
+            return;
+        }
+    }
+    Close();
+}
+
 void SettingUIComponent::ApplyBackgroundMusicVolume(float value) {
     DataManager::SetBackgroundMusicVolume(value);
     backgroundMusicCurrentVolumeText->text = OneDecimal(value);

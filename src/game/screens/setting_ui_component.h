@@ -5,7 +5,7 @@
 // which moves the progress to another device), the notice, the credits panel, the version label
 // and the comfort options (text size, reduced motion, auto-advance). Its input is off while it
 // slides. Built from Prefabs/UI/SettingUI by the game screen, which opens it from the title
-// bar's settings button and closes it on the back key. Main loop only.
+// bar's settings button and hands it the back key. Main loop only.
 #pragma once
 
 #include <string>
@@ -57,6 +57,8 @@ class SettingUIComponent final : public engine::Component {
     // Refused while the game screen is not interactable.
     void Show();
     void Close();
+    // The back key: closes an open drop-down list, as a tap beside it would; else the screen.
+    void OnEscClick();
 
     void ApplyBackgroundMusicVolume(float value);
     void ApplyEffectSoundVolume(float value);

@@ -197,6 +197,32 @@ TEST_F(OverScreensTest, TheBackKeyClosesTheCreditsPanelFirstThenTheSettings) {
     EXPECT_FALSE(credit().OnEscClick());
 }
 
+// An open drop-down list takes the back key first, as a tap beside it would; the next one
+// closes the settings. Nothing is chosen on the way.
+TEST_F(OverScreensTest, TheBackKeyClosesAnOpenDropDownListFirstThenTheSettings) {
+    EnterGame();
+    for (engine::Dropdown* dropdown : {settings().languageDropdown, settings().textSizeDropdown}) {
+        SCOPED_TRACE(dropdown->GetNode().Name());
+        OpenSettings();
+        const int value = dropdown->Value();
+        testing::Tap(dropdown->GetNode());
+        ASSERT_TRUE(dropdown->IsOpen());
+
+        PressEscape();
+        EXPECT_FALSE(dropdown->IsOpen());
+        EXPECT_TRUE(settings().IsShown());
+        EXPECT_TRUE(settings().InputEnabled());
+        EXPECT_FALSE(game().Focused());
+        EXPECT_EQ(dropdown->Value(), value);
+        EXPECT_EQ(OpenMessage(), nullptr);  // no language question
+
+        PressEscape();
+        EXPECT_TRUE(game().Focused());
+        loop().RunFor(kSlide);
+        EXPECT_FALSE(settings().IsShown());
+    }
+}
+
 TEST_F(OverScreensTest, TheCreditsRollThirtySecondsOnceThenEveryEndingGoesStraightToTheEndList) {
     EnterGame();
     ShowEndingCredits();
