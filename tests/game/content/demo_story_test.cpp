@@ -140,11 +140,11 @@ TEST(DemoStoryCheck, PassesTheStoryCheckWithoutAnError) {
     EXPECT_GE(report.chapters, 3);
 }
 
-// Every language the settings offer has each interface row in its own words, except the rows
-// listed, which are the same on purpose: names, and words the language shares with English. The
-// languages the story is written in have every chat text too. A row left in English, or a
-// listed row no longer alike, fails here with the rows named.
-TEST(DemoStoryCheck, OfferedLanguagesHaveTheInterfaceTranslated) {
+// Every language the settings offer has each interface row and each chat text in its own words,
+// except the interface rows listed, which are the same on purpose: names, and words the language
+// shares with English. A row left in English, or a listed row no longer alike, fails here with
+// the rows named; a chat text left in English fails with the count of them.
+TEST(DemoStoryCheck, OfferedLanguagesHaveEveryTextTranslated) {
     ASSERT_TRUE(fs::exists(kData / "ChatData1.bytes")) << "build the velmora_data target first";
     engine::Context context;
     std::vector<storyc::Finding> findings;
@@ -162,7 +162,6 @@ TEST(DemoStoryCheck, OfferedLanguagesHaveTheInterfaceTranslated) {
         {"idn", {3, 22, 62, 101, 102, 630}},
         {"vnm", {3, 22, 101, 102, 630}},
     };
-    const std::set<std::string_view> storyWritten{"kor", "eng", "jpn", "tha"};
     std::size_t checked = 0;
     for (const storyc::LanguageCompleteness& language : report.languages) {
         const std::optional<Languages> parsed = ParseLanguageCode(language.column);
@@ -176,10 +175,9 @@ TEST(DemoStoryCheck, OfferedLanguagesHaveTheInterfaceTranslated) {
             << language.column
             << ": the interface rows equal to the English (for English, the "
                "Korean)";
-        if (storyWritten.contains(language.column)) {
-            EXPECT_EQ(language.chatTexts.empty, 0) << language.column;
-            EXPECT_EQ(language.chatTexts.borrowed, 0) << language.column;
-        }
+        EXPECT_EQ(language.chatTexts.empty, 0) << language.column;
+        EXPECT_EQ(language.chatTexts.borrowed, 0)
+            << language.column << ": the chat texts equal to the English (for English, the Korean)";
     }
     EXPECT_EQ(checked, static_cast<size_t>(std::count_if(
                            LANGUAGE_DISPLAY_NAMES.begin(), LANGUAGE_DISPLAY_NAMES.end(),
