@@ -29,13 +29,13 @@ uintptr_t TableText::CopyOf(std::string_view text) {
     return address | kOwned;
 }
 
-void TableText::Check() const {
+std::string_view TableText::Checked(std::string_view text) const {
     bits_ &= ~kUnchecked;
-    const std::string_view text = view();
-    if (IsValidUtf8(text)) return;
+    if (IsValidUtf8(text)) return text;
     std::string repaired;
     AppendUtf8Sanitized(text, repaired);
     bits_ = CopyOf(repaired);  // the view owned nothing
+    return view();
 }
 
 std::ostream& operator<<(std::ostream& out, const TableText& text) { return out << text.view(); }

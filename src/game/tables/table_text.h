@@ -51,7 +51,6 @@ class TableText {
     }
 
     std::string_view view() const {
-        if (bits_ & kUnchecked) Check();
         const char* s = Prefixed();
         if (!s) return {};
         uint64_t length = 0;
@@ -60,7 +59,10 @@ class TableText {
             length |= static_cast<uint64_t>(b & 0x7F) << shift;
             if ((b & 0x80) == 0) break;
         }
-        return {s, static_cast<std::size_t>(length)};
+        const std::string_view text(s, static_cast<std::size_t>(length));
+        if (bits_ & kUnchecked) [[unlikely]]
+            return Checked(text);
+        return text;
     }
     operator std::string_view() const { return view(); }
     operator std::string() const { return std::string(view()); }
@@ -96,13 +98,13 @@ class TableText {
     const char* Prefixed() const {
         return reinterpret_cast<const char*>(bits_ & ~(kOwned | kUnchecked));
     }
-    // Checks a view's bytes: a valid text stays a view, a malformed one becomes its repaired
-    // copy.
-    void Check() const;
+    // Checks a view's bytes, `text`: a valid text stays a view, a malformed one becomes its
+    // repaired copy. Answers the text as it now reads.
+    std::string_view Checked(std::string_view text) const;
     static uintptr_t CopyOf(std::string_view text);  // bits of an owned copy of `text`
     void Own(std::string_view text) { bits_ = CopyOf(text); }
     void CopyFrom(const TableText& other) {
-        if (other.bits_ & kUnchecked) other.Check();  // so copies never check the text again
+        if (other.bits_ & kUnchecked) other.view();  // so copies never check the text again
         if (other.bits_ & kOwned)
             Own(other.view());
         else
