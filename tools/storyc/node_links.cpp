@@ -61,23 +61,37 @@ bool HasSlot(const ChatData& node, Command command, Parameter param) {
 }
 
 bool OpensChapterEndPanel(const ChatData& node) {
-    return HasSlot(node, Command::Show, Parameter::End) ||
-           HasSlot(node, Command::Show, Parameter::Dream) ||
-           HasSlot(node, Command::Show, Parameter::Death);
+    for (int slot = 0; slot < 4; ++slot) {
+        const auto s = node.CommandSlot(slot);
+        if (ToCommand(s.command) != Command::Show) continue;
+        const Parameter shown = ToParameter(s.param);
+        if (shown == Parameter::End || shown == Parameter::Dream || shown == Parameter::Death)
+            return true;
+    }
+    return false;
 }
 
-std::vector<int> NextCandidates(const ChatData& node) {
+void NextCandidates(const ChatData& node, std::vector<int>& out) {
     const auto& next = node.nextIndices;
     auto entry = [&](std::size_t i) { return i < next.size() ? static_cast<int>(next[i]) : 0; };
     const NodeType type = ToNodeType(node.type);
-    if (node.selectIndexRandom) return {next.begin(), next.end()};
-    if (type == NodeType::Select) return {entry(0), entry(2)};
-    if (IsChoice(type)) {
-        std::vector<int> out;
+    out.clear();
+    if (node.selectIndexRandom) {
+        out.assign(next.begin(), next.end());
+    } else if (type == NodeType::Select) {
+        out = {entry(0), entry(2)};
+    } else if (IsChoice(type)) {
         for (std::size_t i = 0; i < OptionCount(type); ++i) out.push_back(entry(i));
-        return out;
+    } else {
+        out.push_back(entry(0));
+        if (HasConditions(node)) out.push_back(entry(1));
     }
-    return HasConditions(node) ? std::vector<int>{entry(0), entry(1)} : std::vector<int>{entry(0)};
+}
+
+std::vector<int> NextCandidates(const ChatData& node) {
+    std::vector<int> out;
+    NextCandidates(node, out);
+    return out;
 }
 
 }  // namespace velmora::storyc

@@ -28,5 +28,7 @@ bool OpensChapterEndPanel(const ChatData& node);
 // The nodes `node` can go on to, as the runner picks them; 0 where the chain stops. A condition
 // node lists the id taken when its conditions hold first, then the one taken when they fail.
 std::vector<int> NextCandidates(const ChatData& node);
+// The same into `out`, cleared first, so a walk over many nodes reuses one buffer.
+void NextCandidates(const ChatData& node, std::vector<int>& out);
 
 }  // namespace velmora::storyc

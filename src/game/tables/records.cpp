@@ -50,19 +50,6 @@ template struct TableRow<SourceList>;
 template struct TableRow<Tag>;
 template struct TableRow<Timeline>;
 
-ChatData::Slot ChatData::CommandSlot(int index) const {
-    switch (index) {
-        case 0:
-            return {command1, param1, value1};
-        case 1:
-            return {command2, param2, value2};
-        case 2:
-            return {command3, param3, value3};
-        default:
-            return {command4, param4, value4};
-    }
-}
-
 std::array<std::pair<int32_t, int32_t>, 8> Checkpoint::CharStats() const {
     return {{{char1, stat1},
              {char2, stat2},

@@ -90,7 +90,18 @@ struct ChatData : TableRow<ChatData> {
         int32_t param;
         const TableText& value;
     };
-    Slot CommandSlot(int index) const;
+    Slot CommandSlot(int index) const {
+        switch (index) {
+            case 0:
+                return {command1, param1, value1};
+            case 1:
+                return {command2, param2, value2};
+            case 2:
+                return {command3, param3, value3};
+            default:
+                return {command4, param4, value4};
+        }
+    }
 
     int Num() const { return num; }
     static constexpr std::span<const Field<ChatData>> Fields();
