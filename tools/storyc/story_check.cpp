@@ -28,6 +28,18 @@ constexpr LanguageColumn kLanguageColumns[] = {
     {"idn", &LocalizedText::idn},         {"vnm", &LocalizedText::vnm},
     {"cns", &LocalizedText::cns}};
 
+constexpr std::size_t kColumnCount = std::size(kLanguageColumns);
+constexpr std::size_t kKorColumn = 1, kEngColumn = 2;
+
+// Every column of a text row, in table order, each read once.
+using ColumnTexts = std::array<std::string_view, kColumnCount>;
+ColumnTexts ColumnTextsOf(const LocalizedText& row) {
+    ColumnTexts texts;
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+        texts[c] = (row.*kLanguageColumns[c].member).view();
+    return texts;
+}
+
 std::string NodeName(int id) { return "node " + std::to_string(id); }
 
 // The placeholders ("{0}", "{1}" ...) a text fills in, "{{" and "}}" being braces.
@@ -107,7 +119,10 @@ class Checker {
     Checker(const StoryFolder& story, StoryCheckReport& report)
         : story_(story), report_(report), assets_(story.Path()) {
         for (const auto& [key, row] : t_.SourceList) imageNames_.insert(row.Image);
-        for (const auto& [id, node] : t_.ChatData) chapters_.insert(ChapterOf(id));
+        // A chapter's nodes stand together: its number is inserted once.
+        int lastChapter = -1;
+        for (const auto& [id, node] : t_.ChatData)
+            if (ChapterOf(id) != lastChapter) chapters_.insert(lastChapter = ChapterOf(id));
     }
 
     void Run() {
@@ -118,12 +133,12 @@ class Checker {
             CheckCellTemplates(node);
             // Scripts and their texts are written in the same order.
             const ChatLanguage* text = t_.ChatLanguage.FindNear(id, position++);
-            CheckNodeText(node, text);
             if (text) {
                 ++textsOfNodes;
-                // Silent nodes and picture or clip names are never read as text.
-                const NodeType type = ToNodeType(node.type);
-                if (!IsSilent(type) && !NamesAResource(type)) CountRow(*text, std::nullopt);
+                CheckNodeText(node, *text);
+            } else {
+                Add(Severity::Error, story_.Node(id),
+                    NodeName(id) + ": no text row in Chat" + std::to_string(ChapterOf(id)) + "KOR");
             }
             CheckCommands(node);
         }
@@ -135,9 +150,9 @@ class Checker {
                 if (!t_.ChatData.contains(id)) {
                     Add(Severity::Warning, story_.NodeText(id),
                         "text row " + std::to_string(id) + " belongs to no node");
-                    CountRow(text, std::nullopt);
+                    CountRow(ColumnTextsOf(text), std::nullopt);
                 }
-        for (const auto& [id, row] : t_.Language) CountRow(row, id);
+        for (const auto& [id, row] : t_.Language) CountRow(ColumnTextsOf(row), id);
         for (LanguageCompleteness& language : counts_)
             std::sort(language.borrowedInterfaceRows.begin(), language.borrowedInterfaceRows.end());
         report_.languages = std::move(counts_);
@@ -213,9 +228,9 @@ class Checker {
         if (tests && IsChoice(type)) NodeError(id, "a choice tests no conditions");
         if (tests && !IsChoice(type) && !node.selectIndexRandom && node.nextIndices.size() < 2)
             NodeError(id, "a condition can fail but there is no second next id");
-        const std::vector<int> candidates = NextCandidates(node);
+        NextCandidates(node, candidates_);
         const bool endsChapter = OpensChapterEndPanel(node);
-        for (int next : candidates) {
+        for (int next : candidates_) {
             if (next == NO_CHAT_NODE) {
                 if (!endsChapter)
                     NodeError(
@@ -235,7 +250,7 @@ class Checker {
         }
         linksEnd_.push_back(static_cast<uint32_t>(links_.size()));
         if (endsChapter)
-            for (int next : candidates)
+            for (int next : candidates_)
                 if (next != NO_CHAT_NODE) {
                     Add(Severity::Warning, story_.Node(id),
                         NodeName(id) + ": opens a chapter-end panel but the chat goes on to " +
@@ -261,7 +276,13 @@ class Checker {
         if (node.thumbnail != 0 && node.nameCode != 0 && node.position != 0)
             CellTemplateMustExist(node.num, SpeakerCellOf(type, node.position), "its speaker line");
     }
+    // Each kind is looked up once: the first node that needs a missing one names it.
     void CellTemplateMustExist(int id, CellTemplate cell, std::string_view what) {
+        const auto kind = static_cast<std::size_t>(cell.Kind());
+        if (kind < templateLooked_.size()) {
+            if (templateLooked_[kind]) return;
+            templateLooked_[kind] = true;
+        }
         const std::string_view name = ChatCellViewPrefabName(cell.Kind());
         if (assets_.cellTemplates.contains(name) || !missingTemplates_.emplace(name).second) return;
         NodeError(id, "no cell template '" + std::string(name) + "' in " +
@@ -270,24 +291,27 @@ class Checker {
                           " (the chat shows no such entry; named for the first node only)");
     }
 
-    void CheckNodeText(const ChatData& node, const ChatLanguage* text) {
+    // The node's text row: what each column holds for the node's type, the placeholders they
+    // fill in, and the counts of the texts a player reads. Each column is read once.
+    void CheckNodeText(const ChatData& node, const ChatLanguage& row) {
         const int id = node.num;
         const NodeType type = ToNodeType(node.type);
-        if (!text) {
-            Add(Severity::Error, story_.Node(id),
-                NodeName(id) + ": no text row in Chat" + std::to_string(ChapterOf(id)) + "KOR");
-            return;
-        }
         // Looked up only for a finding: in a data folder the first lookup reads the whole file.
         auto textError = [&](const std::string& message) {
             Add(Severity::Error, story_.NodeText(id), NodeName(id) + ": " + message);
         };
-        if (!IsSilent(type) && (text->kor.empty() || text->eng.empty()))
+        const ColumnTexts texts = ColumnTextsOf(row);
+        const std::string_view korean = texts[kKorColumn];
+        if (!IsSilent(type) && (korean.empty() || texts[kEngColumn].empty()))
             textError("the kor and eng texts must be written");
-        const std::multiset<std::string> placeholders = Placeholders(text->kor);
+        // Most texts fill nothing in: the placeholders are collected only where a brace is.
+        const bool koreanBraces = korean.find('{') != std::string_view::npos;
+        const std::multiset<std::string> placeholders =
+            koreanBraces ? Placeholders(korean) : std::multiset<std::string>{};
         const bool insertsStat = ToCommand(node.command1) == Command::Insert;
-        for (const LanguageColumn& column : kLanguageColumns) {
-            const std::string_view shown = (text->*column.member).view();  // read once
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            const LanguageColumn& column = kLanguageColumns[c];
+            const std::string_view shown = texts[c];
             if (IsChoice(type)) {
                 const std::size_t options =
                     static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '/')) + 1;
@@ -312,17 +336,19 @@ class Checker {
                     CheckClip(id, std::string(shown));
                     break;
                 default:
-                    if (Placeholders(shown) != placeholders)
+                    if ((koreanBraces || shown.find('{') != std::string_view::npos) &&
+                        Placeholders(shown) != placeholders)
                         textError(std::string(column.name) +
                                   " fills in other placeholders than kor: '" + std::string(shown) +
                                   "'");
-                    if (column.member == &LocalizedText::kor &&
-                        placeholders.contains("{0}") != insertsStat)
+                    if (c == kKorColumn && placeholders.contains("{0}") != insertsStat)
                         textError(insertsStat ? "the Insert in slot 1 needs a {0} in the text"
                                               : "a {0} needs an Insert in slot 1");
                     break;
             }
         }
+        // Silent nodes and picture or clip names are never read as text.
+        if (!IsSilent(type) && !NamesAResource(type)) CountRow(texts, std::nullopt);
     }
 
     void CheckClip(int id, const std::string& clip) {
@@ -540,25 +566,23 @@ class Checker {
     }
 
     void StartCounts() {
-        for (const LanguageColumn& column : kLanguageColumns)
-            if (column.member != &LocalizedText::content) {
-                counts_.push_back({column.name, {}, {}, {}});
-                countedColumns_.push_back(&column);
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            if (kLanguageColumns[c].member != &LocalizedText::content) {
+                counts_.push_back({kLanguageColumns[c].name, {}, {}, {}});
+                countedColumns_.push_back(c);
             }
     }
     // Every column of a row at once. `interfaceRow` is the Language row's id; none for a chat
     // text.
-    void CountRow(const LocalizedText& row, std::optional<int> interfaceRow) {
-        const std::string_view english = row.eng.view(), korean = row.kor.view();
+    void CountRow(const ColumnTexts& texts, std::optional<int> interfaceRow) {
+        const std::string_view english = texts[kEngColumn], korean = texts[kKorColumn];
         for (std::size_t c = 0; c < countedColumns_.size(); ++c) {
-            const TableText LocalizedText::*member = countedColumns_[c]->member;
-            const std::string_view text = member == &LocalizedText::eng   ? english
-                                          : member == &LocalizedText::kor ? korean
-                                                                          : (row.*member).view();
+            const std::size_t column = countedColumns_[c];
+            const std::string_view text = texts[column];
             TextCounts& count = interfaceRow ? counts_[c].interfaceTexts : counts_[c].chatTexts;
             if (text.empty()) {
                 ++count.empty;
-            } else if (text == (member == &LocalizedText::eng ? korean : english)) {
+            } else if (text == (column == kEngColumn ? korean : english)) {
                 ++count.borrowed;
                 if (interfaceRow) counts_[c].borrowedInterfaceRows.push_back(*interfaceRow);
             }
@@ -577,8 +601,11 @@ class Checker {
     std::vector<uint32_t> links_;
     std::vector<uint32_t> linksEnd_;
     std::vector<LanguageCompleteness> counts_;  // per column of countedColumns_
-    std::vector<const LanguageColumn*> countedColumns_;
+    std::vector<std::size_t> countedColumns_;   // indices in kLanguageColumns
     std::set<std::string, std::less<>> missingTemplates_;
+    std::array<bool, static_cast<std::size_t>(eChatCellViewPrefab::ChatCell_SystemMessage_2) + 1>
+        templateLooked_{};         // by template kind
+    std::vector<int> candidates_;  // the node being checked goes on to these
     bool backdropReported_ = false;
 };
 

@@ -98,7 +98,7 @@ class TextFit {
         DataBaseManager::Ins().SetLanguageSource([this] { return language_; });
         // One pass over the nodes, every language of a node at once.
         std::size_t position = 0;
-        for (const auto& [id, node] : Table::Ins().ChatData) CheckNode(node, position++);
+        for (const auto& [id, node] : tables_.ChatData) CheckNode(node, position++);
         DataBaseManager::Ins().SetLanguageSource({});
     }
 
@@ -187,7 +187,7 @@ class TextFit {
         NormalDialogCell* cell = CellFor(EntryCellOf(type, node.position).Kind());
         const bool focused = type == NodeType::NormalDialog_Focused && focused_;
         if (!cell && !focused) return;
-        const ChatLanguage* row = Table::Ins().ChatLanguage.FindNear(node.num, position);
+        const ChatLanguage* row = tables_.ChatLanguage.FindNear(node.num, position);
         if (!row) return;
         std::string_view fitting;  // the last text the bounds showed to fit, in any font
         for (const LanguageToCheck& language : languages_) {
@@ -270,6 +270,7 @@ class TextFit {
 
     const StoryFolder& story_;
     StoryCheckReport& report_;
+    const Table& tables_ = Table::Ins();
     FontManager fonts_;
     std::vector<LanguageToCheck> languages_;
     std::filesystem::path fontsFolder_;
