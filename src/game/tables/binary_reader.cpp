@@ -74,17 +74,9 @@ void AppendRepaired(std::string_view bytes, std::string& out) {
 }
 
 bool IsValidUtf8Scalar(const unsigned char* s, std::size_t n) {
-    // Most short texts are all ASCII: one pass ORing their words answers them.
-    uint64_t high = 0;
+    // Most short texts are all ASCII: one pass over their words answers them.
+    if (IsAscii({reinterpret_cast<const char*>(s), n})) return true;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, s + i, 8);
-        high |= word;
-    }
-    for (std::size_t tail = i; tail < n; ++tail) high |= s[tail];
-    if ((high & 0x8080808080808080ull) == 0) return true;
-    i = 0;
     while (i < n) {
         // ASCII fast path, eight bytes at a time.
         while (i + 8 <= n) {

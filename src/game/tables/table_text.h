@@ -11,11 +11,25 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace velmora {
+
+// True when every byte is below 0x80, which makes the bytes valid UTF-8.
+inline bool IsAscii(std::string_view bytes) {
+    uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        high |= word;
+    }
+    for (; i < bytes.size(); ++i) high |= static_cast<unsigned char>(bytes[i]);
+    return (high & 0x8080808080808080ull) == 0;
+}
 
 class TableText {
   public:
@@ -60,8 +74,11 @@ class TableText {
             if ((b & 0x80) == 0) break;
         }
         const std::string_view text(s, static_cast<std::size_t>(length));
-        if (bits_ & kUnchecked) [[unlikely]]
-            return Checked(text);
+        if (bits_ & kUnchecked) [[unlikely]] {
+            // Most table texts are short and all ASCII: checked here, without a call.
+            if (text.size() > kShortText || !IsAscii(text)) return Checked(text);
+            bits_ &= ~kUnchecked;
+        }
         return text;
     }
     operator std::string_view() const { return view(); }
@@ -94,6 +111,7 @@ class TableText {
     static_assert(sizeof(uintptr_t) == 8, "TableText marks its kind in the address's top bits");
     static constexpr uintptr_t kOwned = uintptr_t{1} << 63;
     static constexpr uintptr_t kUnchecked = uintptr_t{1} << 62;
+    static constexpr std::size_t kShortText = 64;
 
     const char* Prefixed() const {
         return reinterpret_cast<const char*>(bits_ & ~(kOwned | kUnchecked));
