@@ -328,6 +328,15 @@ TEST_F(StoryCheck, ACellTemplateThatNoTemplateNamesIsAnError) {
                                    "for its entry"),
               std::string::npos)
         << missing.Lines();
+
+    // A template the game cannot read names nothing: one broken after its name, one whose only
+    // "name" is a child's.
+    std::ofstream(templates / "ChatCell_NormalDialog_Center.json")
+        << R"({"name": "ChatCell_NormalDialog_Center", "children": [)";
+    std::ofstream(templates / "ChatCell_Thumbnail_Left.json")
+        << R"({"children": [{"name": "ChatCell_Thumbnail_Left"}]})";
+    const Checked unreadable = Check(folder);
+    EXPECT_EQ(unreadable.errors, 2) << unreadable.Lines();
 }
 
 TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {

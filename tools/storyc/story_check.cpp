@@ -31,14 +31,20 @@ constexpr LanguageColumn kLanguageColumns[] = {
 constexpr std::size_t kColumnCount = std::size(kLanguageColumns);
 constexpr std::size_t kKorColumn = 1, kEngColumn = 2;
 
-// Every column of a text row, in table order, each read once.
-using ColumnTexts = std::array<std::string_view, kColumnCount>;
-ColumnTexts ColumnTextsOf(const LocalizedText& row) {
-    ColumnTexts texts;
-    for (std::size_t c = 0; c < kColumnCount; ++c)
-        texts[c] = (row.*kLanguageColumns[c].member).view();
-    return texts;
-}
+// Every column of a text row, in table order, each read once, and which of them carry the text
+// of the column they are written from (English; Korean for English itself).
+struct RowTexts {
+    std::array<std::string_view, kColumnCount> texts;
+    std::array<bool, kColumnCount> borrowed{};
+
+    explicit RowTexts(const LocalizedText& row) {
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            texts[c] = (row.*kLanguageColumns[c].member).view();
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            borrowed[c] = c != kKorColumn && !texts[c].empty() &&
+                          texts[c] == texts[c == kEngColumn ? kKorColumn : kEngColumn];
+    }
+};
 
 std::string NodeName(int id) { return "node " + std::to_string(id); }
 
@@ -71,6 +77,42 @@ std::optional<nlohmann::json> ReadJson(const fs::path& path) {
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) return std::nullopt;
     return json;
+}
+
+// The string under `key` in the JSON object at `path`'s top level, read without building the
+// whole tree; none when the file is missing, is no JSON, or has none.
+std::optional<std::string> TopLevelString(const fs::path& path, std::string_view key) {
+    std::string text;
+    if (engine::ReadWholeFile(path, text)) return std::nullopt;
+    struct Reader : nlohmann::json_sax<nlohmann::json> {
+        std::string_view wanted;
+        int depth = 0;
+        bool atKey = false;
+        std::optional<std::string> found;
+        bool Value() { return atKey = false, true; }
+        bool null() override { return Value(); }
+        bool boolean(bool) override { return Value(); }
+        bool number_integer(number_integer_t) override { return Value(); }
+        bool number_unsigned(number_unsigned_t) override { return Value(); }
+        bool number_float(number_float_t, const string_t&) override { return Value(); }
+        bool binary(binary_t&) override { return Value(); }
+        bool string(string_t& value) override {
+            if (atKey) found = std::move(value);
+            return Value();
+        }
+        bool start_object(std::size_t) override { return atKey = false, ++depth, true; }
+        bool end_object() override { return --depth, true; }
+        bool start_array(std::size_t) override { return atKey = false, ++depth, true; }
+        bool end_array() override { return --depth, true; }
+        bool key(string_t& name) override { return atKey = depth == 1 && name == wanted, true; }
+        bool parse_error(std::size_t, const std::string&,
+                         const nlohmann::detail::exception&) override {
+            return false;
+        }
+    } reader;
+    reader.wanted = key;
+    if (!nlohmann::json::sax_parse(text, &reader)) return std::nullopt;
+    return reader.found;
 }
 
 // The assets beside the tables, as far as the folder holds them.
@@ -106,10 +148,7 @@ struct Assets {
              fs::directory_iterator(folder / Define::CHAT_CELL_VIEW_PREFAB_PATH, ec)) {
             if (entry.path().extension() != ".json") continue;
             haveCellTemplates = true;
-            const auto description = ReadJson(entry.path());
-            if (description && description->is_object() && description->contains("name") &&
-                (*description)["name"].is_string())
-                cellTemplates.insert((*description)["name"].get<std::string>());
+            if (auto name = TopLevelString(entry.path(), "name")) cellTemplates.insert(*name);
         }
     }
 };
@@ -150,9 +189,9 @@ class Checker {
                 if (!t_.ChatData.contains(id)) {
                     Add(Severity::Warning, story_.NodeText(id),
                         "text row " + std::to_string(id) + " belongs to no node");
-                    CountRow(ColumnTextsOf(text), std::nullopt);
+                    CountRow(RowTexts(text), std::nullopt);
                 }
-        for (const auto& [id, row] : t_.Language) CountRow(ColumnTextsOf(row), id);
+        for (const auto& [id, row] : t_.Language) CountRow(RowTexts(row), id);
         for (LanguageCompleteness& language : counts_)
             std::sort(language.borrowedInterfaceRows.begin(), language.borrowedInterfaceRows.end());
         report_.languages = std::move(counts_);
@@ -300,25 +339,33 @@ class Checker {
         auto textError = [&](const std::string& message) {
             Add(Severity::Error, story_.NodeText(id), NodeName(id) + ": " + message);
         };
-        const ColumnTexts texts = ColumnTextsOf(row);
-        const std::string_view korean = texts[kKorColumn];
-        if (!IsSilent(type) && (korean.empty() || texts[kEngColumn].empty()))
+        const RowTexts columns(row);
+        const std::string_view korean = columns.texts[kKorColumn],
+                               english = columns.texts[kEngColumn];
+        if (!IsSilent(type) && (korean.empty() || english.empty()))
             textError("the kor and eng texts must be written");
         // Most texts fill nothing in: the placeholders are collected only where a brace is.
         const bool koreanBraces = korean.find('{') != std::string_view::npos;
         const std::multiset<std::string> placeholders =
             koreanBraces ? Placeholders(korean) : std::multiset<std::string>{};
+        auto fillsOthers = [&](std::string_view text) {
+            return (koreanBraces || text.find('{') != std::string_view::npos) &&
+                   Placeholders(text) != placeholders;
+        };
+        // Columns still carrying the English text fill in what it does.
+        const bool englishFillsOthers = fillsOthers(english);
         const bool insertsStat = ToCommand(node.command1) == Command::Insert;
+        const std::size_t optionCount = OptionCount(type);  // 0 for no choice
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             const LanguageColumn& column = kLanguageColumns[c];
-            const std::string_view shown = texts[c];
-            if (IsChoice(type)) {
+            const std::string_view shown = columns.texts[c];
+            if (optionCount > 0) {
                 const std::size_t options =
                     static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '/')) + 1;
-                if (!shown.empty() && options != OptionCount(type))
+                if (!shown.empty() && options != optionCount)
                     textError(std::string(column.name) + " has " + std::to_string(options) +
                               " options separated by '/', the choice " +
-                              std::to_string(OptionCount(type)));
+                              std::to_string(optionCount));
                 continue;
             }
             if (shown.empty()) continue;
@@ -336,8 +383,8 @@ class Checker {
                     CheckClip(id, std::string(shown));
                     break;
                 default:
-                    if ((koreanBraces || shown.find('{') != std::string_view::npos) &&
-                        Placeholders(shown) != placeholders)
+                    if (c == kEngColumn || columns.borrowed[c] ? englishFillsOthers
+                                                               : fillsOthers(shown))
                         textError(std::string(column.name) +
                                   " fills in other placeholders than kor: '" + std::string(shown) +
                                   "'");
@@ -348,7 +395,7 @@ class Checker {
             }
         }
         // Silent nodes and picture or clip names are never read as text.
-        if (!IsSilent(type) && !NamesAResource(type)) CountRow(texts, std::nullopt);
+        if (!IsSilent(type) && !NamesAResource(type)) CountRow(columns, std::nullopt);
     }
 
     void CheckClip(int id, const std::string& clip) {
@@ -574,15 +621,13 @@ class Checker {
     }
     // Every column of a row at once. `interfaceRow` is the Language row's id; none for a chat
     // text.
-    void CountRow(const ColumnTexts& texts, std::optional<int> interfaceRow) {
-        const std::string_view english = texts[kEngColumn], korean = texts[kKorColumn];
+    void CountRow(const RowTexts& row, std::optional<int> interfaceRow) {
         for (std::size_t c = 0; c < countedColumns_.size(); ++c) {
             const std::size_t column = countedColumns_[c];
-            const std::string_view text = texts[column];
             TextCounts& count = interfaceRow ? counts_[c].interfaceTexts : counts_[c].chatTexts;
-            if (text.empty()) {
+            if (row.texts[column].empty()) {
                 ++count.empty;
-            } else if (text == (column == kEngColumn ? korean : english)) {
+            } else if (row.borrowed[column]) {
                 ++count.borrowed;
                 if (interfaceRow) counts_[c].borrowedInterfaceRows.push_back(*interfaceRow);
             }
