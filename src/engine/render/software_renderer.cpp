@@ -140,10 +140,11 @@ inline bool AllOpaque(const Rgba8* pixels, int count) {
     return alpha == 0xFF;
 }
 
-// Div255 of a product of two bytes in 16-bit arithmetic, so byte loops vectorise 8 lanes wide.
+// Div255 of a product of two bytes in 16-bit arithmetic, so byte loops vectorise 8 lanes wide:
+// (x + (x >> 8)) >> 8 with x = product + 128 is the high half of x * 257, one vector multiply.
 inline uint8_t Div255Byte(uint16_t product) {
     const uint16_t x = product + 128;
-    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+    return static_cast<uint8_t>((static_cast<uint32_t>(x) * 257) >> 16);
 }
 
 // Source-over of premultiplied texels onto opaque pixels, a channel byte at a time: each byte
