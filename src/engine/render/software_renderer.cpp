@@ -147,11 +147,20 @@ inline uint8_t Div255Byte(uint16_t product) {
     return static_cast<uint8_t>((static_cast<uint32_t>(x) * 257) >> 16);
 }
 
+// The byte-wise blends are built for wider vectors too, picked by the processor at load time;
+// integer arithmetic, so every build gives the same bytes.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELMORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VELMORA_VECTOR_CLONES
+#endif
+
 // Source-over of premultiplied texels onto opaque pixels, a channel byte at a time: each byte
 // keeps keep/255 of itself and adds the texel's, so alpha comes out 255. Blend's opaque case
 // with the same bytes; branch-free, so the compiler vectorises it.
-inline void BlendOntoOpaque(uint8_t* __restrict out, const uint8_t* __restrict premultiplied,
-                            const uint8_t* __restrict keep, size_t bytes) {
+VELMORA_VECTOR_CLONES void BlendOntoOpaque(uint8_t* __restrict out,
+                                           const uint8_t* __restrict premultiplied,
+                                           const uint8_t* __restrict keep, size_t bytes) {
     for (size_t j = 0; j < bytes; ++j)
         out[j] = static_cast<uint8_t>(premultiplied[j] +
                                       Div255Byte(static_cast<uint16_t>(out[j] * keep[j])));
@@ -159,8 +168,10 @@ inline void BlendOntoOpaque(uint8_t* __restrict out, const uint8_t* __restrict p
 
 // The same under a tint: Tinted's product per channel (alpha's factor being 255, its own
 // alpha's stays as it is) and a keep from the tinted alpha.
-inline void BlendTintedOntoOpaque(uint8_t* __restrict out, const uint8_t* __restrict premultiplied,
-                                  const uint8_t* __restrict keep, size_t bytes, Rgba8 tint) {
+VELMORA_VECTOR_CLONES void BlendTintedOntoOpaque(uint8_t* __restrict out,
+                                                 const uint8_t* __restrict premultiplied,
+                                                 const uint8_t* __restrict keep, size_t bytes,
+                                                 Rgba8 tint) {
     const uint8_t factors[4] = {tint.r, tint.g, tint.b, 255};
     const uint8_t alpha = tint.a;
     for (size_t j = 0; j < bytes; ++j) {
@@ -404,7 +415,12 @@ class Rasteriser {
                         }
                         const size_t at = span.at + 4 * static_cast<size_t>(from + dx - span.x0);
                         auto* bytes = reinterpret_cast<uint8_t*>(out + from);
-                        const size_t count = 4 * static_cast<size_t>(to - from);
+                        // Drawn to the run's end, the blend goes on into its padding to a whole
+                        // number of vector steps instead of finishing a byte at a time.
+                        int end = to;
+                        if (to + dx == span.x1)
+                            end = std::min(from + RoundUpToStep(to - from), target_.Width());
+                        const size_t count = 4 * static_cast<size_t>(std::max(end, to) - from);
                         if (plainTint)
                             BlendOntoOpaque(bytes, &runs.premultiplied[at], &runs.keep[at], count);
                         else
@@ -509,6 +525,12 @@ class Rasteriser {
     static constexpr long long kMaxCachedPixels =
         4 << 20;                        // larger scaled draws are filtered each frame
     static constexpr int kRunGap = 16;  // transparent gaps shorter than this stay in a run
+    // Texels of a blend step (32 bytes, the widest vectors the blends are built for), and the
+    // transparent texels after each blended run that let a draw to its end take whole steps.
+    static constexpr int kBlendStep = 8, kRunPadding = kBlendStep - 1;
+    static int RoundUpToStep(int texels) {
+        return (texels + kRunPadding) / kBlendStep * kBlendStep;
+    }
 
     // The runs of `image`, made when first asked for.
     const SoftwareRenderer::Cache::Runs& RunsOf(const ImageRef& image) {
@@ -547,6 +569,9 @@ class Rasteriser {
                             runs.keep.push_back(static_cast<uint8_t>(255 - Alpha(p)));
                         }
                     }
+                    // Transparent texels keep every byte they are blended onto as it is.
+                    runs.premultiplied.insert(runs.premultiplied.end(), 4 * kRunPadding, 0);
+                    runs.keep.insert(runs.keep.end(), 4 * kRunPadding, 255);
                 }
                 x = end;
             }
