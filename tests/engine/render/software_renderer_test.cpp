@@ -350,6 +350,62 @@ TEST(SoftwareRenderer, LargePicturesBlendEveryValueTheSameOverOpaqueAndMixedRows
     }
 }
 
+// A translucent run ending short of the target's edge, at it, or cut by a clip: the pixels past
+// what it covers (see-through ones of every kind) stay as they were, and the run blends the same
+// over an opaque row as pixel by pixel over a row with a see-through pixel under its start.
+TEST(SoftwareRenderer, TranslucentRunsLeaveEveryPixelPastTheirEndAsItWas) {
+    constexpr int kW = 40;
+    SoftwareRenderer renderer(kW, 2, {kW, 2});  // one canvas unit a pixel
+    for (const int length : {1, 7, 8, 9, 20})
+        for (const int gap : {0, 1, 7, 8})
+            for (const bool clipped : {false, true})
+                for (const Color tint : {Color::White(), Color{0.9f, 0.5f, 0.2f, 0.7f}}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << length << " texels " << gap << " from the edge, clipped "
+                                 << clipped << ", tint " << tint.r);
+                    const int x0 = kW - gap - length, end = x0 + length;
+                    // Opaque under the run, see-through of many kinds past it; row 1 is
+                    // see-through under the run's first texel.
+                    auto under = std::make_shared<Image>(kW, 2);
+                    for (int y = 0; y < 2; ++y)
+                        for (int x = 0; x < kW; ++x)
+                            under->At(x, y) = {static_cast<uint8_t>(x * 41), 200,
+                                               static_cast<uint8_t>(255 - x * 5),
+                                               static_cast<uint8_t>(x < end ? 255 : x * 29 % 255)};
+                    under->At(x0, 1).a = 0;
+                    auto run = std::make_shared<Image>(length, 2);
+                    for (int y = 0; y < 2; ++y)
+                        for (int x = 0; x < length; ++x)
+                            run->At(x, y) = {static_cast<uint8_t>(x * 67), 90,
+                                             static_cast<uint8_t>(x * 13),
+                                             static_cast<uint8_t>(1 + x * 37 % 254)};
+                    const int shown = clipped ? end - 2 : end;
+                    auto frame = [&](bool withRun) {
+                        DrawList list;
+                        list.clearColor = Color::Clear();
+                        list.DrawImage(under, {}, {0, 0, kW, 2});
+                        list.PushClip({0, 0, static_cast<float>(shown), 2});
+                        if (withRun)
+                            list.DrawImage(
+                                run, {}, {static_cast<float>(x0), 0, static_cast<float>(length), 2},
+                                tint);
+                        list.PopClip();
+                        renderer.Render(list);
+                        return renderer.Target();
+                    };
+                    const Image before = frame(false), after = frame(true);
+                    int changedPast = 0, differing = 0;
+                    for (int x = 0; x < kW; ++x) {
+                        const bool covered = x >= x0 && x < shown;
+                        for (int y = 0; y < 2; ++y)
+                            changedPast += !covered && after.At(x, y) != before.At(x, y) ? 1 : 0;
+                        differing += covered && x != x0 && after.At(x, 0) != after.At(x, 1) ? 1 : 0;
+                    }
+                    EXPECT_EQ(changedPast, 0);
+                    EXPECT_EQ(differing, 0);
+                }
+}
+
 // A rasterised credit text stand-in: lines of anti-aliased glyph strokes (every alpha, runs and
 // gaps of many lengths), coloured per line the way styled rows are, transparent between lines.
 ImageRef CreditLikeText(int width, int height) {
