@@ -399,12 +399,17 @@ void ListView::Layout() {
 void ListView::ReloadData(ReloadPosition position, ReloadScope scope) {
     EnsureSetup();
     if (refreshing_) {  // asked from a notification: done once the current refresh is over
-        const bool all = pendingReload_.requested && pendingReload_.scope == ReloadScope::All;
-        pendingReload_ = {true, position, all ? ReloadScope::All : scope};
+        // The waiting reload reads and rebuilds what either of the two asked for.
+        const ReloadScope waiting =
+            pendingReload_.requested ? pendingReload_.scope : ReloadScope::Appended;
+        pendingReload_ = {true, position, std::min(waiting, scope)};
         return;
     }
     refreshing_ = true;  // reloads asked while the old cells go wait for this one to finish
-    RecycleAll();
+    const int kept = scope == ReloadScope::Appended && !suspended_ && source_
+                         ? std::min(Count(), std::max(0, source_->NumberOfCells()))
+                         : 0;
+    RecycleFrom(kept);
     suspended_ = false;
     ReadHeights(scope);
     DropEntrances([this](const Entrance& e) { return e.index >= Count(); });
@@ -570,6 +575,14 @@ void ListView::RecycleAll() {
         Retire(slotsFirst_, slots_.front());
         slots_.pop_front();
         ++slotsFirst_;
+    }
+}
+
+void ListView::RecycleFrom(int index) {
+    if (index <= slotsFirst_) return RecycleAll();
+    while (slotsFirst_ + static_cast<int>(slots_.size()) > index) {
+        Retire(slotsFirst_ + static_cast<int>(slots_.size()) - 1, slots_.back());
+        slots_.pop_back();
     }
 }
 

@@ -49,9 +49,12 @@ enum class ReloadPosition {
 
 // Which heights a reload reads again.
 enum class ReloadScope {
-    All,   // every entry's (one CellHeight call per entry)
-    Tail,  // only entries added at the end since the last reload; entries before the old count
-           // are taken as unchanged (their cells are built again and re-measured when shown)
+    All,       // every entry's (one CellHeight call per entry)
+    Tail,      // only entries added at the end since the last reload; entries before the old count
+               // are taken as unchanged (their cells are built again and re-measured when shown)
+    Appended,  // as Tail, and the cells showing entries before the old count stay as they are:
+               // only cells of new entries are asked for (appends to a list whose cells are
+               // current)
 };
 
 class ListView final : public Component {
@@ -164,7 +167,7 @@ class ListView final : public Component {
     struct PendingReload {
         bool requested = false;
         ReloadPosition position = ReloadPosition::Keep;
-        ReloadScope scope = ReloadScope::Tail;
+        ReloadScope scope = ReloadScope::Appended;
     };
 
     void EnsureSetup();
@@ -188,6 +191,7 @@ class ListView final : public Component {
     // asked by the handlers wait, see refreshing_) and puts the cell in its pool.
     void Retire(int index, const Slot& slot);
     void RecycleAll();
+    void RecycleFrom(int index);            // the cells of entries `index` and after
     void PlaceCell(int index, Slot& slot);  // slot `index` of slots_, with a cell
     Slot* SlotWithCell(int index);
     void PlaceCells();

@@ -201,13 +201,14 @@ bool ChatView::IsScrolled() const {
     return !GlidingToEnd() && list.ScrollSize() - list.ScrollPosition() > SCROLLED_THRESHOLD;
 }
 
-void ChatView::ReloadList(engine::ReloadPosition position) {
+void ChatView::ReloadList(engine::ReloadPosition position, bool keepCells) {
     engine::ListView& list = *parts_.listView;
     // Appending is the usual change: then only the new entries' heights are read, so a
     // relayout costs the same with five thousand entries as with five.
     const size_t kept = std::min(static_cast<size_t>(list.Count()), log_.Size());
-    const engine::ReloadScope scope =
-        log_.Unchanged(kept) ? engine::ReloadScope::Tail : engine::ReloadScope::All;
+    const engine::ReloadScope scope = !log_.Unchanged(kept) ? engine::ReloadScope::All
+                                      : keepCells           ? engine::ReloadScope::Appended
+                                                            : engine::ReloadScope::Tail;
     const size_t appended = std::min(log_.Appended(), log_.Size());
     log_.MarkRead();
     list.ReloadData(position, scope);
@@ -313,9 +314,10 @@ void ChatView::JumpToEnd() {
     readingBack_ = false;
     ShowNewMessagesMarker(false);
     // The first reload builds the new cells, which measure themselves; a second one places
-    // them when the padding was trimmed (otherwise it would build the same cells again).
-    ReloadList(engine::ReloadPosition::End);
-    if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::End);
+    // them when the padding was trimmed. The cells already shown stay: the entries they show
+    // are unchanged, and a text size change relayouts in place, rebuilding them.
+    ReloadList(engine::ReloadPosition::End, true);
+    if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::End, true);
 }
 
 void ChatView::FollowToEnd() {
@@ -332,8 +334,8 @@ void ChatView::RelayoutInPlace() {
     // height without building the cells out of view.
     engine::ListView& list = *parts_.listView;
     const float position = list.ScrollPosition();
-    ReloadList(engine::ReloadPosition::Keep);
-    if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::Keep);
+    ReloadList(engine::ReloadPosition::Keep, false);
+    if (TrimBottomPadding()) ReloadList(engine::ReloadPosition::Keep, false);
     list.SetScrollPosition(position);
 }
 

@@ -84,7 +84,7 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     void Relayout(bool snapToBottom) override;
     void JumpToEnd() override;
     bool NewMessagesMarkerShown() const;
-    void ReloadAtEnd() override { ReloadList(engine::ReloadPosition::End); }
+    void ReloadAtEnd() override { ReloadList(engine::ReloadPosition::End, false); }
     float ViewHeight() const override;
     float BottomPadding() const override;
     void SetBottomPadding(int padding) override;
@@ -112,7 +112,9 @@ class ChatView final : public IChatPresenter, public engine::IListViewDataSource
     // The list's animated scroll to its end is under way: it counts as being at the end.
     bool GlidingToEnd() const;
     void ShowNewMessagesMarker(bool show);
-    void ReloadList(engine::ReloadPosition position);
+    // With `keepCells`, the cells shown are taken as current (nothing has changed how an
+    // entry looks since they were built), so an append builds only the new entries' cells.
+    void ReloadList(engine::ReloadPosition position, bool keepCells);
     // Puts the typing dots below the last entry, shown only while that place is in view.
     void PlaceTypingIndicator();
     void StopTypingPulse();

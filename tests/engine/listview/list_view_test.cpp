@@ -299,6 +299,69 @@ TEST_F(MixedList, ReloadScopeDecidesWhichHeightsAreReadAgain) {
     EXPECT_EQ(list->LastVisibleIndex(), 9);
 }
 
+// The entries within the viewport and its overscan at `position`.
+std::vector<int> EntriesInReach(const ListView& list, float position) {
+    std::vector<int> out;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.EntryTop(i) + list.EntryHeight(i) >= position - list.overscan &&
+            list.EntryTop(i) <= position + list.ViewportHeight() + list.overscan)
+            out.push_back(i);
+    return out;
+}
+
+// An appending reload keeps the cells that show unchanged entries: it asks the source only for
+// the new entries, tells nothing about the kept cells, and still drops the cells of entries
+// that went away and lands at the end.
+TEST_F(MixedList, AnAppendingReloadKeepsTheCellsOfUnchangedEntries) {
+    list->SetScrollPosition(1030);  // cells for 6..9
+    const std::vector<int> before = CellIndices();
+    std::map<int, Node*> cells;
+    for (int i : before) cells[i] = list->CellForIndex(i);
+    VisibilityLog log;
+    log.showing = {before.begin(), before.end()};
+    log.Follow(*list);
+    source.heights.push_back(60);
+    source.measured = source.heights;
+    source.measured[10] = 70;  // the new entry measures itself when built
+    source.heightCalls = source.cellCalls = 0;
+
+    list->ReloadData(ReloadPosition::End, ReloadScope::Appended);
+    EXPECT_EQ(source.cellCalls, 1) << "only the new entry's cell is built";
+    EXPECT_EQ(log.shown, (std::map<int, int>{{10, 1}}));
+    EXPECT_FLOAT_EQ(list->ScrollPosition(), list->ScrollSize());
+    EXPECT_FLOAT_EQ(CellRect(10).Bottom(), kViewHeight - 20);
+    for (const auto& [index, cell] : cells) {
+        if (list->EntryTop(index) + list->EntryHeight(index) < list->ScrollPosition() - 50)
+            continue;  // scrolled out of reach by the new entry
+        EXPECT_EQ(list->CellForIndex(index), cell) << "entry " << index;
+        EXPECT_FLOAT_EQ(CellRect(index).y, list->EntryTop(index) - list->ScrollPosition());
+    }
+
+    // Entries removed at the end take their cells with them; the rest stay.
+    Node* kept = list->CellForIndex(9);
+    source.heights.pop_back();
+    source.measured.pop_back();
+    log.Reset();
+    list->ReloadData(ReloadPosition::End, ReloadScope::Appended);
+    EXPECT_EQ(list->Count(), 10);
+    EXPECT_EQ(log.hidden, (std::map<int, int>{{10, 1}}));
+    EXPECT_EQ(list->CellForIndex(9), kept);
+    EXPECT_EQ(CellIndices(), EntriesInReach(*list, list->ScrollPosition()));
+
+    // A plain tail reload asked while an appending one retires a cell wins: every cell is
+    // built again once it is over.
+    list->onCellVisibilityChanged.Add([&](int index, Node&, bool visible) {
+        if (!visible && index == 9) list->ReloadData(ReloadPosition::End, ReloadScope::Tail);
+    });
+    source.heights.pop_back();
+    source.measured.pop_back();
+    log.Reset();
+    list->ReloadData(ReloadPosition::End, ReloadScope::Appended);
+    EXPECT_EQ(list->Count(), 9);
+    EXPECT_FALSE(CellIndices().empty());
+    for (int i : CellIndices()) EXPECT_EQ(log.shown[i], 1) << "entry " << i;
+}
+
 // Entries arrive with height 0 and their cells measure themselves when built, as chat
 // messages do: a reload at the end must still leave the newest one right above the bottom
 // padding, in one reload.
@@ -512,16 +575,6 @@ TEST_F(ListViewTest, AnimatedScrollToTheEndFollowsEntriesArrivingMeanwhile) {
     list->SetScrollPosition(100);
     Loop::Ins().RunFor(0.5);
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 100);
-}
-
-// The entries within the viewport and its overscan at `position`.
-std::vector<int> EntriesInReach(const ListView& list, float position) {
-    std::vector<int> out;
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.EntryTop(i) + list.EntryHeight(i) >= position - list.overscan &&
-            list.EntryTop(i) <= position + list.ViewportHeight() + list.overscan)
-            out.push_back(i);
-    return out;
 }
 
 TEST_F(ListViewTest, AShortGlideBuildsTheCellsOfItsWayOnceAndLetsThemGoAtTheEnd) {
