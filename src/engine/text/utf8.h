@@ -1,6 +1,7 @@
-// Small UTF-8 helpers for the text layer: decoding one code point (invalid bytes read as
-// U+FFFD), encoding, and a cleaner that makes any byte string valid UTF-8 with "\n" as the only
-// line break. Header only; used by the rich-text parser, layout and measurers.
+// Small UTF-8 helpers: the well-formed sequence at a place, decoding one code point (each
+// maximal invalid subpart reads as one U+FFFD), encoding, and a cleaner that makes any byte
+// string valid UTF-8 with "\n" as the only line break. Header only; used by the rich-text
+// parser, layout and measurers, text fields, the table reader's repair and the JSON writer.
 #pragma once
 
 #include <cstddef>
@@ -11,45 +12,57 @@ namespace velmora::engine::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes the code point at `i` and advances `i` past it; a malformed sequence yields
-// U+FFFD and advances by one byte.
-inline char32_t Next(std::string_view s, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
+// Length of the well-formed sequence that starts at s[i] (i < n), or 0 when none does; then
+// *subpart receives the length of the maximal invalid subpart there: the lead byte and the
+// continuation bytes that could still have completed it (at least 1). A sequence cut off by
+// the end of the text is one subpart.
+inline size_t WellFormedLength(const unsigned char* s, size_t n, size_t i, size_t* subpart) {
+    const unsigned char c = s[i];
+    if (c < 0x80) return 1;
+    size_t need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) lo = 0xA0;  // no overlong forms
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) lo = 0x90;  // no overlong forms
+        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
-        ++i;
+        *subpart = 1;
+        return 0;
+    }
+    size_t k = 1;
+    for (; k <= need && i + k < n; ++k) {
+        const unsigned char b = s[i + k];
+        if (!(k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF))) break;
+    }
+    if (k > need) return need + 1;
+    *subpart = k;
+    return 0;
+}
+
+inline size_t WellFormedLength(std::string_view s, size_t i, size_t* subpart) {
+    return WellFormedLength(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i, subpart);
+}
+
+// Decodes the code point at `i` and advances `i` past it; a malformed sequence yields one
+// U+FFFD for its maximal invalid subpart and advances past that subpart.
+inline char32_t Next(std::string_view s, size_t& i) {
+    size_t subpart = 0;
+    const size_t length = WellFormedLength(s, i, &subpart);
+    if (length == 0) {
+        i += subpart;
         return kReplacement;
     }
-    if (i + len > s.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += len;
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = byte(0) & kLeadBits[length];
+    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
+    i += length;
     return cp;
 }
 
@@ -71,22 +84,25 @@ inline void Append(std::string& out, char32_t cp) {
     }
 }
 
-// Valid UTF-8 with malformed bytes replaced by U+FFFD, "\r\n" and a lone "\r" turned into
-// "\n", and NUL dropped (C font APIs would stop there).
+// Valid UTF-8 with each maximal invalid subpart replaced by U+FFFD, "\r\n" and a lone "\r"
+// turned into "\n", and NUL dropped (C font APIs would stop there).
 inline std::string Clean(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
-        const size_t start = i;
-        const char32_t cp = Next(s, i);
-        if (cp == 0) continue;
-        if (cp == '\r') {
+        size_t subpart = 0;
+        const size_t length = WellFormedLength(s, i, &subpart);
+        if (length == 0) {
+            Append(out, kReplacement);
+            i += subpart;
+        } else if (s[i] == '\0') {
+            ++i;
+        } else if (s[i] == '\r') {
             out += '\n';
-            if (i < s.size() && s[i] == '\n') ++i;
-        } else if (cp == kReplacement && i - start == 1) {
-            Append(out, cp);
+            i += s.substr(i, 2) == "\r\n" ? 2 : 1;
         } else {
-            out.append(s.substr(start, i - start));
+            out.append(s.substr(i, length));
+            i += length;
         }
     }
     return out;

@@ -77,7 +77,8 @@ size_t NextSpecial(std::string_view text, size_t from) {
     return i;
 }
 
-// `text` as a JSON string; malformed UTF-8 becomes U+FFFD, as the JSON library would write it.
+// `text` as a JSON string; each maximal invalid UTF-8 subpart becomes U+FFFD, as the JSON
+// library would write it.
 void AppendString(std::string& out, std::string_view text) {
     out += '"';
     size_t run = 0;  // start of the stretch of bytes copied as they are
@@ -85,12 +86,14 @@ void AppendString(std::string& out, std::string_view text) {
         const auto byte = static_cast<unsigned char>(text[i]);
         out.append(text.substr(run, i - run));
         if (byte >= 0x80) {
-            const size_t start = i;
-            const char32_t cp = engine::utf8::Next(text, i);
-            if (cp == engine::utf8::kReplacement && !text.substr(start).starts_with("\xEF\xBF\xBD"))
+            size_t subpart = 0;
+            if (const size_t length = engine::utf8::WellFormedLength(text, i, &subpart)) {
+                out.append(text.substr(i, length));
+                i += length;
+            } else {
                 engine::utf8::Append(out, engine::utf8::kReplacement);
-            else
-                out.append(text.substr(start, i - start));
+                i += subpart;
+            }
         } else {
             static constexpr char kHex[] = "0123456789abcdef";
             switch (byte) {

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/text/utf8.h"
+
 namespace velmora {
 
 static_assert(std::endian::native == std::endian::little,
@@ -15,39 +17,6 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one. For an invalid start,
-// *subpart receives the length of its maximal invalid subpart (at least 1).
-std::size_t ValidSequenceAt(const unsigned char* s, std::size_t n, std::size_t i,
-                            std::size_t* subpart) {
-    const unsigned char c = s[i];
-    std::size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        if (c == 0xF0) lo = 0x90;  // no overlong forms
-        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        *subpart = 1;
-        return 0;
-    }
-    std::size_t k = 1;
-    for (; k <= need; ++k) {
-        if (i + k >= n) break;
-        const unsigned char b = s[i + k];
-        const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-        if (!ok) break;
-    }
-    if (k > need) return need + 1;
-    *subpart = k;  // the lead byte plus the continuation bytes that were still possible
-    return 0;
-}
 
 // Appends `bytes`, replacing each maximal invalid subpart with U+FFFD (the careful path).
 void AppendRepaired(std::string_view bytes, std::string& out) {
@@ -61,7 +30,7 @@ void AppendRepaired(std::string_view bytes, std::string& out) {
             continue;
         }
         std::size_t subpart = 0;
-        if (const std::size_t len = ValidSequenceAt(s, n, i, &subpart)) {
+        if (const std::size_t len = engine::utf8::WellFormedLength(s, n, i, &subpart)) {
             i += len;
             continue;
         }
@@ -91,7 +60,7 @@ bool IsValidUtf8Scalar(const unsigned char* s, std::size_t n) {
             continue;
         }
         std::size_t subpart = 0;
-        const std::size_t len = ValidSequenceAt(s, n, i, &subpart);
+        const std::size_t len = engine::utf8::WellFormedLength(s, n, i, &subpart);
         if (len == 0) return false;
         i += len;
     }

@@ -87,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "b",
                  {{"a\xEF\xBF\xBD"
                    "b",
-                   kBase}}}),
+                   kBase}}},
+        RichCase{"SequenceCutOffByTheEndIsOneReplacement", "a\xE3\x81", {{"a\xEF\xBF\xBD", kBase}}},
+        RichCase{"CutSequenceBeforeMarkupIsOneReplacement",
+                 "\xF0\x9F\x98<b>x</b>",
+                 {{"\xEF\xBF\xBD", kBase}, {"x", With(30, Color::White(), true)}}}),
     [](const testing::TestParamInfo<RichCase>& p) { return std::string(p.param.name); });
 
 // Random markup-heavy strings never crash the parser, and every byte of text it shows comes

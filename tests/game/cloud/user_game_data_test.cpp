@@ -71,7 +71,8 @@ TEST(UserGameData, AnyTextTravelsAsValidJsonAndReadsBackAsSent) {
                                                          {"\n", "\n"},
                                                          {"\x7f", "\x7f"},
                                                          {"\xED\x95\x9C", "\xED\x95\x9C"},
-                                                         {"\xFF", "\xEF\xBF\xBD"}};
+                                                         {"\xFF", "\xEF\xBF\xBD"},
+                                                         {"\xE3\x81", "\xEF\xBF\xBD"}};
     for (const auto& [sent, read_as] : kinds) {
         for (size_t at = 0; at <= 40; ++at) {
             RequestSaveData save;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/utf8.h"
 #include "game/tables/binary_reader.h"
 #include "game/tables/binary_writer.h"
 
@@ -115,6 +116,9 @@ TEST(BinaryEncoding, MalformedUtf8BecomesReplacementPerMaximalSubpart) {
         {"truncated 2-byte sequence at the end", "ab\xC3", "ab" + R},
         {"truncated 3-byte sequence is one subpart", "\xE2\x82x", R + "x"},
         {"truncated 4-byte sequence is one subpart", "\xF0\x9F\x98!", R + "!"},
+        {"truncated 3-byte sequence at the end", "\xE3\x81", R},
+        {"truncated 4-byte sequence at the end", "ab\xF0\x9F\x98", "ab" + R},
+        {"truncated sequence before a whole one", "\xE3\x81\xE3\x81\x82", R + "あ"},
         {"overlong 2-byte form", "\xC0\xAF", R + R},
         {"overlong 3-byte form", "\xE0\x80\x80", R + R + R},
         {"surrogate", "\xED\xA0\x80", R + R + R},
@@ -145,6 +149,11 @@ TEST(BinaryEncoding, MalformedUtf8BecomesReplacementPerMaximalSubpart) {
         EXPECT_EQ(viewed, c.out);
         EXPECT_EQ(viewed.size(), c.out.size());
         EXPECT_EQ(copyOfView, c.out);
+        // The text layer's decoder reads the same characters.
+        std::string decoded;
+        for (size_t i = 0; i < c.in.size();)
+            engine::utf8::Append(decoded, engine::utf8::Next(c.in, i));
+        EXPECT_EQ(decoded, c.out);
     }
 }
 
@@ -228,6 +237,10 @@ TEST(BinaryEncoding, Utf8RepairMatchesTheReferenceOnRandomText) {
         std::string repaired;
         AppendUtf8Sanitized(text, repaired);
         ASSERT_EQ(repaired, ReferenceRepair(text)) << "round " << round;
+        std::string decoded;
+        for (size_t i = 0; i < text.size();)
+            engine::utf8::Append(decoded, engine::utf8::Next(text, i));
+        ASSERT_EQ(decoded, repaired) << "round " << round;
     }
 }
 
