@@ -70,6 +70,9 @@ HttpService::HttpService(HttpRoutes routes, HttpServiceOptions options)
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     server.set_keep_alive_max_count(10000);
+    // A reply's headers and body are separate small writes: without this the body waits for
+    // the client's delayed acknowledgement of the headers, some 40 ms an exchange.
+    server.set_tcp_nodelay(true);
 
     auto overflow = [](httplib::Response& res) {
         res.status = 200;

@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     const int port = std::atoi(argv[2]);
     httplib::Server server;
     server.set_mount_point("/", argv[1]);
+    // A reply's headers and body are separate small writes: without this the body waits for
+    // the client's delayed acknowledgement of the headers, some 40 ms an exchange.
+    server.set_tcp_nodelay(true);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         std::printf("%d %s\n", response.status, request.path.c_str());
         std::fflush(stdout);

@@ -175,6 +175,8 @@ bool HttpRequestHandle::Core::Start(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Small requests go out at once, not held back for the acknowledgement of the last write.
+    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects are followed here, one hop at a time, so each target is checked like the first.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
