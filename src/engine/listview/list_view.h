@@ -141,6 +141,8 @@ class ListView final : public Component {
     // alpha (1 unless the entry is entering), so a reused or pooled cell is never left faded.
     void AnimateEntrance(int index, double seconds, float rise);
     bool IsEntering(int index) const;
+    // An entrance or an animated scroll is under way: the list moves without input.
+    bool IsAnimating() const { return !entrances_.empty() || IsScrollAnimating(); }
     void FinishEntrances();  // every entering cell at once in its place, opaque
 
     // Entries intersecting the viewport (overscan not counted); -1 when none is.

@@ -139,13 +139,15 @@ ScriptParseResult ParseScript(std::string_view text, std::string name) {
             if (argument.empty()) return fail("tap-text needs a text");
             command.kind = K::TapText;
             command.text = argument;
-        } else if (word == "wait-for" || word == "wait-node") {
+        } else if (word == "wait-for" || word == "wait-node" || word == "wait-still") {
             auto seconds = ParseNumber(NextWord(rest));
             const std::string_view target = Trim(rest);
             if (!seconds || *seconds < 0 || target.empty())
                 return fail(std::string(word) + " needs a time limit in seconds and " +
                             (word == "wait-for" ? "a text" : "a node path"));
-            command.kind = word == "wait-for" ? K::WaitFor : K::WaitNode;
+            command.kind = word == "wait-for"    ? K::WaitFor
+                           : word == "wait-node" ? K::WaitNode
+                                                 : K::WaitStill;
             command.seconds = *seconds;
             command.text = target;
         } else if (word == "key") {
@@ -219,15 +221,21 @@ Task RunScript(const Script& script, ScriptHost& host, ScriptOutcome& outcome) {
                 break;
             }
             case K::WaitFor:
-            case K::WaitNode: {
-                // Looked at once a frame until it shows or the game time runs out.
+            case K::WaitNode:
+            case K::WaitStill: {
+                // Looked at once a frame until it holds or the game time runs out.
                 const double deadline = Scheduler::Ins().Now() + command.seconds;
-                const bool forText = command.kind == K::WaitFor;
-                while (!(forText ? host.IsTextVisible(command.text)
-                                 : host.IsNodeActive(command.text))) {
+                const auto holds = [&] {
+                    if (command.kind == K::WaitFor) return host.IsTextVisible(command.text);
+                    if (command.kind == K::WaitNode) return host.IsNodeActive(command.text);
+                    return host.IsNodeStill(command.text);
+                };
+                while (!holds()) {
                     if (Scheduler::Ins().Now() >= deadline) {
-                        error = (forText ? "text '" : "node '") + command.text +
-                                "' did not show within " + FormatSeconds(command.seconds) + " s";
+                        error = (command.kind == K::WaitFor ? "text '" : "node '") + command.text +
+                                (command.kind == K::WaitStill ? "' did not come to rest within "
+                                                              : "' did not show within ") +
+                                FormatSeconds(command.seconds) + " s";
                         break;
                     }
                     co_await NextFrame();

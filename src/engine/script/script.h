@@ -15,6 +15,8 @@
 //   expect-not TEXT       fail when a visible text contains TEXT
 //   wait-for SECONDS TEXT wait until a visible text contains TEXT; fail after SECONDS
 //   wait-node SECONDS PATH  wait until the node at PATH is active; fail after SECONDS
+//   wait-still SECONDS PATH wait until the node at PATH is active and nothing below it moves
+//                         on its own (a list's entrance or glide); fail after SECONDS
 //   print TEXT            print TEXT
 //   service NAME [ARG]    deliver an outside service's result NAME (with ARG) to the game
 //   quit                  end the run
@@ -50,19 +52,20 @@ struct ScriptCommand {
         ExpectNot,
         WaitFor,
         WaitNode,
+        WaitStill,
         Print,
         Service,
         Quit
     };
     Kind kind = Kind::Wait;
     int line = 0;        // 1-based line in the script file
-    double seconds = 0;  // Wait, Drag; the time limit of WaitFor and WaitNode
+    double seconds = 0;  // Wait, Drag; the time limit of WaitFor, WaitNode and WaitStill
     Vec2 point;          // Tap, Wheel; where a Drag starts
     Vec2 to;             // where a Drag ends
     float notches = 0;   // Wheel
     Key key = Key::Unknown;
-    std::string text;  // TapNode/WaitNode path, Screenshot file, TapText/Expect/ExpectNot/WaitFor/
-                       // Print/Type text, Service name
+    std::string text;      // TapNode/WaitNode/WaitStill path, Screenshot file,
+                           // TapText/Expect/ExpectNot/WaitFor/Print/Type text, Service name
     std::string argument;  // Service argument ("" when none)
 };
 
@@ -97,6 +100,8 @@ class ScriptHost {
     // still gliding into view is); hosts without clipping answer IsTextVisible.
     virtual bool IsTextInSight(std::string_view text) { return IsTextVisible(text); }
     virtual bool IsNodeActive(std::string_view path) = 0;
+    // The node at `path` is active and nothing below it moves on its own.
+    virtual bool IsNodeStill(std::string_view path) = 0;
     virtual void Print(std::string_view text) = 0;
     // An outside service reports `name` (with `argument`); a host without services refuses.
     virtual std::string DeliverServiceResult(std::string_view name, std::string_view argument) {

@@ -1,8 +1,10 @@
 #include "engine/script/ui_script_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "engine/listview/list_view.h"
 #include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
 #include "engine/ui/text.h"
@@ -111,6 +113,15 @@ bool UiScriptHost::IsTextVisible(std::string_view text) {
 bool UiScriptHost::IsNodeActive(std::string_view path) {
     const Node* node = UiRoot::Ins().Root().Find(path);
     return node && node->ActiveInHierarchy();
+}
+
+bool UiScriptHost::IsNodeStill(std::string_view path) {
+    const Node* node = UiRoot::Ins().Root().Find(path);
+    if (!node || !node->ActiveInHierarchy()) return false;
+    std::vector<ListView*> lists;
+    node->GetComponentsInChildren(lists, /*includeInactive=*/false);
+    return std::none_of(lists.begin(), lists.end(),
+                        [](const ListView* list) { return list->IsAnimating(); });
 }
 
 void UiScriptHost::Print(std::string_view text) {

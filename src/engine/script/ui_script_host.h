@@ -1,9 +1,10 @@
 // The script host of a running game: taps and keys go to the canvas (UiRoot), screenshots
 // draw the canvas with the software renderer into a PNG, drags and the wheel go to the canvas
 // or, in a window, through the window's event queue, "expect" and "wait-for" look for an
-// active text on the canvas, "tap-text" taps the last one once it is in sight, the transcript comes
-// from whoever provides one (the chat screen) and service results go to whoever takes them (the
-// game). Output goes to standard output. Used by main for --script and
+// active text on the canvas, "wait-still" looks at the list views below a node, "tap-text" taps the
+// last one once it is in sight, the transcript comes from whoever provides one (the chat screen)
+// and service results go to whoever takes them (the game). Output goes to standard output. Used by
+// main for --script and
 // --screenshot.
 #pragma once
 
@@ -40,6 +41,8 @@ class UiScriptHost : public ScriptHost {
     bool IsTextVisible(std::string_view text) override;
     bool IsTextInSight(std::string_view text) override;
     bool IsNodeActive(std::string_view path) override;
+    // Active, and no list view below it (the node's own included) animates.
+    bool IsNodeStill(std::string_view path) override;
     void Print(std::string_view text) override;
     std::string DeliverServiceResult(std::string_view name, std::string_view argument) override;
 

@@ -1,12 +1,18 @@
-// Scripted input: parsing with line-numbered errors, and running the commands in order on the
-// virtual clock against a recording host.
+// Scripted input: parsing with line-numbered errors, running the commands in order on the
+// virtual clock against a recording host, and the game host's wait for lists to come to rest.
 #include "engine/script/script.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/context.h"
+#include "engine/listview/list_view.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/script/ui_script_host.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_test_support.h"
 
 namespace velmora::engine {
 namespace {
@@ -46,12 +52,13 @@ TEST(ScriptParse, WaitsWithATimeLimitKeepTheRestOfTheLineAsTheirTarget) {
     const auto result = ParseScript(
         "wait-for 30 Stay inside. Lock the door.\n"
         "wait-node 2.5 GameUI/Panels/End\n"
-        "tap-text Go. But keep texting me.\n",
+        "tap-text Go. But keep texting me.\n"
+        "wait-still 4 GameUI/Viewport/Chat View\n",
         "s");
     ASSERT_TRUE(result.script) << result.error;
     using K = ScriptCommand::Kind;
     const auto& c = result.script->commands;
-    ASSERT_EQ(c.size(), 3u);
+    ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[0].kind, K::WaitFor);
     EXPECT_DOUBLE_EQ(c[0].seconds, 30);
     EXPECT_EQ(c[0].text, "Stay inside. Lock the door.");
@@ -60,6 +67,9 @@ TEST(ScriptParse, WaitsWithATimeLimitKeepTheRestOfTheLineAsTheirTarget) {
     EXPECT_EQ(c[1].text, "GameUI/Panels/End");
     EXPECT_EQ(c[2].kind, K::TapText);
     EXPECT_EQ(c[2].text, "Go. But keep texting me.");
+    EXPECT_EQ(c[3].kind, K::WaitStill);
+    EXPECT_DOUBLE_EQ(c[3].seconds, 4);
+    EXPECT_EQ(c[3].text, "GameUI/Viewport/Chat View");
 }
 
 TEST(ScriptParse, DragsWheelTurnsAndNegativeExpectations) {
@@ -118,6 +128,7 @@ TEST(ScriptParse, ErrorsNameFileAndLine) {
         {"wait-for Hello\n", "s:1: wait-for needs a time limit in seconds and a text"},
         {"wait-for 5\n", "s:1: wait-for needs a time limit in seconds and a text"},
         {"wait-node -2 GameUI\n", "s:1: wait-node needs a time limit in seconds and a node path"},
+        {"wait-still GameUI\n", "s:1: wait-still needs a time limit in seconds and a node path"},
         {"wait 1\nwait nan\n", "s:2: wait needs a number of seconds, got 'nan'"},
         {"wait inf\n", "s:1: wait needs a number of seconds, got 'inf'"},
         {"wait infinity\n", "s:1: wait needs a number of seconds, got 'infinity'"},
@@ -174,6 +185,7 @@ struct RecordingHost : ScriptHost {
     // The node shows from game second `nodeShowsAt` on.
     double nodeShowsAt = 0;
     bool IsNodeActive(std::string_view) override { return Scheduler::Ins().Now() >= nodeShowsAt; }
+    bool IsNodeStill(std::string_view path) override { return IsNodeActive(path); }
     void Print(std::string_view text) override { calls.push_back("print " + std::string(text)); }
 };
 
@@ -208,6 +220,8 @@ TEST(ScriptRun, AFailingCommandStopsTheScriptAndNamesItsLine) {
          "s:2: text 'Hello' did not show within 2 s"},
         {"wait-node 0.5 GameUI/Panels/End\nprint b\n", true,
          "s:1: node 'GameUI/Panels/End' did not show within 0.5 s"},
+        {"wait-still 0.5 GameUI/Viewport\nprint b\n", true,
+         "s:1: node 'GameUI/Viewport' did not come to rest within 0.5 s"},
         // A host without outside services refuses their results.
         {"service ad-rewarded\nprint b\n", true,
          "s:1: no outside service takes 'ad-rewarded' here"},
@@ -270,6 +284,53 @@ TEST(ScriptRun, WaitNodeGoesOnOnTheFrameTheNodeShows) {
     const int frame = std::stoi(host.calls[0].substr(host.calls[0].rfind(' ') + 1));
     EXPECT_GE(frame, 179);
     EXPECT_LE(frame, 183);
+}
+
+// Ten rows of 100 units, each cell a plain node.
+struct Rows : IListViewDataSource {
+    int NumberOfCells() override { return 10; }
+    float CellHeight(int) override { return 100; }
+    Node* CellAt(ListView& list, int) override {
+        Node* cell = list.DequeueCell("row");
+        return cell ? cell : list.AddCell(std::make_unique<Node>("row"), "row");
+    }
+};
+
+// wait-still looks at the lists below the node: an entrance and a glide that outlasts it keep
+// the script waiting, and it goes on within a frame or two of the glide's end.
+TEST(ScriptRun, WaitStillGoesOnOnceTheListsBelowTheNodeAreAtRest) {
+    Context ctx;
+    Node& panel = UiRoot::Ins().Root().CreateChild("Panel");
+    panel.SetTransform(testing::TopLeft(0, 0, 400, 300));
+    Node& view = panel.CreateChild("List");
+    view.SetTransform(testing::Stretch());
+    Rows rows;
+    ListView& list = view.AddComponent<ListView>();
+    list.SetDataSource(&rows);
+    list.ReloadData(ReloadPosition::Start);
+    UiScriptHost host;
+    EXPECT_TRUE(host.IsNodeStill("Panel"));
+    EXPECT_FALSE(host.IsNodeStill("Missing"));
+
+    list.AnimateEntrance(1, 0.2, 24);
+    EXPECT_FALSE(host.IsNodeStill("Panel"));
+    EXPECT_FALSE(host.IsNodeStill("Panel/List"));
+    const auto parsed = ParseScript("wait-still 5 Panel\n", "s");
+    ASSERT_TRUE(parsed.script);
+    ScriptOutcome outcome;
+    const double start = Scheduler::Ins().Now();
+    Scheduler::Ins().Start(RunScript(*parsed.script, host, outcome));
+    Loop::Ins().RunFor(0.1);  // halfway through the entrance a glide begins
+    ASSERT_FALSE(outcome.finished);
+    list.ScrollToEnd(/*animated=*/true, 0.3);
+    ASSERT_TRUE(Loop::Ins().RunUntil([&] { return outcome.finished || outcome.failed; }, 5.0));
+    EXPECT_FALSE(outcome.failed) << outcome.error;
+    EXPECT_GE(Scheduler::Ins().Now() - start, 0.4);  // the glide's end, not the entrance's
+    EXPECT_LE(Scheduler::Ins().Now() - start, 0.45);
+    EXPECT_TRUE(host.IsNodeStill("Panel"));
+
+    panel.SetActive(false);
+    EXPECT_FALSE(host.IsNodeStill("Panel"));
 }
 
 }  // namespace
