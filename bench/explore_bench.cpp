@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
             engine::Context context;
             std::vector<storyc::Finding> findings;
             const storyc::StoryFolder story = storyc::StoryFolder::Load(folder, findings);
-            storyc::StoryCheckReport report = storyc::CheckStory(story);
-            storyc::CheckTextFit(story, fonts, report);
+            const storyc::StoryCheckReport report =
+                storyc::CheckStory(story, storyc::MakeTextFitCheck(story, fonts).get());
             errors = static_cast<std::size_t>(report.Errors());
             notes = report.notes;
         }));

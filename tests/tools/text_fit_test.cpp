@@ -54,7 +54,9 @@ class TextFit : public ::testing::Test {
                Text(10000200, Repeated("The tide came in past the lighthouse again. ", 60)),
                Text(10000300, Repeated("a;", 40)), Text(10000400, Repeated("Listen to me. ", 150)),
                Text(10000500, "The end.")}},
-             {"End", {Row("End", {{"num", "5001"}, {"resetID", "10000100"}})}}});
+             {"End",
+              {Row("End", {{"num", "5001"}, {"resetID", "10000100"}, {"subtitleCode", "1"}})}},
+             {"LanguageKOR", {Text(1, "The end")}}});
         fs::copy(fs::path(VELMORA_TEST_SOURCE_DIR) / ".." / "content" / "demo" / "Prefabs",
                  folder_ / "Prefabs", fs::copy_options::recursive);
     }
@@ -63,8 +65,8 @@ class TextFit : public ::testing::Test {
         engine::Context context;
         std::vector<storyc::Finding> loading;
         const storyc::StoryFolder story = storyc::StoryFolder::Load(folder_, loading);
-        storyc::StoryCheckReport report;
-        storyc::CheckTextFit(story, fonts, report);
+        const storyc::StoryCheckReport report =
+            storyc::CheckStory(story, storyc::MakeTextFitCheck(story, fonts).get());
         if (notes) *notes = report.notes;
         std::vector<std::string> out;
         for (const storyc::Finding& f : report.findings) out.push_back(f.ToString());

@@ -20,19 +20,26 @@ void PrintSomeRows(std::ostream& out, const std::vector<int>& rows) {
     out << ")";
 }
 
+// Where only the tables are at hand: the texts go unmeasured, and the report says so.
+class UnmeasuredTexts final : public NodeTextCheck {
+  public:
+    bool Begin(StoryCheckReport& report) override {
+        report.notes.push_back("texts not measured: storyc-engine is not built beside storyc");
+        return false;
+    }
+    void Check(const ChatData&, std::size_t, const RowTexts&, StoryCheckReport&) override {}
+};
+
 }  // namespace
 
 int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-             const MoreChecks& more) {
+             const TextCheckMaker& textCheck) {
     if (args.size() != 2) return kWrongArguments;
     engine::Context context;  // the story's tables, apart from any other
     std::vector<Finding> loading;
     const StoryFolder story = StoryFolder::Load(args[1], loading);
     StoryCheckReport report;
-    if (story.Loaded()) {
-        report = CheckStory(story);
-        if (more) more(story, report);
-    }
+    if (story.Loaded()) report = CheckStory(story, textCheck(story).get());
     report.findings.insert(report.findings.begin(), loading.begin(), loading.end());
     for (const Finding& finding : report.findings) err << finding.ToString() << "\n";
     if (!report.languages.empty()) {
@@ -55,8 +62,8 @@ int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
 int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) return kWrongArguments;
     if (!StorycEngineProgram().empty()) return RunInStorycEngine(args, out, err);
-    return RunCheck(args, out, err, [](const StoryFolder&, StoryCheckReport& report) {
-        report.notes.push_back("texts not measured: storyc-engine is not built beside storyc");
+    return RunCheck(args, out, err, [](const StoryFolder&) -> std::unique_ptr<NodeTextCheck> {
+        return std::make_unique<UnmeasuredTexts>();
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -15,12 +16,12 @@
 
 namespace velmora::storyc {
 
-// Checks that need more than the tables, run after the story checks.
-using MoreChecks = std::function<void(const StoryFolder& story, StoryCheckReport& report)>;
+// Makes the check of the nodes' texts that needs more than the tables.
+using TextCheckMaker = std::function<std::unique_ptr<NodeTextCheck>(const StoryFolder& story)>;
 
-// The command with `more` (may be empty) added to the story checks.
+// The command, with the texts checked by what `textCheck` makes.
 int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-             const MoreChecks& more);
+             const TextCheckMaker& textCheck);
 
 // storyc's `check`: in storyc-engine when it is built beside storyc, else here.
 int CheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err);

@@ -28,23 +28,10 @@ constexpr LanguageColumn kLanguageColumns[] = {
     {"idn", &LocalizedText::idn},         {"vnm", &LocalizedText::vnm},
     {"cns", &LocalizedText::cns}};
 
-constexpr std::size_t kColumnCount = std::size(kLanguageColumns);
-constexpr std::size_t kKorColumn = 1, kEngColumn = 2;
-
-// Every column of a text row, in table order, each read once, and which of them carry the text
-// of the column they are written from (English; Korean for English itself).
-struct RowTexts {
-    std::array<std::string_view, kColumnCount> texts;
-    std::array<bool, kColumnCount> borrowed{};
-
-    explicit RowTexts(const LocalizedText& row) {
-        for (std::size_t c = 0; c < kColumnCount; ++c)
-            texts[c] = (row.*kLanguageColumns[c].member).view();
-        for (std::size_t c = 0; c < kColumnCount; ++c)
-            borrowed[c] = c != kKorColumn && !texts[c].empty() &&
-                          texts[c] == texts[c == kEngColumn ? kKorColumn : kEngColumn];
-    }
-};
+constexpr std::size_t kColumnCount = kLanguageColumnCount;
+static_assert(std::size(kLanguageColumns) == kColumnCount);
+static_assert(kLanguageColumns[kKorColumn].member == &LocalizedText::kor &&
+              kLanguageColumns[kEngColumn].member == &LocalizedText::eng);
 
 std::string NodeName(int id) { return "node " + std::to_string(id); }
 
@@ -155,8 +142,8 @@ struct Assets {
 
 class Checker {
   public:
-    Checker(const StoryFolder& story, StoryCheckReport& report)
-        : story_(story), report_(report), assets_(story.Path()) {
+    Checker(const StoryFolder& story, StoryCheckReport& report, NodeTextCheck* textCheck)
+        : story_(story), report_(report), textCheck_(textCheck), assets_(story.Path()) {
         for (const auto& [key, row] : t_.SourceList) imageNames_.insert(row.Image);
         // A chapter's nodes stand together: its number is inserted once.
         int lastChapter = -1;
@@ -166,6 +153,7 @@ class Checker {
 
     void Run() {
         StartCounts();
+        if (textCheck_ && !textCheck_->Begin(report_)) textCheck_ = nullptr;
         std::size_t textsOfNodes = 0, position = 0;
         for (const auto& [id, node] : t_.ChatData) {
             CheckNode(node, position);
@@ -174,7 +162,9 @@ class Checker {
             const ChatLanguage* text = t_.ChatLanguage.FindNear(id, position++);
             if (text) {
                 ++textsOfNodes;
-                CheckNodeText(node, *text);
+                const RowTexts columns(*text);
+                CheckNodeText(node, columns);
+                if (textCheck_) textCheck_->Check(node, position - 1, columns, report_);
             } else {
                 Add(Severity::Error, story_.Node(id),
                     NodeName(id) + ": no text row in Chat" + std::to_string(ChapterOf(id)) + "KOR");
@@ -332,14 +322,13 @@ class Checker {
 
     // The node's text row: what each column holds for the node's type, the placeholders they
     // fill in, and the counts of the texts a player reads. Each column is read once.
-    void CheckNodeText(const ChatData& node, const ChatLanguage& row) {
+    void CheckNodeText(const ChatData& node, const RowTexts& columns) {
         const int id = node.num;
         const NodeType type = ToNodeType(node.type);
         // Looked up only for a finding: in a data folder the first lookup reads the whole file.
         auto textError = [&](const std::string& message) {
             Add(Severity::Error, story_.NodeText(id), NodeName(id) + ": " + message);
         };
-        const RowTexts columns(row);
         const std::string_view korean = columns.texts[kKorColumn],
                                english = columns.texts[kEngColumn];
         if (!IsSilent(type) && (korean.empty() || english.empty()))
@@ -636,6 +625,7 @@ class Checker {
 
     const StoryFolder& story_;
     StoryCheckReport& report_;
+    NodeTextCheck* textCheck_;  // nullptr when there is none, or it declined
     const Table& t_ = Table::Ins();
     Assets assets_;
     std::set<std::string> imageNames_;
@@ -657,6 +647,14 @@ class Checker {
 }  // namespace
 
 std::span<const LanguageColumn> LanguageColumns() { return kLanguageColumns; }
+
+RowTexts::RowTexts(const LocalizedText& row) {
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+        texts[c] = (row.*kLanguageColumns[c].member).view();
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+        borrowed[c] = c != kKorColumn && !texts[c].empty() &&
+                      texts[c] == texts[c == kEngColumn ? kKorColumn : kEngColumn];
+}
 
 int StoryCheckReport::Errors() const {
     return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
@@ -692,9 +690,9 @@ const std::map<Command, std::set<Parameter>>& CommandTargets() {
     return table;
 }
 
-StoryCheckReport CheckStory(const StoryFolder& story) {
+StoryCheckReport CheckStory(const StoryFolder& story, NodeTextCheck* textCheck) {
     StoryCheckReport report;
-    Checker(story, report).Run();
+    Checker(story, report, textCheck).Run();
     return report;
 }
 

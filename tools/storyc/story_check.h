@@ -28,6 +28,17 @@ struct LanguageColumn {
     TableText LocalizedText::*member;
 };
 std::span<const LanguageColumn> LanguageColumns();
+inline constexpr std::size_t kLanguageColumnCount = 15;
+inline constexpr std::size_t kKorColumn = 1, kEngColumn = 2;  // places in LanguageColumns()
+
+// A text row's columns in LanguageColumns() order, each read once, and which of them carry the
+// text of the column they are written from (English; Korean for English itself).
+struct RowTexts {
+    std::array<std::string_view, kLanguageColumnCount> texts;
+    std::array<bool, kLanguageColumnCount> borrowed{};
+
+    explicit RowTexts(const LocalizedText& row);
+};
 
 // Texts left empty, and texts equal to the English column (the Korean one for English itself).
 struct TextCounts {
@@ -62,7 +73,20 @@ const std::map<Command, std::set<Parameter>>& CommandTargets();
 // The picture the animation popover shows behind every clip.
 inline constexpr std::string_view kAnimationBackdropSprite = "bg__factory_00";
 
-// Runs every check over the tables registered in the current context, which `story` loaded.
-StoryCheckReport CheckStory(const StoryFolder& story);
+// A further check of the texts the nodes show, run in the story checks' one pass over the nodes
+// so that each text row is read once.
+class NodeTextCheck {
+  public:
+    virtual ~NodeTextCheck() = default;
+    // Before the first node; false leaves the check out (with a note in `report` saying why).
+    virtual bool Begin(StoryCheckReport& report) = 0;
+    // `position`: the node's place in ChatData; `row`: its text row.
+    virtual void Check(const ChatData& node, std::size_t position, const RowTexts& row,
+                       StoryCheckReport& report) = 0;
+};
+
+// Runs every check over the tables registered in the current context, which `story` loaded,
+// and `textCheck` (when given) over the nodes' texts.
+StoryCheckReport CheckStory(const StoryFolder& story, NodeTextCheck* textCheck = nullptr);
 
 }  // namespace velmora::storyc

@@ -6,8 +6,8 @@
 namespace velmora::storyc {
 
 int MeasuredCheckCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    return RunCheck(args, out, err, [](const StoryFolder& story, StoryCheckReport& report) {
-        CheckTextFit(story, FontsFor(story.Path()), report);
+    return RunCheck(args, out, err, [](const StoryFolder& story) {
+        return MakeTextFitCheck(story, FontsFor(story.Path()));
     });
 }
 

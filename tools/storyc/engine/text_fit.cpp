@@ -24,7 +24,6 @@
 #include "game/screens/game_ui_component.h"
 #include "game/story/languages.h"
 #include "game/tables/data_base_manager.h"
-#include "game/tables/table.h"
 
 namespace velmora::storyc {
 
@@ -64,13 +63,14 @@ int LinesOf(const engine::Text& text) {
 
 std::string Pixels(float value) { return std::to_string(static_cast<int>(std::lround(value))); }
 
-// The column name ("eng") of each language, as the text lookups pick the columns.
-std::string_view ColumnOf(Languages language) {
+// The place in LanguageColumns() of each language's column, as the text lookups pick them.
+std::size_t ColumnOf(Languages language) {
     static const LocalizedText probe;
     const TableText* picked = &TextInLanguage(probe, language);
-    for (const LanguageColumn& column : LanguageColumns())
-        if (&(probe.*column.member) == picked) return column.name;
-    return "content";
+    const std::span<const LanguageColumn> columns = LanguageColumns();
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (&(probe.*columns[c].member) == picked) return c;
+    return 0;  // content
 }
 
 struct Measured {
@@ -78,42 +78,72 @@ struct Measured {
     int lines = 0;
 };
 
-class TextFit {
+class TextFit final : public NodeTextCheck {
   public:
-    TextFit(const StoryFolder& story, StoryCheckReport& report) : story_(story), report_(report) {}
+    TextFit(const StoryFolder& story, std::filesystem::path fonts)
+        : story_(story), fontsFolder_(std::move(fonts)) {}
+    ~TextFit() override {
+        if (languageSet_) DataBaseManager::Ins().SetLanguageSource({});
+    }
 
-    void Run(const std::filesystem::path& fonts) {
-        fontsFolder_ = fonts;
+    bool Begin(StoryCheckReport& report) override {
+        report_ = &report;
         engine::DiagnosticsLog::Ins().SetEcho(false);  // template faults are the game's to report
         engine::ResourceStore::Ins().SetRoot(story_.Path());
         EnsureChatViewComponents();
         engine::RegisterListViewTemplateType(engine::TemplateLibrary::Ins());
         if (!BuildScreen()) {
-            report_.notes.push_back("texts not measured: no game screen template " +
-                                    std::string(GameUIComponent::kTemplatePath) +
-                                    " with a chat list");
-            return;
+            report.notes.push_back("texts not measured: no game screen template " +
+                                   std::string(GameUIComponent::kTemplatePath) +
+                                   " with a chat list");
+            return false;
         }
         PickLanguages();
         DataBaseManager::Ins().SetLanguageSource([this] { return language_; });
-        // One pass over the nodes, every language of a node at once.
-        std::size_t position = 0;
-        for (const auto& [id, node] : tables_.ChatData) CheckNode(node, position++);
-        DataBaseManager::Ins().SetLanguageSource({});
+        languageSet_ = true;
+        return true;
+    }
+
+    // Every language of a node at once.
+    void Check(const ChatData& node, std::size_t, const RowTexts& row,
+               StoryCheckReport& report) override {
+        report_ = &report;
+        const NodeType type = ToNodeType(node.type);
+        if (!DisplayOf(type).entersChatList || node.position < 0 || node.position > 2) return;
+        NormalDialogCell* cell = CellFor(EntryCellOf(type, node.position).Kind());
+        const bool focused = type == NodeType::NormalDialog_Focused && focused_;
+        if (!cell && !focused) return;
+        std::string_view fitting;  // the last text the bounds showed to fit, in any font
+        bool englishFits = false;  // so does the English text, which untranslated columns carry
+        for (const LanguageToCheck& language : languages_) {
+            const std::string_view text = row.texts[language.column];
+            const bool english = language.column == kEngColumn || row.borrowed[language.column];
+            if (text.empty() || (english && englishFits)) continue;
+            bool fits = text == fitting;
+            if (!fits) {
+                fits = true;
+                if (cell) fits &= CheckBubble(node, *cell, language, text);
+                if (focused) fits &= CheckFocused(node, language, text);
+            }
+            if (fits) {
+                fitting = text;
+                englishFits |= english;
+            }
+        }
     }
 
   private:
     struct LanguageToCheck {
         Languages language;
-        std::string_view column;  // "eng"
-        std::string font;         // the font its texts are shown in
+        std::size_t column;  // in LanguageColumns()
+        std::string font;    // the font its texts are shown in
     };
 
     // A language shown from another's column in the same font looks the same: checked once.
     void PickLanguages() {
         for (const Languages language : ENABLE_LANGUAGES) {
             fonts_.UseFontOf(language);
-            const std::string_view column = ColumnOf(language);
+            const std::size_t column = ColumnOf(language);
             const std::string font = fonts_.CurrentFontName();
             bool seen = false;
             for (const LanguageToCheck& picked : languages_)
@@ -164,7 +194,7 @@ class TextFit {
             fontsTried_ = true;
             fontsReady_ = !fontsFolder_.empty() && engine::TextEngine::Ins().UseFonts(fontsFolder_);
             if (!fontsReady_)
-                report_.notes.push_back(
+                report_->notes.push_back(
                     "texts that may not fit left unmeasured: no fonts (a data folder's Fonts/, "
                     "or the build's data/Fonts beside storyc)");
         }
@@ -180,26 +210,6 @@ class TextFit {
         appliedFont = language.font;
     }
 
-    // `position`: the node's place in ChatData, where its text row usually stands too.
-    void CheckNode(const ChatData& node, std::size_t position) {
-        const NodeType type = ToNodeType(node.type);
-        if (!DisplayOf(type).entersChatList || node.position < 0 || node.position > 2) return;
-        NormalDialogCell* cell = CellFor(EntryCellOf(type, node.position).Kind());
-        const bool focused = type == NodeType::NormalDialog_Focused && focused_;
-        if (!cell && !focused) return;
-        const ChatLanguage* row = tables_.ChatLanguage.FindNear(node.num, position);
-        if (!row) return;
-        std::string_view fitting;  // the last text the bounds showed to fit, in any font
-        for (const LanguageToCheck& language : languages_) {
-            const std::string_view text = TextInLanguage(*row, language.language).view();
-            if (text.empty() || text == fitting) continue;
-            bool fits = true;
-            if (cell) fits &= CheckBubble(node, *cell, language, text);
-            if (focused) fits &= CheckFocused(node, language, text);
-            if (fits) fitting = text;
-        }
-    }
-
     // Each answers whether the bound alone showed the text to fit (in any font).
     bool CheckBubble(const ChatData& node, NormalDialogCell& cell, const LanguageToCheck& language,
                      std::string_view text) {
@@ -213,8 +223,9 @@ class TextFit {
             return Measured{cell.imageTransform->Size().y, LinesOf(*cell.text)};
         });
         if (bubble.height > listHeight_)
-            Warn(node.num, std::string(language.column) + " text makes a bubble " +
-                               Pixels(bubble.height) + " high (" + std::to_string(bubble.lines) +
+            Warn(node.num, std::string(LanguageColumns()[language.column].name) +
+                               " text makes a bubble " + Pixels(bubble.height) + " high (" +
+                               std::to_string(bubble.lines) +
                                " lines), taller than the chat list (" + Pixels(listHeight_) +
                                "): it is never seen whole");
         return false;
@@ -237,9 +248,10 @@ class TextFit {
             return Measured{tab.y - box.y, LinesOf(*popover.text)};
         });
         if (above.height > 0.0f)
-            Warn(node.num, std::string(language.column) + " text's focused box (" +
-                               std::to_string(above.lines) + " lines) reaches " +
-                               Pixels(above.height) + " above the top of the chat tab");
+            Warn(node.num, std::string(LanguageColumns()[language.column].name) +
+                               " text's focused box (" + std::to_string(above.lines) +
+                               " lines) reaches " + Pixels(above.height) +
+                               " above the top of the chat tab");
         return false;
     }
 
@@ -258,8 +270,8 @@ class TextFit {
     }
 
     void Warn(int id, std::string message) {
-        report_.findings.push_back({Severity::Warning, story_.NodeText(id),
-                                    "node " + std::to_string(id) + ": the " + std::move(message)});
+        report_->findings.push_back({Severity::Warning, story_.NodeText(id),
+                                     "node " + std::to_string(id) + ": the " + std::move(message)});
     }
 
     struct Cell {
@@ -269,11 +281,11 @@ class TextFit {
     };
 
     const StoryFolder& story_;
-    StoryCheckReport& report_;
-    const Table& tables_ = Table::Ins();
+    std::filesystem::path fontsFolder_;
+    StoryCheckReport* report_ = nullptr;  // the one being filled
+    bool languageSet_ = false;            // the text lookups answer language_
     FontManager fonts_;
     std::vector<LanguageToCheck> languages_;
-    std::filesystem::path fontsFolder_;
     bool fontsTried_ = false, fontsReady_ = false;
     Languages language_ = Languages::ENG;  // the one the text lookups answer
     std::unique_ptr<engine::Node> screen_;
@@ -296,9 +308,9 @@ std::filesystem::path FontsFor(const std::filesystem::path& story) {
     return {};
 }
 
-void CheckTextFit(const StoryFolder& story, const std::filesystem::path& fonts,
-                  StoryCheckReport& report) {
-    TextFit(story, report).Run(fonts);
+std::unique_ptr<NodeTextCheck> MakeTextFitCheck(const StoryFolder& story,
+                                                const std::filesystem::path& fonts) {
+    return std::make_unique<TextFit>(story, fonts);
 }
 
 }  // namespace velmora::storyc

@@ -4,11 +4,12 @@
 // given. A bubble taller than the chat list is never seen whole; a focused message whose box
 // reaches above the chat tab is cut off. A text is laid out only when a cheap bound on its
 // height says it could overflow, and once per distinct text, cell and font; the fonts are opened
-// only then. Used by storyc check
-// (in storyc-engine); needs the tables loaded with DataBaseManager in place.
+// only then. Runs within storyc check's pass over the nodes (in storyc-engine); needs the tables
+// loaded with DataBaseManager in place.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "tools/storyc/story_check.h"
 #include "tools/storyc/story_folder.h"
@@ -19,9 +20,9 @@ namespace velmora::storyc {
 // when neither has any.
 std::filesystem::path FontsFor(const std::filesystem::path& story);
 
-// Adds a warning per text that overflows to `report`, or a note when there are no templates, or
-// no fonts for a text that needs measuring.
-void CheckTextFit(const StoryFolder& story, const std::filesystem::path& fonts,
-                  StoryCheckReport& report);
+// The check for CheckStory: a warning per text that overflows, or a note when there are no
+// templates, or no fonts for a text that needs measuring.
+std::unique_ptr<NodeTextCheck> MakeTextFitCheck(const StoryFolder& story,
+                                                const std::filesystem::path& fonts);
 
 }  // namespace velmora::storyc
