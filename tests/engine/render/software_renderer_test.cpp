@@ -364,15 +364,16 @@ TEST(SoftwareRenderer, TranslucentRunsLeaveEveryPixelPastTheirEndAsItWas) {
                                  << length << " texels " << gap << " from the edge, clipped "
                                  << clipped << ", tint " << tint.r);
                     const int x0 = kW - gap - length, end = x0 + length;
-                    // Opaque under the run, see-through of many kinds past it; row 1 is
-                    // see-through under the run's first texel.
+                    // Opaque under the run, see-through of many kinds past it; row 0 is
+                    // see-through under the run's first texel (the last row blends row-wise, up to
+                    // the end of the target's pixels).
                     auto under = std::make_shared<Image>(kW, 2);
                     for (int y = 0; y < 2; ++y)
                         for (int x = 0; x < kW; ++x)
                             under->At(x, y) = {static_cast<uint8_t>(x * 41), 200,
                                                static_cast<uint8_t>(255 - x * 5),
                                                static_cast<uint8_t>(x < end ? 255 : x * 29 % 255)};
-                    under->At(x0, 1).a = 0;
+                    under->At(x0, 0).a = 0;
                     auto run = std::make_shared<Image>(length, 2);
                     for (int y = 0; y < 2; ++y)
                         for (int x = 0; x < length; ++x)
