@@ -237,7 +237,8 @@ TEST_F(StoryCheck, AnAnimationWithoutTheBackdropSpriteIsAnError) {
 }
 
 // Per language column, apart for the interface rows and the chat: the texts left empty and those
-// still carrying the English text (for English, the Korean one), with the interface rows named.
+// still carrying the English text (for English, the Korean one), with the interface rows and the
+// chat nodes named.
 // A picture's name is no text to translate and is not counted.
 TEST_F(StoryCheck, CountsPerLanguageTheTextsLeftEmptyOrInEnglish) {
     story.tables["LanguageKOR"] = {
@@ -270,13 +271,14 @@ TEST_F(StoryCheck, CountsPerLanguageTheTextsLeftEmptyOrInEnglish) {
     const storyc::StoryCheckReport report = storyc::CheckStory(loaded);
     struct Expected {
         storyc::TextCounts interfaceTexts, chatTexts;
-        std::vector<int> borrowedInterfaceRows;
+        std::vector<int> borrowedInterfaceRows, borrowedChatRows;
     };
-    const std::map<std::string_view, Expected> expected{{"kor", {{0, 0}, {0, 0}, {}}},
-                                                        {"eng", {{0, 0}, {0, 0}, {}}},
-                                                        {"jpn", {{0, 0}, {1, 0}, {}}},
-                                                        {"tha", {{0, 2}, {0, 2}, {0, 1}}},
-                                                        {"cnt", {{2, 0}, {3, 0}, {}}}};
+    const std::map<std::string_view, Expected> expected{
+        {"kor", {{0, 0}, {0, 0}, {}, {}}},
+        {"eng", {{0, 0}, {0, 0}, {}, {}}},
+        {"jpn", {{0, 0}, {1, 0}, {}, {}}},
+        {"tha", {{0, 2}, {0, 2}, {0, 1}, {10000200, 10000400}}},
+        {"cnt", {{2, 0}, {3, 0}, {}, {}}}};
     for (const storyc::LanguageCompleteness& language : report.languages) {
         const auto it = expected.find(language.column);
         if (it == expected.end()) continue;
@@ -287,12 +289,15 @@ TEST_F(StoryCheck, CountsPerLanguageTheTextsLeftEmptyOrInEnglish) {
         EXPECT_EQ(language.chatTexts.empty, want.chatTexts.empty) << language.column;
         EXPECT_EQ(language.chatTexts.borrowed, want.chatTexts.borrowed) << language.column;
         EXPECT_EQ(language.borrowedInterfaceRows, want.borrowedInterfaceRows) << language.column;
+        EXPECT_EQ(language.borrowedChatRows, want.borrowedChatRows) << language.column;
     }
     EXPECT_EQ(report.languages.size(), storyc::LanguageColumns().size() - 1);  // not content
 
     std::ostringstream out, err;
     storyc::Run(std::vector<std::string>{"check", folder.string()}, out, err);
-    EXPECT_NE(out.str().find("  tha  0 / 2  0 / 2  (rows 0, 1)\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("  tha  0 / 2  0 / 2  (rows 0, 1)  (nodes 10000200, 10000400)\n"),
+              std::string::npos)
+        << out.str();
 }
 
 // With cell templates beside the tables, every entry a node puts in the chat list and the

@@ -1,6 +1,7 @@
 #include "tools/storyc/check_command.h"
 
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -10,11 +11,12 @@ namespace velmora::storyc {
 
 namespace {
 
-// "  (rows 22, 101, ...)": the first few interface rows still in English, where to look first.
-void PrintSomeRows(std::ostream& out, const std::vector<int>& rows) {
+// "  (rows 22, 101, ...)": the first few interface rows (or chat nodes) still in English, where
+// to look first.
+void PrintSomeRows(std::ostream& out, std::string_view what, const std::vector<int>& rows) {
     constexpr std::size_t kShown = 8;
     if (rows.empty()) return;
-    out << "  (rows";
+    out << "  (" << what;
     for (std::size_t i = 0; i < rows.size() && i < kShown; ++i) out << (i ? ", " : " ") << rows[i];
     if (rows.size() > kShown) out << ", ... " << rows.size() - kShown << " more";
     out << ")";
@@ -49,7 +51,8 @@ int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
             out << "  " << language.column << "  " << language.interfaceTexts.empty << " / "
                 << language.interfaceTexts.borrowed << "  " << language.chatTexts.empty << " / "
                 << language.chatTexts.borrowed;
-            PrintSomeRows(out, language.borrowedInterfaceRows);
+            PrintSomeRows(out, "rows", language.borrowedInterfaceRows);
+            PrintSomeRows(out, "nodes", language.borrowedChatRows);
             out << "\n";
         }
     }

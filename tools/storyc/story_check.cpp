@@ -179,11 +179,13 @@ class Checker {
                 if (!t_.ChatData.contains(id)) {
                     Add(Severity::Warning, story_.NodeText(id),
                         "text row " + std::to_string(id) + " belongs to no node");
-                    CountRow(RowTexts(text), std::nullopt);
+                    CountRow(RowTexts(text), TextKind::Chat, id);
                 }
-        for (const auto& [id, row] : t_.Language) CountRow(RowTexts(row), id);
-        for (LanguageCompleteness& language : counts_)
+        for (const auto& [id, row] : t_.Language) CountRow(RowTexts(row), TextKind::Interface, id);
+        for (LanguageCompleteness& language : counts_) {
             std::sort(language.borrowedInterfaceRows.begin(), language.borrowedInterfaceRows.end());
+            std::sort(language.borrowedChatRows.begin(), language.borrowedChatRows.end());
+        }
         report_.languages = std::move(counts_);
         report_.nodes = static_cast<int>(t_.ChatData.size());
         report_.chapters = static_cast<int>(chapters_.size());
@@ -384,7 +386,7 @@ class Checker {
             }
         }
         // Silent nodes and picture or clip names are never read as text.
-        if (!IsSilent(type) && !NamesAResource(type)) CountRow(columns, std::nullopt);
+        if (!IsSilent(type) && !NamesAResource(type)) CountRow(columns, TextKind::Chat, node.num);
     }
 
     void CheckClip(int id, const std::string& clip) {
@@ -604,21 +606,24 @@ class Checker {
     void StartCounts() {
         for (std::size_t c = 0; c < kColumnCount; ++c)
             if (kLanguageColumns[c].member != &LocalizedText::content) {
-                counts_.push_back({kLanguageColumns[c].name, {}, {}, {}});
+                counts_.push_back({kLanguageColumns[c].name, {}, {}, {}, {}});
                 countedColumns_.push_back(c);
             }
     }
-    // Every column of a row at once. `interfaceRow` is the Language row's id; none for a chat
-    // text.
-    void CountRow(const RowTexts& row, std::optional<int> interfaceRow) {
+    enum class TextKind { Interface, Chat };
+    // Every column of a row at once; `id` is the Language row's or the node's.
+    void CountRow(const RowTexts& row, TextKind kind, int id) {
+        const bool isInterface = kind == TextKind::Interface;
         for (std::size_t c = 0; c < countedColumns_.size(); ++c) {
             const std::size_t column = countedColumns_[c];
-            TextCounts& count = interfaceRow ? counts_[c].interfaceTexts : counts_[c].chatTexts;
+            LanguageCompleteness& language = counts_[c];
+            TextCounts& count = isInterface ? language.interfaceTexts : language.chatTexts;
             if (row.texts[column].empty()) {
                 ++count.empty;
             } else if (row.borrowed[column]) {
                 ++count.borrowed;
-                if (interfaceRow) counts_[c].borrowedInterfaceRows.push_back(*interfaceRow);
+                (isInterface ? language.borrowedInterfaceRows : language.borrowedChatRows)
+                    .push_back(id);
             }
         }
     }

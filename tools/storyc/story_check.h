@@ -47,13 +47,14 @@ struct TextCounts {
 };
 
 // Per language column, counted apart for the interface rows (the Language table) and the chat
-// texts a player reads; the interface rows equal to the English one are named, since a few of
-// them are the same word on purpose (a name, "OK").
+// texts a player reads; the texts equal to the English one are named, since a few of them are
+// the same word on purpose (a name, "OK") and the others are where a translator looks first.
 struct LanguageCompleteness {
     std::string_view column;
     TextCounts interfaceTexts;
     TextCounts chatTexts;
-    std::vector<int> borrowedInterfaceRows;  // ascending
+    std::vector<int> borrowedInterfaceRows;  // Language row ids, ascending
+    std::vector<int> borrowedChatRows;       // node ids (text row ids), ascending
 };
 
 struct StoryCheckReport {

@@ -142,8 +142,8 @@ TEST(DemoStoryCheck, PassesTheStoryCheckWithoutAnError) {
 
 // Every language the settings offer has each interface row and each chat text in its own words,
 // except the interface rows listed, which are the same on purpose: names, and words the language
-// shares with English. A row left in English, or a listed row no longer alike, fails here with
-// the rows named; a chat text left in English fails with the count of them.
+// shares with English. A row or chat text left in English, or a listed row no longer alike, fails
+// here with the rows or nodes named.
 TEST(DemoStoryCheck, OfferedLanguagesHaveEveryTextTranslated) {
     ASSERT_TRUE(fs::exists(kData / "ChatData1.bytes")) << "build the velmora_data target first";
     engine::Context context;
@@ -176,8 +176,9 @@ TEST(DemoStoryCheck, OfferedLanguagesHaveEveryTextTranslated) {
             << ": the interface rows equal to the English (for English, the "
                "Korean)";
         EXPECT_EQ(language.chatTexts.empty, 0) << language.column;
-        EXPECT_EQ(language.chatTexts.borrowed, 0)
-            << language.column << ": the chat texts equal to the English (for English, the Korean)";
+        EXPECT_EQ(language.borrowedChatRows, std::vector<int>{})
+            << language.column
+            << ": the chat nodes whose text equals the English (for English, the Korean)";
     }
     EXPECT_EQ(checked, static_cast<size_t>(std::count_if(
                            LANGUAGE_DISPLAY_NAMES.begin(), LANGUAGE_DISPLAY_NAMES.end(),
