@@ -7,6 +7,7 @@ velmora_add_tests(velmora_tests_ui
   ${CMAKE_CURRENT_LIST_DIR}/rect_transform_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scroll_view_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_render_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signal_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/template_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_input_test.cpp
 )
