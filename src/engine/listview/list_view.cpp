@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/diagnostics.h"
+#include "engine/loop/loop.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/canvas_group.h"
 
@@ -287,15 +288,28 @@ void ListView::StartGlide(float from, double seconds) {
     holdingGlideRange_ = true;
     // Eases a share of the way rather than towards a fixed point, so the animation still lands
     // on the end when entries arrive while it runs.
-    scrollTween_ = TweenManager::Ins()
-                       .FromTo<float>(
-                           [this, from](float share) {
-                               scroll_->SetScrollPosition(from + (ScrollSize() - from) * share);
-                           },
-                           0.0f, 1.0f, seconds)
-                       .SetEase(Ease::OutCubic)
-                       .SetOwner(this)
-                       .OnComplete([this] { ReleaseGlideRange(); });
+    scrollTween_ =
+        TweenManager::Ins()
+            .FromTo<float>(
+                [this, from](float share) { GlideTo(from + (ScrollSize() - from) * share); }, 0.0f,
+                1.0f, seconds)
+            .SetEase(Ease::OutCubic)
+            .SetOwner(this)
+            .OnComplete([this] { ReleaseGlideRange(); });
+}
+
+void ListView::GlideTo(float position) {
+    position = std::clamp(position, 0.0f, ScrollSize());
+    // While the cells of the whole way are built and placed, a glide frame has nothing to
+    // build, retire or place: it moves the content and tells where it is.
+    const bool wayBuilt = holdingGlideRange_ && !dirty_ && !refreshing_ && position >= glideFrom_ &&
+                          ScrollSize() - glideFrom_ <= ViewportHeight();
+    if (!wayBuilt) return scroll_->SetScrollPosition(position);
+    const float delta = position - ScrollPosition();
+    if (delta == 0.0f) return;
+    MoveContentBy(delta);
+    announcedPosition_ = ScrollPosition();
+    onScrolled.Invoke(announcedPosition_);
 }
 
 void ListView::StopScrollAnimation() {
@@ -328,25 +342,48 @@ void ListView::OnScrollMoved() {
 void ListView::AnimateEntrance(int index, double seconds, float rise) {
     if (index < 0 || index >= Count() || !(seconds > 0.0)) return;
     DropEntrances([index](const Entrance& e) { return e.index == index; });
-    entrances_.push_back({index, 0.0f, std::isfinite(rise) ? rise : 0.0f, Tween()});
-    // The tween runs on game time whether or not the tree is updated; the frame that ends it
-    // places the cell exactly at its end.
-    entrances_.back().tween =
-        TweenManager::Ins()
-            .FromTo<float>(
-                [this, index](float progress) {
-                    Entrance* entrance = EntranceOf(index);
-                    if (!entrance) return;
-                    entrance->progress = progress;
-                    if (Slot* slot = SlotWithCell(index)) PlaceCell(index, *slot);
-                },
-                0.0f, 1.0f, seconds)
-            .SetEase(Ease::OutCubic)
-            .SetOwner(this)
-            .OnComplete([this, index] {
-                std::erase_if(entrances_, [index](const Entrance& e) { return e.index == index; });
-            });
+    entrances_.push_back(
+        {index, 0.0f, std::isfinite(rise) ? rise : 0.0f, seconds, 0.0, Loop::Ins().FrameCount()});
+    if (!entranceClock_.IsActive()) StartEntranceClock();
     if (Slot* slot = SlotWithCell(index)) PlaceCell(index, *slot);
+}
+
+// One clock moves every entrance, on game time whether or not the tree is updated. It is a
+// tween, so an entrance starts moving in the frame after it was asked for, keeps the loop
+// awake while it runs and lets it sleep when none is left.
+void ListView::StartEntranceClock() {
+    constexpr double kClockSeconds = 3600.0;  // started again if entrances outlast it
+    entranceClock_ =
+        TweenManager::Ins()
+            .FromTo<float>([this](float) { AdvanceEntrances(); }, 0.0f, 1.0f, kClockSeconds)
+            .SetEase(Ease::Linear)
+            .SetOwner(this)
+            .OnComplete([this] {
+                entranceClock_ = Tween();
+                if (!entrances_.empty()) StartEntranceClock();
+            });
+}
+
+// The frame that ends an entrance places its cell exactly at its end, opaque.
+void ListView::AdvanceEntrances() {
+    const Loop& loop = Loop::Ins();
+    const double dt = loop.DeltaTime() >= 0.0 ? loop.DeltaTime() : 0.0;
+    const uint64_t frame = loop.FrameCount();
+    for (Entrance& e : entrances_) {
+        if (e.askedFrame == frame) continue;  // asked during this frame: it moves from the next
+        e.elapsed += dt;
+        const bool done = e.elapsed + internal::kTweenTimeEpsilon >= e.seconds;
+        e.progress =
+            done ? 1.0f : static_cast<float>(EaseValue(Ease::OutCubic, e.elapsed / e.seconds));
+        if (Slot* slot = SlotWithCell(e.index)) PlaceCell(e.index, *slot);
+    }
+    std::erase_if(entrances_, [](const Entrance& e) { return e.progress >= 1.0f; });
+    if (entrances_.empty()) StopEntranceClock();
+}
+
+void ListView::StopEntranceClock() {
+    if (entranceClock_.IsActive()) entranceClock_.Kill();
+    entranceClock_ = Tween();
 }
 
 bool ListView::IsEntering(int index) const { return EntranceOf(index) != nullptr; }
@@ -370,11 +407,8 @@ const ListView::Entrance* ListView::EntranceOf(int index) const {
 }
 
 void ListView::DropEntrances(const std::function<bool(const Entrance&)>& which) {
-    std::erase_if(entrances_, [&](Entrance& e) {
-        if (!which(e)) return false;
-        if (e.tween.IsActive()) e.tween.Kill();
-        return true;
-    });
+    std::erase_if(entrances_, which);
+    if (entrances_.empty()) StopEntranceClock();
 }
 
 void ListView::Layout() {

@@ -6,6 +6,7 @@
 // scrolls and lets new entries come in with a fade and a rise. Used by the chat screen.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -164,7 +165,9 @@ class ListView final : public Component {
         int index = 0;
         float progress = 0.0f;  // eased, 0..1
         float rise = 0.0f;
-        Tween tween;
+        double seconds = 0.0;
+        double elapsed = 0.0;     // game seconds it has moved
+        uint64_t askedFrame = 0;  // the loop's frame it was asked in
     };
     struct PendingReload {
         bool requested = false;
@@ -200,10 +203,14 @@ class ListView final : public Component {
     void Announce();
     void StopScrollAnimation();
     void StartGlide(float from, double seconds);
+    void GlideTo(float position);  // one frame of a glide
     void ReleaseGlideRange();  // the cells beyond the viewport and overscan go back to their pools
     Entrance* EntranceOf(int index);
     const Entrance* EntranceOf(int index) const;
     void DropEntrances(const std::function<bool(const Entrance&)>& which);
+    void StartEntranceClock();
+    void AdvanceEntrances();
+    void StopEntranceClock();
     void OnScrollMoved();
 
     IListViewDataSource* source_ = nullptr;
@@ -241,6 +248,7 @@ class ListView final : public Component {
     bool holdingGlideRange_ = false;
     float glideFrom_ = 0.0f;
     std::vector<Entrance> entrances_;
+    Tween entranceClock_;  // runs while entrances_ is not empty
 };
 
 }  // namespace velmora::engine

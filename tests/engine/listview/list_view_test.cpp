@@ -649,6 +649,33 @@ TEST_F(ListViewTest, AnEntranceEndsOpaqueExactlyWhereTheEntryStandsWithoutIt) {
     EXPECT_EQ(CellRect(9), still);
 }
 
+// Entrances asked in different frames each take their own time from the frame after they were
+// asked, and one ending leaves the others running.
+TEST_F(ListViewTest, StaggeredEntrancesEachRunTheirOwnTime) {
+    for (int i = 0; i < 3; ++i) source.heights.push_back(80);
+    list->ReloadData(ReloadPosition::Start);
+    const Rect still = CellRect(2);
+    Loop& loop = Loop::Ins();
+    list->AnimateEntrance(1, 10.0 / 60, 24);  // ten frames
+    loop.RunFrames(4);
+    list->AnimateEntrance(2, 10.0 / 60, 24);
+    EXPECT_EQ(CellAlpha(*list->CellForIndex(2)), 0.0f);
+    loop.RunFrames(6);
+    EXPECT_FALSE(list->IsEntering(1));
+    EXPECT_EQ(CellAlpha(*list->CellForIndex(1)), 1.0f);
+    ASSERT_TRUE(list->IsEntering(2)) << "entry 1 ending does not stop entry 2";
+    const float late = CellAlpha(*list->CellForIndex(2));
+    EXPECT_GT(late, 0.0f);
+    EXPECT_LT(late, 1.0f);
+    loop.RunFrames(3);
+    EXPECT_TRUE(list->IsEntering(2)) << "it started moving in the frame after it was asked";
+    loop.RunFrames(1);
+    EXPECT_FALSE(list->IsEntering(2));
+    EXPECT_EQ(CellAlpha(*list->CellForIndex(2)), 1.0f);
+    EXPECT_EQ(CellRect(2), still);
+    EXPECT_EQ(TweenManager::Ins().ActiveCount(list), 0u) << "nothing left to keep the loop awake";
+}
+
 TEST_F(ListViewTest, ACellTakenOffAnEntranceIsWholeInThePoolAndForTheNextEntry) {
     for (int i = 0; i < 30; ++i) source.heights.push_back(100);
     list->ReloadData(ReloadPosition::End);
