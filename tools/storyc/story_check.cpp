@@ -182,10 +182,11 @@ class Checker {
                     CountRow(RowTexts(text), TextKind::Chat, id);
                 }
         for (const auto& [id, row] : t_.Language) CountRow(RowTexts(row), TextKind::Interface, id);
-        for (LanguageCompleteness& language : counts_) {
-            std::sort(language.borrowedInterfaceRows.begin(), language.borrowedInterfaceRows.end());
-            std::sort(language.borrowedChatRows.begin(), language.borrowedChatRows.end());
-        }
+        // Rows and nodes are mostly written in ascending order: sorted only when they are not.
+        for (LanguageCompleteness& language : counts_)
+            for (std::vector<int>* ids :
+                 {&language.borrowedInterfaceRows, &language.borrowedChatRows})
+                if (!std::is_sorted(ids->begin(), ids->end())) std::sort(ids->begin(), ids->end());
         report_.languages = std::move(counts_);
         report_.nodes = static_cast<int>(t_.ChatData.size());
         report_.chapters = static_cast<int>(chapters_.size());
