@@ -650,7 +650,7 @@ bool DataManager::GetAchievementState(int number) {
 void DataManager::SetAchievementState(int number, bool unlocked) {
     if (SetUnlockState(Numbered("Achievement_", number, "_State"), unlocked,
                        kAchievementDataUpdated))
-        NotificationRequests::Ins().Append(MessageType::AchievementUnlocked, number);
+        NotificationRequests::Ins().Append(MessageType::AchievementUnlocked);
 }
 
 bool DataManager::GetAchievementHintState(int number) {

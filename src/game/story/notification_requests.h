@@ -16,14 +16,14 @@ namespace velmora {
 enum class MessageType : int {
     StatChanged = 0,          // a character's affinity changed
     AchievementUnlocked = 1,  // an achievement went from locked to unlocked
-    HistoryUnlocked = 2,      // an album entry was unlocked (queued by nothing yet)
+    HistoryUnlocked = 2,      // a history entry was unlocked (queued by nothing yet)
     AlramMsg = 3,             // an alert line from the script
 };
 
 struct MessageInfo {
     MessageType messageType = MessageType::StatChanged;
-    int Id = 0;      // character number for StatChanged, entry number for the unlocks (0: none)
-    int Amount = 0;  // requested stat change (before clamping)
+    int Id = 0;           // character number for StatChanged
+    int Amount = 0;       // requested stat change (before clamping)
     std::string textMsg;  // alert text; "null" for StatChanged, "" for the unlock types
     bool operator==(const MessageInfo&) const = default;
 };
@@ -34,7 +34,7 @@ class NotificationRequests {
         return engine::Context::Current().Service<NotificationRequests>();
     }
 
-    void Append(MessageType type, int id = 0) { queue_.push_back({type, id, 0, ""}); }
+    void Append(MessageType type) { queue_.push_back({type, 0, 0, ""}); }
     void Append(int id, int amount) {
         queue_.push_back({MessageType::StatChanged, id, amount, "null"});
     }

@@ -64,8 +64,8 @@ void NotificationUtility::Initialize() {
 
 bool NotificationUtility::IsInitialized() { return Ins() != nullptr; }
 
-void NotificationUtility::Append(MessageType messageType, int id) {
-    NotificationRequests::Ins().Append(messageType, id);
+void NotificationUtility::Append(MessageType messageType) {
+    NotificationRequests::Ins().Append(messageType);
 }
 void NotificationUtility::Append(int id, int amount) {
     NotificationRequests::Ins().Append(id, amount);
@@ -158,15 +158,6 @@ void NotificationUtility::Show() {
         thumbnail_->sprite = std::move(sprite);
         thumbnail_->color = color;
     };
-    // An unlocked entry's own picture, else the banner's picture for its kind.
-    const auto showEntryPicture = [&](int imageCode, const engine::ImageView& own) {
-        engine::SpriteRef picture;
-        if (imageCode != 0) picture = ToastSprite(tables.GetSourceList(imageCode).Image);
-        if (picture)
-            showPicture(std::move(picture), engine::Color::White());
-        else
-            showPicture(own.sprite, own.color);
-    };
     switch (message.messageType) {
         case MessageType::StatChanged: {
             const Character* character = tables.GetCharacter(message.Id);
@@ -180,18 +171,14 @@ void NotificationUtility::Show() {
             mainText_->text = StatChangeText(name, message.Amount);
             break;
         }
-        case MessageType::AchievementUnlocked: {
-            const Achievement* row = message.Id != 0 ? tables.GetAchievement(message.Id) : nullptr;
-            showEntryPicture(row ? row->imageCode : 0, *achievementThumbnail_);
+        case MessageType::AchievementUnlocked:
+            showPicture(achievementThumbnail_->sprite, achievementThumbnail_->color);
             mainText_->text = tables.Lang(Define::ACHIEVEMENT_UNLOCK_TXT).content;
             break;
-        }
-        case MessageType::HistoryUnlocked: {
-            const History* row = message.Id != 0 ? tables.GetHistory(message.Id) : nullptr;
-            showEntryPicture(row ? row->imageCode : 0, *historyThumbnail_);
+        case MessageType::HistoryUnlocked:
+            showPicture(historyThumbnail_->sprite, historyThumbnail_->color);
             mainText_->text = tables.Lang(Define::ALBUM_UNLOCK_TXT).content;
             break;
-        }
         case MessageType::AlramMsg:
         default:
             thumbnail_->GetNode().SetActive(false);

@@ -9,8 +9,7 @@
 // while a message shows, 0.8 unless told). Parts (paths below the banner root):
 // Background (Image), Background/Thumbnail (Image), Background/MainText, Background/SecondText
 // (Text), Background/Close (Image, with a Button that closes the banner), and the hidden
-// pictures Background/AchievementThumbnail and Background/HistoryThumbnail (Image), shown for
-// an unlock whose entry has no picture of its own.
+// pictures Background/AchievementThumbnail and Background/HistoryThumbnail (Image).
 #pragma once
 
 #include <cstdint>
@@ -51,9 +50,7 @@ class NotificationUtility {
     static bool IsInitialized();
 
     // Queue a message (see NotificationRequests); usable before Initialize.
-    // An unlock shows the picture of entry `id` (its Achievement or History row's image), or
-    // the banner's own picture for its kind when the entry has none.
-    static void Append(MessageType messageType, int id = 0);
+    static void Append(MessageType messageType);
     static void Append(int id, int amount);  // a stat change of character `id`
     static void Append(std::string msg);     // an alert line
 

@@ -3,13 +3,10 @@
 // quit, and the ending, dream-ending, death and dream panels, all on the virtual clock.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/audio/audio_manager.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
-#include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/save_file.h"
@@ -20,7 +17,6 @@
 #include "game/app/app_main.h"
 #include "game/app/core.h"
 #include "game/chat/chat_ui_component.h"
-#include "game/resources/sprite_and_font_service.h"
 #include "game/screens/ending_credit_ui_component.h"
 #include "game/screens/game_ui_component.h"
 #include "game/storage/data_manager.h"
@@ -279,56 +275,6 @@ TEST_F(GameScreenTest, AToastIsOpaqueAndNeverCoversThePlayAndPauseButtons) {
     }
     EXPECT_FALSE(toast.IsRunning());
     EXPECT_TRUE(overTheTitleBar);
-}
-
-// An unlock toast shows the unlocked entry's own picture from the game's atlases, untinted,
-// instead of the banner's flat square for its kind. Each toast is drawn into
-// build/test-output/toast_*.png for a person to look at.
-TEST_F(GameScreenTest, AnUnlockToastShowsTheEntrysOwnPicture) {
-    EnterGame();
-    chat().Play_Pause_Toggle(false);  // no toasts of the story's own meanwhile
-    NotificationUtility::Initialize();
-    const DataBaseManager& tables = DataBaseManager::Ins();
-    const struct {
-        MessageType type;
-        int imageCode;
-        const char* own;  // the banner's picture for the kind
-        const char* file;
-    } cases[] = {
-        {MessageType::AchievementUnlocked, tables.GetAchievement(1001)->imageCode,
-         "Background/AchievementThumbnail", "toast_achievement.png"},
-        {MessageType::HistoryUnlocked, tables.GetHistory(3001)->imageCode,
-         "Background/HistoryThumbnail", "toast_album.png"},
-    };
-    NotificationUtility& toast = *NotificationUtility::Ins();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        NotificationUtility::Append(c.type,
-                                    c.type == MessageType::AchievementUnlocked ? 1001 : 3001);
-        loop().RunFor(NotificationUtility::kSlideSeconds + 0.1);
-        ASSERT_TRUE(toast.IsRunning());
-        engine::Node& thumbnail = *toast.Banner()->Find("Background/Thumbnail");
-        const engine::ImageView& shown = *thumbnail.GetComponent<engine::ImageView>();
-        const engine::SpriteRef picture =
-            SpriteAndFontService::Find()->GetSprite(tables.GetSourceList(c.imageCode).Image);
-        ASSERT_TRUE(picture);
-        EXPECT_EQ(shown.sprite.image, picture.image);
-        EXPECT_EQ(shown.sprite.name, picture.name);
-        EXPECT_EQ(shown.color, engine::Color::White());
-        // Most of the square is something else than the banner's flat colour.
-        const engine::Color own =
-            toast.Banner()->Find(c.own)->GetComponent<engine::ImageView>()->color;
-        const engine::Rect area = thumbnail.WorldRect();
-        EXPECT_GE(MixedPixels(thumbnail, area, engine::ToRgba8(own)),
-                  static_cast<int>(area.w * area.h / 4 / 2));
-
-        const std::filesystem::path out = std::filesystem::path(VELMORA_BINARY_DIR) / "test-output";
-        std::filesystem::create_directories(out);
-        std::string error;
-        EXPECT_TRUE(engine::SavePng(RenderScreen(), out / c.file, &error)) << error;
-        toast.Close();
-        loop().RunFor(NotificationUtility::kSlideSeconds + 0.1);
-    }
 }
 
 TEST_F(GameScreenTest, ExitConfirmationAccentsNoAndYesQuitsAndNoOnlyCloses) {

@@ -103,7 +103,7 @@ TEST_F(ProgressTest, AnAchievementUnlocksOnceWithOneToast) {
     DataManager::SetAchievementState(4, true);
     EXPECT_TRUE(DataManager::GetAchievementState(4));
     EXPECT_TRUE(DataManager::AchievementUpdated());
-    EXPECT_EQ(Toasts(), (std::vector<MessageInfo>{{MessageType::AchievementUnlocked, 4, 0, ""}}));
+    EXPECT_EQ(Toasts(), (std::vector<MessageInfo>{{MessageType::AchievementUnlocked, 0, 0, ""}}));
 
     DataManager::SetAchievementUpdated(false);
     DataManager::SetAchievementState(4, false);  // locking again: stored, no toast, no flag

@@ -54,7 +54,7 @@ const ProcessCase kProcessCases[] = {
      [](const FakeCommandContext&) {
          EXPECT_TRUE(DataManager::GetAchievementState(3));
          EXPECT_EQ(Toasts(),
-                   (std::vector<MessageInfo>{{MessageType::AchievementUnlocked, 3, 0, ""}}));
+                   (std::vector<MessageInfo>{{MessageType::AchievementUnlocked, 0, 0, ""}}));
      }},
     {"UnlockValueThatIsNoIntegerMeansZero", Command::Unlock, Parameter::Achievement, "three",
      [](const FakeCommandContext&) {
