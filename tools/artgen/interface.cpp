@@ -10,6 +10,9 @@
 //   ui_dot                            16 x 16, a filled disc (the typing dots)
 //   ui_picture_frame                  80 x 80, a rounded ring 6 wide, outer radius 26, inner 20;
 //                                     border 30: laid over a picture it rounds its corners
+// And two full-colour pictures, shown untinted: the unlock toasts' emblems (112 x 112, the
+// banner's thumbnail size), a medal for an achievement (ui_toast_achievement) and a photo for an
+// album entry (ui_toast_album).
 // The title pictures live here too (scenes.cpp): the title screen shows before the content atlases
 // load.
 #include <cmath>
@@ -118,6 +121,59 @@ void Loading(Canvas& c) {
            Mix(kAccent, kText, 0.5f));
 }
 
+// The toast emblems' plate: a rounded square shaded from `tint` into the panel colour.
+void EmblemPlate(Canvas& c, const Color& tint) {
+    const Shape plate = Shape::RoundedRect({4, 4, 104, 104}, 26);
+    c.Fill(plate,
+           Paint::Linear({0, 0}, {112, 112},
+                         {{0.0f, Mix(tint, kPanel, 0.35f)}, {1.0f, Mix(tint, kPanel, 0.75f)}}));
+    c.Fill(plate.Grown(-1.5f).Outline(1.2f), Fade(Mix(tint, kText, 0.5f), 0.6f));
+}
+
+// A five-pointed star about `centre`, its points `outer` from it.
+Shape Star(Vec2 centre, float outer, float inner) {
+    std::vector<Vec2> points;
+    for (int i = 0; i < 10; ++i) {
+        const float a = -kPi * 0.5f + kPi * static_cast<float>(i) / 5.0f;
+        const float r = i % 2 ? inner : outer;
+        points.push_back(centre + Vec2{std::cos(a), std::sin(a)} * r);
+    }
+    return Shape::Polygon(points);
+}
+
+void AchievementEmblem(Canvas& c) {
+    EmblemPlate(c, kWarm);
+    // Two ribbon tails under a gold medal with a star.
+    const Color gold = Mix(kWarm, Rgb(0xffe08a), 0.6f);
+    c.Fill(Shape::Polygon({{40, 18}, {54, 18}, {62, 56}, {48, 60}}), kAccent);
+    c.Fill(Shape::Polygon({{72, 18}, {58, 18}, {50, 56}, {64, 60}}), Mix(kAccent, kPanel, 0.35f));
+    const Vec2 centre{56, 66};
+    Shadow(c, Shape::Circle(centre, 28), 2, 4, 0.5f);
+    c.Fill(Shape::Circle(centre, 29),
+           Paint::Linear({30, 40}, {82, 94}, {{0.0f, Mix(gold, kText, 0.4f)}, {1.0f, kWarm}}));
+    c.Fill(Shape::Circle(centre, 22), Mix(kWarm, kPanel, 0.25f));
+    c.Fill(Star(centre + Vec2{0, 1}, 17, 7), Mix(gold, kText, 0.3f));
+    c.Fill(Shape::Arc(centre, 25.5f, kPi * 1.1f, kPi * 0.35f, 1.6f), Fade(kText, 0.6f));
+}
+
+void AlbumEmblem(Canvas& c) {
+    EmblemPlate(c, Rgb(0x5fd3b4));
+    // A photo, a little turned, of a sunlit hill under a sky.
+    const Vec2 pivot{56, 56};
+    const float turn = -0.14f;
+    const Shape card = Shape::RoundedRect({22, 24, 68, 62}, 5).Rotated(pivot, turn);
+    Shadow(c, card, 2, 4, 0.5f);
+    c.Fill(card, kText);
+    const Shape photo = Shape::RoundedRect({28, 30, 56, 40}, 2).Rotated(pivot, turn);
+    c.Fill(photo,
+           Paint::Linear({0, 30}, {0, 70},
+                         {{0.0f, Mix(kAccent, kText, 0.35f)}, {1.0f, Mix(kWarm, kText, 0.4f)}}));
+    c.Fill(Shape::Circle({68, 42}, 6).Rotated(pivot, turn) & photo, Mix(kWarm, kText, 0.2f));
+    c.Fill(Shape::Polygon({{24, 74}, {44, 50}, {58, 62}, {66, 56}, {88, 74}}).Rotated(pivot, turn) &
+               photo,
+           Mix(Rgb(0x5fd3b4), kPanel, 0.45f));
+}
+
 // The speech bubble: round corners except the top one on the speaker's side.
 void Bubble(Canvas& c, int squareCorner) {  // -1 left, 1 right, 0 none
     Shape bubble = Shape::RoundedRect({0, 0, 80, 80}, 26);
@@ -172,6 +228,8 @@ void AddInterface(std::vector<ArtPiece>& pieces) {
     pieces.push_back(Piece("UI", "ui_dot", 16, 16, false, [](Canvas& c) {
         c.Fill(Shape::Circle({8, 8}, 7.5f), kWhite);
     }));
+    pieces.push_back(Piece("UI", "ui_toast_achievement", 112, 112, false, AchievementEmblem));
+    pieces.push_back(Piece("UI", "ui_toast_album", 112, 112, false, AlbumEmblem));
     pieces.push_back(Piece("UI", "ui_picture_frame", 80, 80, false, [](Canvas& c) {
         c.Fill(Shape::RoundedRect({0, 0, 80, 80}, 26) - Shape::RoundedRect({6, 6, 68, 68}, 20),
                kWhite);

@@ -92,6 +92,10 @@ void AppMain::Start() {
         DataManager::InitLanguageSetting();
         DataManager::InitPlayerData();
         state_ = BootState::CoreReady;
+        // The interface atlas before anything is built from a template: the toast banner
+        // (built now) and the screens name its shapes and emblems.
+        if (engine::ResourceStore::Ins().Exists(std::string(kUiAtlasPath) + ".json"))
+            SetUiAtlas(engine::Atlas::Load(engine::ResourceStore::Ins(), kUiAtlasPath));
         NotificationUtility::Initialize();
     });
     // The audio task: the audio set loads one frame after start.
@@ -104,9 +108,6 @@ void AppMain::OnAudioReady() {
     RunStep("screens and lookups", [this] {
         SoundManager::Music_Volume(DataManager::BackgroundMusicVolume());
         SoundManager::EFM_Volume(DataManager::EffectSoundVolume());
-        // The interface atlas first: the screens' templates name its shapes.
-        if (engine::ResourceStore::Ins().Exists(std::string(kUiAtlasPath) + ".json"))
-            SetUiAtlas(engine::Atlas::Load(engine::ResourceStore::Ins(), kUiAtlasPath));
         scene_.Init();
         rootUI_.Init();
         FontManager().ChangeAllFonts();

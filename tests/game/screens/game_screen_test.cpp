@@ -3,10 +3,16 @@
 // quit, and the ending, dream-ending, death and dream panels, all on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+
 #include "engine/audio/audio_manager.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/scheduler.h"
+#include "engine/render/png.h"
 #include "engine/render/software_renderer.h"
 #include "engine/resources/resource_store.h"
 #include "engine/storage/save_file.h"
@@ -275,6 +281,55 @@ TEST_F(GameScreenTest, AToastIsOpaqueAndNeverCoversThePlayAndPauseButtons) {
     }
     EXPECT_FALSE(toast.IsRunning());
     EXPECT_TRUE(overTheTitleBar);
+}
+
+// Each unlock toast shows its kind's emblem from the interface atlas, untinted: a picture, not a
+// flat square. Both toasts are drawn into build/test-output/toast_*.png for a person to look at.
+TEST_F(GameScreenTest, UnlockToastsShowTheirKindsEmblem) {
+    EnterGame();
+    chat().Play_Pause_Toggle(false);  // no toasts of the story's own meanwhile
+    const struct {
+        MessageType type;
+        const char* emblem;
+        const char* file;
+    } cases[] = {
+        {MessageType::AchievementUnlocked, "ui_toast_achievement", "toast_achievement.png"},
+        {MessageType::HistoryUnlocked, "ui_toast_album", "toast_album.png"},
+    };
+    ASSERT_NE(app_->UiAtlas(), nullptr);
+    NotificationUtility& toast = *NotificationUtility::Ins();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        NotificationUtility::Append(c.type);
+        loop().RunFor(NotificationUtility::kSlideSeconds + 0.1);
+        ASSERT_TRUE(toast.IsRunning());
+        engine::Node& thumbnail = *toast.Banner()->Find("Background/Thumbnail");
+        const engine::ImageView& shown = *thumbnail.GetComponent<engine::ImageView>();
+        const engine::SpriteRef emblem = app_->UiAtlas()->Find(c.emblem);
+        ASSERT_TRUE(emblem);
+        EXPECT_EQ(shown.sprite.image, emblem.image);
+        EXPECT_EQ(shown.sprite.rect, emblem.rect);
+        EXPECT_EQ(shown.color, engine::Color::White());
+
+        // Drawn, the square holds many colours; a flat one would hold one.
+        const engine::Image screen = RenderScreen();
+        const engine::Rect area = thumbnail.WorldRect();
+        std::set<uint32_t> colours;
+        for (int y = static_cast<int>(area.y / 2); y < static_cast<int>(area.Bottom() / 2); ++y)
+            for (int x = static_cast<int>(area.x / 2); x < static_cast<int>(area.Right() / 2);
+                 ++x) {
+                const engine::Rgba8 p = screen.At(x, y);
+                colours.insert(uint32_t{p.r} << 16 | uint32_t{p.g} << 8 | p.b);
+            }
+        EXPECT_GE(colours.size(), 50u);
+
+        const std::filesystem::path out = std::filesystem::path(VELMORA_BINARY_DIR) / "test-output";
+        std::filesystem::create_directories(out);
+        std::string error;
+        EXPECT_TRUE(engine::SavePng(screen, out / c.file, &error)) << error;
+        toast.Close();
+        loop().RunFor(NotificationUtility::kSlideSeconds + 0.1);
+    }
 }
 
 TEST_F(GameScreenTest, ExitConfirmationAccentsNoAndYesQuitsAndNoOnlyCloses) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/gfx/image.h"
+#include "engine/resources/atlas.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/template_library.h"
@@ -37,8 +41,24 @@ class NotificationTest : public PopupTest {
         AddText(112, "Theo's trust");
         AddCharacter(1, 111, 2);
         AddCharacter(2, 112, 3);
+        // The data folder of the sources has no atlases: the banner's two emblems are stand-ins.
+        engine::TemplateLibrary::Ins().SetSpriteResolver([](std::string_view name) {
+            for (const Emblem& emblem : kEmblems)
+                if (name == emblem.name) {
+                    return engine::Atlas::WholeImage(
+                        std::make_shared<engine::Image>(4, 4, emblem.colour), emblem.name);
+                }
+            return engine::SpriteRef{};
+        });
         NotificationUtility::Initialize();
     }
+
+    struct Emblem {
+        const char* name;
+        engine::Rgba8 colour;
+    };
+    static constexpr Emblem kEmblems[] = {{"ui_toast_achievement", {245, 196, 81, 255}},
+                                          {"ui_toast_album", {95, 211, 180, 255}}};
 
     static void AddCharacter(int num, int notiTextID, int picture) {
         Character row;
@@ -216,15 +236,21 @@ TEST_F(NotificationTest, TheUnlockThumbnailsAreTheBannersOwnPictures) {
     struct Case {
         MessageType type;
         const char* picture;
+        const char* emblem;  // the sprite the template names for it
     };
-    for (const Case& c : {Case{MessageType::AchievementUnlocked, "Background/AchievementThumbnail"},
-                          Case{MessageType::HistoryUnlocked, "Background/HistoryThumbnail"}}) {
+    for (const Case& c :
+         {Case{MessageType::AchievementUnlocked, "Background/AchievementThumbnail",
+               "ui_toast_achievement"},
+          Case{MessageType::HistoryUnlocked, "Background/HistoryThumbnail", "ui_toast_album"}}) {
         NotificationUtility::Append(c.type);
         Frames(1);
         const auto* shown = Part("Background/Thumbnail").GetComponent<engine::ImageView>();
         const auto* own = Part(c.picture).GetComponent<engine::ImageView>();
+        ASSERT_TRUE(own->sprite) << c.picture;
+        EXPECT_EQ(own->sprite.name, c.emblem);
         EXPECT_EQ(shown->color, own->color) << c.picture;
         EXPECT_EQ(shown->sprite.image, own->sprite.image) << c.picture;
+        EXPECT_EQ(shown->sprite.rect, own->sprite.rect) << c.picture;
         Banner().Close();
         Run(1.0);
     }
