@@ -354,10 +354,14 @@ TEST_F(StoryCheck, CommandLineFailsOnErrorsAndChecksBuiltDataAtDumpLines) {
     story.tables["ChatData1"][0] = Row(
         "ChatData1", {{"num", "10000100"}, {"type", "NormalDialog"}, {"nextIndices", "10000250"}});
     story.Write(folder);
+    out.str("");
     err.str("");
     EXPECT_EQ(storyc::Run(std::vector<std::string>{"check", folder.string()}, out, err), 1);
     EXPECT_NE(err.str().find("ChatData1.tsv:2: error: node 10000100"), std::string::npos)
         << err.str();
+    EXPECT_NE(out.str().find("storyc: 1 chapter, 4 nodes: 4 errors, 0 warnings\n"),
+              std::string::npos)
+        << out.str();
 
     const fs::path data = folder.string() + "-data";
     fs::remove_all(data);

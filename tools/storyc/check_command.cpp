@@ -1,6 +1,7 @@
 #include "tools/storyc/check_command.h"
 
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,11 @@ class UnmeasuredTexts final : public NodeTextCheck {
     void Check(const ChatData&, std::size_t, const RowTexts&, StoryCheckReport&) override {}
 };
 
+// "1 error", "3 errors".
+std::string Counted(int count, std::string_view thing) {
+    return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
 }  // namespace
 
 int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err,
@@ -57,8 +63,9 @@ int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
         }
     }
     for (const std::string& note : report.notes) out << "storyc: " << note << "\n";
-    out << "storyc: " << report.chapters << " chapters, " << report.nodes
-        << " nodes: " << report.Errors() << " errors, " << report.Warnings() << " warnings\n";
+    out << "storyc: " << Counted(report.chapters, "chapter") << ", "
+        << Counted(report.nodes, "node") << ": " << Counted(report.Errors(), "error") << ", "
+        << Counted(report.Warnings(), "warning") << "\n";
     return report.Errors() > 0 ? 1 : 0;
 }
 
