@@ -609,6 +609,10 @@ class Checker {
             if (kLanguageColumns[c].member != &LocalizedText::content) {
                 counts_.push_back({kLanguageColumns[c].name, {}, {}, {}, {}});
                 countedColumns_.push_back(c);
+                // Room for every row, so the lists never move while they grow; pages no row
+                // reaches are never touched.
+                counts_.back().borrowedInterfaceRows.reserve(t_.Language.size());
+                counts_.back().borrowedChatRows.reserve(t_.ChatLanguage.size());
             }
     }
     enum class TextKind { Interface, Chat };

@@ -113,13 +113,18 @@ class TextFit final : public NodeTextCheck {
         NormalDialogCell* cell = CellFor(EntryCellOf(type, node.position).Kind());
         const bool focused = type == NodeType::NormalDialog_Focused && focused_;
         if (!cell && !focused) return;
-        std::string_view fitting;  // the last text the bounds showed to fit, in any font
-        bool englishFits = false;  // so does the English text, which untranslated columns carry
+        // What the bounds showed to fit, in any font: the Korean text, the English one (which
+        // the columns not yet translated carry, and which may still be the Korean one), and the
+        // last other text.
+        bool koreanFits = false, englishFits = false;
+        std::string_view fitting;
+        const bool englishIsKorean = row.borrowed[kEngColumn];
         for (const LanguageToCheck& language : languages_) {
             const std::string_view text = row.texts[language.column];
+            if (text.empty()) continue;
             const bool english = language.column == kEngColumn || row.borrowed[language.column];
-            if (text.empty() || (english && englishFits)) continue;
-            bool fits = text == fitting;
+            const bool korean = language.column == kKorColumn || (english && englishIsKorean);
+            bool fits = (korean && koreanFits) || (english && englishFits) || text == fitting;
             if (!fits) {
                 fits = true;
                 if (cell) fits &= CheckBubble(node, *cell, language, text);
@@ -127,6 +132,7 @@ class TextFit final : public NodeTextCheck {
             }
             if (fits) {
                 fitting = text;
+                koreanFits |= korean;
                 englishFits |= english;
             }
         }
