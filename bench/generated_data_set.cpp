@@ -102,6 +102,15 @@ void WriteTable(const fs::path& folder, int rows, Fill fill) {
     WriteFile(folder, R::kFileName, w.Bytes());
 }
 
+// `rows` rows numbered from 0, each naming interface text `text` in its field `textId`.
+template <typename R>
+void WriteTableNamingText(const fs::path& folder, int rows, int32_t R::*textId, int text) {
+    WriteTable<R>(folder, rows, [&](R& r, int i) {
+        r.num = i;
+        r.*textId = text;
+    });
+}
+
 void WriteChapterFiles(const fs::path& folder, int chapter, std::mt19937& rng) {
     BinaryWriter script, texts;
     for (int i = 0; i < kGeneratedNodesPerChapter; ++i) {
@@ -175,35 +184,14 @@ void WriteGeneratedTables(const fs::path& folder) {
         r.num = i;
         r.content = "Credit line number " + std::to_string(i);
     });
-    WriteTable<Achievement>(folder, 80, [](Achievement& r, int i) {
-        r.num = i;
-        r.informationCode = kText;
-    });
-    WriteTable<History>(folder, 120, [](History& r, int i) {
-        r.num = i;
-        r.informationCode = kText;
-    });
-    WriteTable<Character>(folder, 12, [](Character& r, int i) {
-        r.num = i;
-        r.nameCode = kText;
-    });
+    WriteTableNamingText(folder, 80, &Achievement::informationCode, kText);
+    WriteTableNamingText(folder, 120, &History::informationCode, kText);
+    WriteTableNamingText(folder, 12, &Character::nameCode, kText);
     WriteTable<Information>(folder, 90, [](Information& r, int i) { r.num = i; });
-    WriteTable<Route>(folder, 40, [](Route& r, int i) {
-        r.num = i;
-        r.titleID = kText;
-    });
-    WriteTable<Timeline>(folder, 16, [](Timeline& r, int i) {
-        r.num = i;
-        r.titleID = kText;
-    });
-    WriteTable<End>(folder, 60, [](End& r, int i) {
-        r.num = i;
-        r.subtitleCode = kText;
-    });
-    WriteTable<Events>(folder, 500, [](Events& r, int i) {
-        r.num = i;
-        r.informationCode = kText;
-    });
+    WriteTableNamingText(folder, 40, &Route::titleID, kText);
+    WriteTableNamingText(folder, 16, &Timeline::titleID, kText);
+    WriteTableNamingText(folder, 60, &End::subtitleCode, kText);
+    WriteTableNamingText(folder, 500, &Events::informationCode, kText);
     WriteTable<Prologue>(folder, 16, [](Prologue& r, int i) { r.num = i; });
     WriteTable<Notification>(folder, 30, [](Notification& r, int i) { r.num = i; });
 }
