@@ -30,7 +30,7 @@ class UnmeasuredTexts final : public NodeTextCheck {
         report.notes.push_back("texts not measured: storyc-engine is not built beside storyc");
         return false;
     }
-    void Check(const ChatData&, std::size_t, const RowTexts&, StoryCheckReport&) override {}
+    void Check(const ChatData&, const RowTexts&) override {}
 };
 
 // "1 error", "3 errors".

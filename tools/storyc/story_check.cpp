@@ -164,7 +164,7 @@ class Checker {
                 ++textsOfNodes;
                 const RowTexts columns(*text);
                 CheckNodeText(node, columns);
-                if (textCheck_) textCheck_->Check(node, position - 1, columns, report_);
+                if (textCheck_) textCheck_->Check(node, columns);
             } else {
                 Add(Severity::Error, story_.Node(id),
                     NodeName(id) + ": no text row in Chat" + std::to_string(ChapterOf(id)) + "KOR");

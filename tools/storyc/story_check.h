@@ -79,11 +79,11 @@ inline constexpr std::string_view kAnimationBackdropSprite = "bg__factory_00";
 class NodeTextCheck {
   public:
     virtual ~NodeTextCheck() = default;
-    // Before the first node; false leaves the check out (with a note in `report` saying why).
+    // Before the first node, with the report the pass fills; false leaves the check out (with a
+    // note in `report` saying why).
     virtual bool Begin(StoryCheckReport& report) = 0;
-    // `position`: the node's place in ChatData; `row`: its text row.
-    virtual void Check(const ChatData& node, std::size_t position, const RowTexts& row,
-                       StoryCheckReport& report) = 0;
+    // A node and its text row.
+    virtual void Check(const ChatData& node, const RowTexts& row) = 0;
 };
 
 // Runs every check over the tables registered in the current context, which `story` loaded,

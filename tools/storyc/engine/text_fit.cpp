@@ -105,9 +105,7 @@ class TextFit final : public NodeTextCheck {
     }
 
     // Every language of a node at once.
-    void Check(const ChatData& node, std::size_t, const RowTexts& row,
-               StoryCheckReport& report) override {
-        report_ = &report;
+    void Check(const ChatData& node, const RowTexts& row) override {
         const NodeType type = ToNodeType(node.type);
         if (!DisplayOf(type).entersChatList || node.position < 0 || node.position > 2) return;
         NormalDialogCell* cell = CellFor(EntryCellOf(type, node.position).Kind());
