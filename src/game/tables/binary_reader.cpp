@@ -43,8 +43,6 @@ void AppendRepaired(std::string_view bytes, std::string& out) {
 }
 
 bool IsValidUtf8Scalar(const unsigned char* s, std::size_t n) {
-    // Most short texts are all ASCII: one pass over their words answers them.
-    if (IsAscii({reinterpret_cast<const char*>(s), n})) return true;
     std::size_t i = 0;
     while (i < n) {
         // ASCII fast path, eight bytes at a time.
